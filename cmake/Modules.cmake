@@ -1,0 +1,38 @@
+# zintaro_module(NAME <target> DIR <folder> [DEPS <targets...>])
+# A static library of every .cpp under DIR (recursively). Each engine and game
+# subsystem is one module, so a fault in one folder does not stop the others.
+function(zintaro_module)
+  cmake_parse_arguments(M "" "NAME;DIR" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${M_DIR}/*.cpp")
+  if(sources)
+    add_library(${M_NAME} STATIC ${sources})
+  else()
+    add_library(${M_NAME} INTERFACE)
+  endif()
+  get_target_property(kind ${M_NAME} TYPE)
+  if(kind STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${M_NAME} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${M_NAME} INTERFACE ${M_DEPS})
+  else()
+    target_include_directories(${M_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${M_NAME} PUBLIC ${M_DEPS})
+  endif()
+endfunction()
+
+# zintaro_test(NAME <exe> DIR <folder> DEPS <targets...>)
+# One GoogleTest executable from every .cpp under DIR, registered with CTest.
+function(zintaro_test)
+  cmake_parse_arguments(T "" "NAME;DIR" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${T_DIR}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${T_NAME} ${sources})
+  target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} zintaro_testsupport GTest::gtest GTest::gmock)
+  target_compile_definitions(${T_NAME} PRIVATE
+    ZINTARO_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
+    ZINTARO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  include(GoogleTest)
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

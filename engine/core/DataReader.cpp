@@ -1,0 +1,150 @@
+#include "engine/core/DataReader.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+void DataReader::LogErrors() const {
+    for (const auto& e : errors_) Log::Error("{}", e);
+}
+
+void DataReader::Fail(std::string_view where, std::string_view what) {
+    errors_.push_back(fmt::format("{}: {}: {}", file_, where.empty() ? "(root)" : where, what));
+}
+
+std::string DataReader::Index(std::string_view where, size_t i) { return fmt::format("{}[{}]", where, i); }
+std::string DataReader::Member(std::string_view where, std::string_view field) {
+    return where.empty() ? std::string(field) : fmt::format("{}.{}", where, field);
+}
+
+const DataReader::json* DataReader::Field(const json& obj, std::string_view where, const char* field,
+                                          const char* expected) {
+    if (!obj.is_object()) {
+        Fail(where, fmt::format("expected an object holding '{}'", field));
+        return nullptr;
+    }
+    auto it = obj.find(field);
+    if (it == obj.end()) {
+        Fail(Member(where, field), fmt::format("missing; expected {}", expected));
+        return nullptr;
+    }
+    return &*it;
+}
+
+int DataReader::Int(const json& obj, std::string_view where, const char* field, int fallback, std::optional<int> min,
+                    std::optional<int> max) {
+    const json* v = Field(obj, where, field, "an integer");
+    if (!v) return fallback;
+    if (!v->is_number_integer()) {
+        Fail(Member(where, field), fmt::format("expected an integer, found {}", v->dump()));
+        return fallback;
+    }
+    const long long x = v->get<long long>();
+    if ((min && x < *min) || (max && x > *max) || x < INT32_MIN || x > INT32_MAX) {
+        Fail(Member(where, field), fmt::format("expected an integer in {}..{}, found {}", min ? *min : INT32_MIN,
+                                               max ? *max : INT32_MAX, x));
+        return fallback;
+    }
+    return static_cast<int>(x);
+}
+
+float DataReader::Float(const json& obj, std::string_view where, const char* field, float fallback,
+                        std::optional<float> min, std::optional<float> max) {
+    const json* v = Field(obj, where, field, "a number");
+    if (!v) return fallback;
+    if (!v->is_number()) {
+        Fail(Member(where, field), fmt::format("expected a number, found {}", v->dump()));
+        return fallback;
+    }
+    const float x = v->get<float>();
+    if ((min && x < *min) || (max && x > *max)) {
+        Fail(Member(where, field), fmt::format("expected a number in {}..{}, found {}", min ? *min : -1e30f,
+                                               max ? *max : 1e30f, x));
+        return fallback;
+    }
+    return x;
+}
+
+bool DataReader::Bool(const json& obj, std::string_view where, const char* field, bool fallback) {
+    const json* v = Field(obj, where, field, "true or false");
+    if (!v) return fallback;
+    if (!v->is_boolean()) {
+        Fail(Member(where, field), fmt::format("expected true or false, found {}", v->dump()));
+        return fallback;
+    }
+    return v->get<bool>();
+}
+
+std::string DataReader::String(const json& obj, std::string_view where, const char* field, std::string fallback,
+                               bool allowEmpty) {
+    const json* v = Field(obj, where, field, "a text");
+    if (!v) return fallback;
+    if (!v->is_string() || (!allowEmpty && v->get_ref<const std::string&>().empty())) {
+        Fail(Member(where, field), fmt::format("expected a non-empty text, found {}", v->dump()));
+        return fallback;
+    }
+    return v->get<std::string>();
+}
+
+Vector3 DataReader::Vec3(const json& obj, std::string_view where, const char* field, Vector3 fallback) {
+    const json* v = Field(obj, where, field, "[x, y, z]");
+    if (!v) return fallback;
+    if (!v->is_array() || v->size() != 3 || !(*v)[0].is_number() || !(*v)[1].is_number() || !(*v)[2].is_number()) {
+        Fail(Member(where, field), fmt::format("expected [x, y, z], found {}", v->dump()));
+        return fallback;
+    }
+    return {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>()};
+}
+
+Color DataReader::ColorHex(const json& obj, std::string_view where, const char* field, Color fallback) {
+    const json* v = Field(obj, where, field, "a colour \"#RRGGBB\"");
+    if (!v) return fallback;
+    Color c;
+    if (!v->is_string() || !Color::FromHex(v->get_ref<const std::string&>().c_str(), c)) {
+        Fail(Member(where, field), fmt::format("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found {}", v->dump()));
+        return fallback;
+    }
+    return c;
+}
+
+const DataReader::json* DataReader::Array(const json& obj, std::string_view where, const char* field,
+                                          size_t minSize) {
+    const json* v = Field(obj, where, field, "an array");
+    if (!v) return nullptr;
+    if (!v->is_array()) {
+        Fail(Member(where, field), fmt::format("expected an array, found {}", v->type_name()));
+        return nullptr;
+    }
+    if (v->size() < minSize) {
+        Fail(Member(where, field), fmt::format("expected at least {} entries, found {}", minSize, v->size()));
+        return nullptr;
+    }
+    return v;
+}
+
+const DataReader::json* DataReader::Object(const json& obj, std::string_view where, const char* field) {
+    const json* v = Field(obj, where, field, "an object");
+    if (!v) return nullptr;
+    if (!v->is_object()) {
+        Fail(Member(where, field), fmt::format("expected an object, found {}", v->type_name()));
+        return nullptr;
+    }
+    return v;
+}
+
+int DataReader::OptInt(const json& obj, std::string_view where, const char* field, int fallback) {
+    return obj.is_object() && obj.contains(field) ? Int(obj, where, field, fallback) : fallback;
+}
+float DataReader::OptFloat(const json& obj, std::string_view where, const char* field, float fallback) {
+    return obj.is_object() && obj.contains(field) ? Float(obj, where, field, fallback) : fallback;
+}
+bool DataReader::OptBool(const json& obj, std::string_view where, const char* field, bool fallback) {
+    return obj.is_object() && obj.contains(field) ? Bool(obj, where, field, fallback) : fallback;
+}
+std::string DataReader::OptString(const json& obj, std::string_view where, const char* field, std::string fallback) {
+    return obj.is_object() && obj.contains(field) ? String(obj, where, field, fallback, true) : fallback;
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// Reads fields of designer data and records every fault with the file, the
+// field's path and what was expected ("data/worlds.json: worlds[2].slots:
+// expected at least 9 entries, found 7"). Each read returns the fallback on a fault.
+class DataReader {
+public:
+    using json = nlohmann::json;
+    explicit DataReader(std::string file) : file_(std::move(file)) {}
+
+    const std::string& file() const { return file_; }
+    bool ok() const { return errors_.empty(); }
+    const std::vector<std::string>& errors() const { return errors_; }
+    void LogErrors() const;
+
+    void Fail(std::string_view where, std::string_view what);
+
+    int Int(const json& obj, std::string_view where, const char* field, int fallback = 0,
+            std::optional<int> min = {}, std::optional<int> max = {});
+    float Float(const json& obj, std::string_view where, const char* field, float fallback = 0.0f,
+                std::optional<float> min = {}, std::optional<float> max = {});
+    bool Bool(const json& obj, std::string_view where, const char* field, bool fallback = false);
+    std::string String(const json& obj, std::string_view where, const char* field, std::string fallback = {},
+                       bool allowEmpty = false);
+    Vector3 Vec3(const json& obj, std::string_view where, const char* field, Vector3 fallback = Vector3(0.0f));
+    Color ColorHex(const json& obj, std::string_view where, const char* field, Color fallback = Color::White());
+    // The array member, or null (and a fault) when it is missing, not an array or too short.
+    const json* Array(const json& obj, std::string_view where, const char* field, size_t minSize = 0);
+    const json* Object(const json& obj, std::string_view where, const char* field);
+
+    // Optional members: the fallback when absent, a fault only when present with the wrong type.
+    int OptInt(const json& obj, std::string_view where, const char* field, int fallback);
+    float OptFloat(const json& obj, std::string_view where, const char* field, float fallback);
+    bool OptBool(const json& obj, std::string_view where, const char* field, bool fallback);
+    std::string OptString(const json& obj, std::string_view where, const char* field, std::string fallback);
+
+    static std::string Index(std::string_view where, size_t i);
+    static std::string Member(std::string_view where, std::string_view field);
+
+private:
+    const json* Field(const json& obj, std::string_view where, const char* field, const char* expected);
+    std::string file_;
+    std::vector<std::string> errors_;
+};
+
+}  // namespace engine

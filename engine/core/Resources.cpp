@@ -1,0 +1,81 @@
+#include "engine/core/Resources.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+std::string g_root = "data";
+std::map<std::string, nlohmann::json, std::less<>>& JsonCache() {
+    static std::map<std::string, nlohmann::json, std::less<>> cache;
+    return cache;
+}
+}  // namespace
+
+void Resources::SetRoot(std::string root) {
+    g_root = std::move(root);
+    ClearCache();
+}
+
+const std::string& Resources::Root() { return g_root; }
+
+std::map<std::string, std::shared_ptr<void>, std::less<>>& Resources::TypedCache() {
+    static std::map<std::string, std::shared_ptr<void>, std::less<>> cache;
+    return cache;
+}
+
+void Resources::ClearCache() {
+    JsonCache().clear();
+    TypedCache().clear();
+}
+
+std::optional<std::string> Resources::FilePath(std::string_view path, std::string_view extension) {
+    // Resource paths are relative names inside data/: no absolute paths, no "..".
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return std::nullopt;
+    const std::filesystem::path rel(path);
+    for (const auto& part : rel)
+        if (part == ".." || part == ".") return std::nullopt;
+    return (std::filesystem::path(g_root) / (std::string(path) + std::string(extension))).string();
+}
+
+bool Resources::Exists(std::string_view path, std::string_view extension) {
+    auto file = FilePath(path, extension);
+    std::error_code ec;
+    return file && std::filesystem::is_regular_file(*file, ec);
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path, std::string_view extension) {
+    auto file = FilePath(path, extension);
+    if (!file) {
+        Log::Error("Resources: '{}' is not a resource path", path);
+        return std::nullopt;
+    }
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) {
+        Log::Error("Resources: {} can't be opened", *file);
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+const nlohmann::json* Resources::LoadJson(std::string_view path) {
+    auto& cache = JsonCache();
+    if (auto it = cache.find(path); it != cache.end()) return &it->second;
+    auto text = LoadText(path, ".json");
+    if (!text) return nullptr;
+    auto parsed = nlohmann::json::parse(*text, nullptr, false);
+    if (parsed.is_discarded()) {
+        Log::Error("Resources: {} is not valid JSON", FilePath(path).value_or(std::string(path)));
+        return nullptr;
+    }
+    auto [it, inserted] = cache.emplace(std::string(path), std::move(parsed));
+    return &it->second;
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// Position, rotation and scale relative to the parent, and the place in the
+// hierarchy. World values are computed from the chain of parents on demand.
+class Transform : public Component {
+public:
+    Vector3 localPosition() const { return localPosition_; }
+    Quaternion localRotation() const { return localRotation_; }
+    Vector3 localScale() const { return localScale_; }
+    Vector3 localEulerAngles() const { return Quat::ToEuler(localRotation_); }
+    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void SetLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalEulerAngles(const Vector3& degrees) { localRotation_ = Quat::Euler(degrees); }
+    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 eulerAngles() const { return Quat::ToEuler(rotation()); }
+    Vector3 lossyScale() const;
+    void SetPosition(const Vector3& p);
+    void SetRotation(const Quaternion& q);
+    void SetEulerAngles(const Vector3& degrees) { SetRotation(Quat::Euler(degrees)); }
+
+    Vector3 forward() const { return rotation() * Vec::Forward(); }
+    Vector3 right() const { return rotation() * Vec::Right(); }
+    Vector3 up() const { return rotation() * Vec::Up(); }
+
+    Matrix4 localToWorldMatrix() const;
+    Matrix4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
+    Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
+    Vector3 InverseTransformDirection(const Vector3& world) const { return glm::inverse(rotation()) * world; }
+
+    void Translate(const Vector3& delta, bool worldSpace = false);
+    // Rotates by Euler angles in degrees, about the local axes unless worldSpace.
+    void Rotate(const Vector3& degrees, bool worldSpace = false);
+    void LookAt(const Vector3& target, const Vector3& up = Vec::Up());
+
+    Transform* parent() const { return parent_; }
+    Transform* root() const;
+    // Keeps the world position, rotation and scale unless worldPositionStays is false.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    bool IsChildOf(const Transform* ancestor) const;
+    // A child by name or by a '/'-separated path of names below this transform.
+    Transform* Find(std::string_view path) const;
+    // "Root/Child/Grandchild".
+    std::string Path() const;
+
+private:
+    friend class GameObject;
+    friend class World;
+    void DetachFromParent();
+
+    Vector3 localPosition_{0.0f};
+    Quaternion localRotation_{1, 0, 0, 0};
+    Vector3 localScale_{1.0f};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+}  // namespace engine
