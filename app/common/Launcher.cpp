@@ -1,0 +1,149 @@
+#include "app/common/Launcher.h"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "app/common/EngineSystems.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "game/scene/GameScenes.h"
+
+namespace fs = std::filesystem;
+using engine::Log;
+
+namespace zintaro::app {
+
+const char* Version() { return ZINTARO_VERSION; }
+
+void AddLaunchOptions(CLI::App& cli, LaunchOptions& o) {
+    cli.add_flag("--headless", o.headless, "Run without a window, sound or GPU (simulated 1/60 s frames)");
+    cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    cli.add_option("--data-dir", o.dataDir, "The player's data directory (save file, reminders, screenshots)");
+    cli.add_option("--assets", o.assetsDir, "The game's data folder")->check(CLI::ExistingDirectory);
+    cli.add_option("--log-file", o.logFile, "Write the log here too");
+    cli.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
+    cli.add_option_function<std::string>(
+           "--size",
+           [&o](const std::string& s) {
+               int w = 0, h = 0;
+               char x = 0;
+               if (std::sscanf(s.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 ||
+                   w > 16384 || h > 16384)
+                   throw CLI::ValidationError("--size", "expected WIDTHxHEIGHT, e.g. 540x960");
+               o.width = w;
+               o.height = h;
+           },
+           "Window size as WIDTHxHEIGHT (default 540x960)");
+    cli.add_option("--screenshot", o.screenshot, "Write the last frame (see --frames) as a PNG and exit");
+    cli.add_option("--script", o.script, "Automation script of timed input (JSON lines)")->check(CLI::ExistingFile);
+    cli.add_option("--event-log", o.eventLog, "Write the game's events here (JSON lines)");
+    cli.add_option("--seed", o.seed, "Seed of the random generator (default: the clock)");
+    cli.add_flag("--offline", o.offline, "Make no network requests");
+    cli.add_option("--geo-endpoint", o.geoEndpoint, "Base URL of the IP-geolocation service (its /json is asked)");
+    cli.add_flag("-v,--verbose", o.verbose, "Log debug lines to the console");
+}
+
+static std::string EnvOr(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::string(v) : fallback;
+}
+
+static std::string Home() { return EnvOr("HOME", "/tmp"); }
+
+std::string DefaultDataDir() {
+    return (fs::path(EnvOr("XDG_DATA_HOME", Home() + "/.local/share")) / "zintaro").string();
+}
+
+std::string DefaultLogFile() {
+    return (fs::path(EnvOr("XDG_STATE_HOME", Home() + "/.local/state")) / "zintaro" / "zintaro.log").string();
+}
+
+std::string ResolveAssetsDir(const std::string& requested) {
+    if (!requested.empty()) return requested;
+    std::error_code ec;
+    if (fs::is_directory(ZINTARO_SOURCE_DATA_DIR, ec)) return ZINTARO_SOURCE_DATA_DIR;
+    return ZINTARO_INSTALL_DATA_DIR;
+}
+
+int RunGame(const LaunchOptions& options) {
+    const auto started = std::chrono::steady_clock::now();
+    if (options.verbose) Log::SetConsoleLevel(engine::LogLevel::Debug);
+
+    const std::string logFile = options.logFile.empty() ? DefaultLogFile() : options.logFile;
+    std::error_code ec;
+    fs::create_directories(fs::path(logFile).parent_path(), ec);
+    if (!Log::OpenFile(logFile)) Log::Warning("The log file {} can't be opened; logging to the console only", logFile);
+
+    const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    fs::create_directories(dataDir, ec);
+    if (ec) {
+        Log::Error("The data directory {} can't be created: {}", dataDir, ec.message());
+        return 1;
+    }
+    const std::string assets = ResolveAssetsDir(options.assetsDir);
+    engine::Application::persistentDataPath = dataDir;
+    engine::Application::dataPath = assets;
+    engine::Application::version = Version();
+    engine::Resources::SetRoot(assets);
+    Log::Info("Zintaro {} (data {}, assets {})", Version(), dataDir, assets);
+
+    engine::PlayerPrefs::Open(fs::path(dataDir) / "prefs.sqlite");
+    const int seed = options.seed ? *options.seed
+                                  : static_cast<int>(std::chrono::system_clock::now().time_since_epoch().count());
+    engine::Random::InitState(seed);
+    engine::Time::Reset();
+
+    int exitCode = 0;
+    {
+        engine::World world;
+        engine::Runtime runtime(world);
+        EngineSystems systems(options, runtime);
+        if (!systems.ok()) return 1;
+
+        Korvane::Zintaro::GameScenes::Register(world);
+        world.LoadSceneNow(Korvane::Zintaro::GameScenes::PRELOAD_SCENE);
+
+        using clock = std::chrono::steady_clock;
+        auto last = clock::now();
+        bool firstFrameLogged = false;
+        for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+            const bool lastFrame = options.frames >= 0 && frame == options.frames - 1;
+            if (lastFrame && !options.screenshot.empty()) systems.RequestScreenshot(options.screenshot);
+            float dt = 1.0f / 60.0f;
+            if (!options.headless) {
+                const auto now = clock::now();
+                dt = std::chrono::duration<float>(now - last).count();
+                last = now;
+                if (frame == 0) dt = 1.0f / 60.0f;
+            }
+            runtime.Frame(dt);
+            if (!firstFrameLogged) {
+                firstFrameLogged = true;
+                Log::Info("First frame after {} ms", std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                          clock::now() - started).count());
+            }
+            if (engine::Application::quitRequested()) break;
+            if (!options.headless && engine::Time::targetFrameRate > 0) {
+                const auto target = last + std::chrono::duration<double>(1.0 / engine::Time::targetFrameRate);
+                std::this_thread::sleep_until(target);
+            }
+        }
+        engine::Application::NotifyQuit();
+        exitCode = systems.exitCode();
+        world.Clear();
+    }
+    engine::PlayerPrefs::Close();
+    Log::Info("Bye");
+    Log::OpenFile("");
+    return exitCode;
+}
+
+}  // namespace zintaro::app

@@ -1,0 +1,45 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace zintaro::app {
+
+// How one run of the game is set up, from the command line.
+struct LaunchOptions {
+    bool headless = false;
+    long frames = -1;            // stop after this many frames; -1 = until the game quits
+    std::string dataDir;         // the player's data: save file, reminders, analytics, screenshots
+    std::string assetsDir;       // the game's data/ folder
+    std::string logFile;         // empty: $XDG_STATE_HOME/zintaro/zintaro.log
+    bool fullscreen = false;
+    int width = 540;
+    int height = 960;
+    std::string screenshot;      // write the last frame as a PNG, then exit
+    std::string script;          // automation script (JSON lines)
+    std::string eventLog;        // event log output (JSON lines)
+    std::optional<int> seed;     // seed of the shared random generator
+    bool offline = false;        // no network requests
+    std::string geoEndpoint = "http://ip-api.com";
+    bool verbose = false;
+};
+
+// Adds the options every executable shares to `cli`.
+void AddLaunchOptions(CLI::App& cli, LaunchOptions& options);
+
+// Where the player's data lives when --data-dir is not given: $XDG_DATA_HOME/zintaro
+// or ~/.local/share/zintaro.
+std::string DefaultDataDir();
+std::string DefaultLogFile();
+// --assets, else the source tree's data/ when present, else the installed data.
+std::string ResolveAssetsDir(const std::string& requested);
+
+// Runs the game as the options say; returns the process exit code.
+int RunGame(const LaunchOptions& options);
+
+const char* Version();
+
+}  // namespace zintaro::app
