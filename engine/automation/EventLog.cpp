@@ -1,0 +1,81 @@
+#include "engine/automation/EventLog.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+struct State {
+    std::FILE* file = nullptr;
+    std::map<int, std::function<void(const nlohmann::json&)>> listeners;
+    int nextId = 1;
+    int logSink = 0;
+    long long sequence = 0;
+    bool recordingLog = false;  // a "log" event must not log about itself
+};
+State& S() {
+    static State s;
+    return s;
+}
+}  // namespace
+
+void EventLog::Record(std::string_view event, Fields fields) {
+    State& s = S();
+    nlohmann::json line = nlohmann::json::object();
+    line["t"] = std::round(Time::time * 1000.0) / 1000.0;
+    line["event"] = std::string(event);
+    if (fields.is_object())
+        for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+    ++s.sequence;
+    if (s.file) {
+        const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        std::fprintf(s.file, "%s\n", text.c_str());
+        std::fflush(s.file);
+    }
+    const auto listeners = s.listeners;  // a listener may detach itself
+    for (const auto& [id, l] : listeners) l(line);
+}
+
+bool EventLog::OpenFile(const std::string& path) {
+    CloseFile();
+    S().file = std::fopen(path.c_str(), "w");
+    return S().file != nullptr;
+}
+
+void EventLog::CloseFile() {
+    if (S().file) std::fclose(S().file);
+    S().file = nullptr;
+}
+
+int EventLog::AddListener(std::function<void(const nlohmann::json&)> listener) {
+    const int id = S().nextId++;
+    S().listeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void EventLog::RemoveListener(int id) { S().listeners.erase(id); }
+
+void EventLog::CaptureLog(bool on) {
+    State& s = S();
+    if (on && !s.logSink) {
+        s.logSink = Log::AddSink([](LogLevel level, const std::string& text) {
+            State& st = S();
+            if (level < LogLevel::Warning || st.recordingLog) return;
+            st.recordingLog = true;
+            Record("log", {{"level", LogLevelName(level)}, {"text", text}});
+            st.recordingLog = false;
+        });
+    } else if (!on && s.logSink) {
+        Log::RemoveSink(s.logSink);
+        s.logSink = 0;
+    }
+}
+
+long long EventLog::sequence() { return S().sequence; }
+
+}  // namespace engine
