@@ -15,7 +15,8 @@ public:
     EngineSystems(const LaunchOptions& options, engine::Runtime& runtime);
     ~EngineSystems();
     bool ok() const { return ok_; }
-    int exitCode() const { return exitCode_; }
+    // 2 when the automation script failed.
+    int exitCode() const;
     void RequestScreenshot(const std::string& path);
 
 private:

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/common/EngineSystems.h"
+#include "engine/automation/EventLog.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -44,7 +45,8 @@ void AddLaunchOptions(CLI::App& cli, LaunchOptions& o) {
            "Window size as WIDTHxHEIGHT (default 540x960)");
     cli.add_option("--screenshot", o.screenshot, "Write the last frame (see --frames) as a PNG and exit");
     cli.add_option("--script", o.script, "Automation script of timed input (JSON lines)")->check(CLI::ExistingFile);
-    cli.add_option("--event-log", o.eventLog, "Write the game's events here (JSON lines)");
+    cli.add_option("--events", o.events, "Write the game's events here (JSON lines)");
+    cli.add_option("--cohort", o.cohort, "Experiment cohort of this player (kept in the save file)");
     cli.add_option("--seed", o.seed, "Seed of the random generator (default: the clock)");
     cli.add_flag("--offline", o.offline, "Make no network requests");
     cli.add_option("--geo-endpoint", o.geoEndpoint, "Base URL of the IP-geolocation service (its /json is asked)");
@@ -105,8 +107,17 @@ int RunGame(const LaunchOptions& options) {
     {
         engine::World world;
         engine::Runtime runtime(world);
+        if (!options.events.empty() && !engine::EventLog::OpenFile(options.events)) {
+            Log::Error("The event log {} can't be written", options.events);
+            return 1;
+        }
+        engine::EventLog::CaptureLog(true);
         EngineSystems systems(options, runtime);
-        if (!systems.ok()) return 1;
+        if (!systems.ok()) {
+            engine::EventLog::CaptureLog(false);
+            engine::EventLog::CloseFile();
+            return 1;
+        }
 
         Korvane::Zintaro::GameScenes::Register(world);
         world.LoadSceneNow(Korvane::Zintaro::GameScenes::PRELOAD_SCENE);
@@ -139,6 +150,8 @@ int RunGame(const LaunchOptions& options) {
         engine::Application::NotifyQuit();
         exitCode = systems.exitCode();
         world.Clear();
+        engine::EventLog::CaptureLog(false);
+        engine::EventLog::CloseFile();
     }
     engine::PlayerPrefs::Close();
     Log::Info("Bye");

@@ -20,7 +20,8 @@ struct LaunchOptions {
     int height = 960;
     std::string screenshot;      // write the last frame as a PNG, then exit
     std::string script;          // automation script (JSON lines)
-    std::string eventLog;        // event log output (JSON lines)
+    std::string events;          // event log output (JSON lines)
+    std::string cohort;          // experiment cohort, kept in the store
     std::optional<int> seed;     // seed of the shared random generator
     bool offline = false;        // no network requests
     std::string geoEndpoint = "http://ip-api.com";

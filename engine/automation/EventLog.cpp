@@ -33,7 +33,13 @@ void EventLog::Record(std::string_view event, Fields fields) {
         for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
     ++s.sequence;
     if (s.file) {
-        const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        // The file keeps "t" and "event" first, then the fields in their order.
+        nlohmann::ordered_json ordered = nlohmann::ordered_json::object();
+        ordered["t"] = line["t"];
+        ordered["event"] = line["event"];
+        if (fields.is_object())
+            for (auto it = fields.begin(); it != fields.end(); ++it) ordered[it.key()] = it.value();
+        const std::string text = ordered.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         std::fprintf(s.file, "%s\n", text.c_str());
         std::fflush(s.file);
     }

@@ -1,0 +1,27 @@
+#include "app/common/PrefsCommand.h"
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/platform/sqlite/SqliteStore.h"
+
+namespace zintaro::app {
+
+int PrintPrefs(const std::string& dataDir, std::ostream& out) {
+    const std::filesystem::path file = std::filesystem::path(dataDir) / "prefs.sqlite";
+    nlohmann::ordered_json all = nlohmann::ordered_json::object();
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) {
+        auto store = engine::SqliteStore::Open(file);
+        if (!store) return 1;
+        for (const auto& entry : store->AllEntries()) {
+            std::visit([&](const auto& v) { all[entry.key] = v; }, entry.value);
+        }
+    }
+    out << all.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    return 0;
+}
+
+}  // namespace zintaro::app
