@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -25,6 +26,8 @@ constexpr size_t kLimit = 64 * 1024;
 class LoopbackServer {
 public:
     LoopbackServer() {
+        // A proxy from the environment must not stand between the client and loopback.
+        setenv("no_proxy", "127.0.0.1", 1);
         _server.Get("/json", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(R"({"countryCode":"DE"})", "application/json");
         });
