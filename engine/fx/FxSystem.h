@@ -1,0 +1,18 @@
+#pragma once
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+// Steps every active particle system and trail of a World once a frame, on the
+// game clock (a paused clock freezes them). Collision messages go out after
+// every system has stepped, so handlers see a settled frame.
+class FxSystem : public EngineSystem {
+public:
+    explicit FxSystem(World& world) : world_(world) {}
+    void Animate(float dt) override;
+
+private:
+    World& world_;
+};
+
+}  // namespace engine
