@@ -1,0 +1,105 @@
+#include "engine/ui/Text.h"
+
+#include <cmath>
+
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+namespace {
+EstimatingTextEngine g_estimator;
+UiTextEngine* g_engine = nullptr;
+
+// Decodes one UTF-8 code point; malformed bytes count as one character each.
+uint32_t NextCodePoint(const std::string& s, size_t& i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    if (i + static_cast<size_t>(len) > s.size()) len = 1;
+    uint32_t cp = len == 1 ? c : c & (0x7F >> len);
+    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
+    i += static_cast<size_t>(len);
+    return cp;
+}
+}  // namespace
+
+UiTextEngine& UiTextEngine::Current() { return g_engine ? *g_engine : g_estimator; }
+void UiTextEngine::Set(UiTextEngine* engine) { g_engine = engine; }
+
+Vector2 EstimatingTextEngine::Measure(const std::string& utf8, int pixelSize, float maxWidth) {
+    const float size = static_cast<float>(pixelSize);
+    float line = 0, widest = 0;
+    int lines = 1;
+    for (size_t i = 0; i < utf8.size();) {
+        const uint32_t cp = NextCodePoint(utf8, i);
+        if (cp == '\n') {
+            widest = std::max(widest, line);
+            line = 0;
+            ++lines;
+            continue;
+        }
+        const float w = cp >= 0x2E80 ? size : size * 0.55f;
+        if (maxWidth > 0 && line + w > maxWidth && line > 0) {
+            widest = std::max(widest, line);
+            line = 0;
+            ++lines;
+        }
+        line += w;
+    }
+    widest = std::max(widest, line);
+    return {widest, static_cast<float>(lines) * size * 1.2f};
+}
+
+TextImage EstimatingTextEngine::Render(const std::string& utf8, int pixelSize, float maxWidth, int) {
+    return {nullptr, Measure(utf8, pixelSize, maxWidth)};
+}
+
+Vector2 Text::preferredSize() const {
+    const RectTransform* rt = rectTransform();
+    const Canvas* c = rt ? rt->canvas() : nullptr;
+    const float scale = c ? c->scaleFactor() : 1.0f;
+    const float size = applied_ > 0 ? applied_ : fontSize;
+    const float maxWidth = wrap && rt ? rt->rect().width * scale : 0.0f;
+    return UiTextEngine::Current().Measure(text, std::max(1, static_cast<int>(std::lround(size * scale))), maxWidth) /
+           scale;
+}
+
+void Text::Draw(UiDrawList& list, float alpha) {
+    RectTransform* rt = rectTransform();
+    if (!rt || text.empty()) return;
+    const Canvas* canvas = rt->canvas();
+    const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+    const UiRect r = rt->rect();
+    UiTextEngine& engine = UiTextEngine::Current();
+    const float maxWidth = wrap ? r.width * scale : 0.0f;
+
+    float size = bestFit ? resizeTextMaxSize : fontSize;
+    if (bestFit) {
+        // Shrink a step at a time until the text fits the rectangle.
+        while (size > resizeTextMinSize) {
+            const Vector2 m = engine.Measure(text, std::max(1, static_cast<int>(std::lround(size * scale))), maxWidth);
+            if (m.x <= r.width * scale + 0.5f && m.y <= r.height * scale + 0.5f) break;
+            size = std::max(resizeTextMinSize, size - std::max(1.0f, size * 0.05f));
+        }
+    }
+    applied_ = size;
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(size * scale)));
+    const int column = static_cast<int>(alignment) % 3;
+    const int row = static_cast<int>(alignment) / 3;
+    if (cache_.text != text || cache_.pixelSize != pixelSize || cache_.maxWidth != maxWidth || cache_.align != column ||
+        cache_.engine != &engine) {
+        cache_ = {text, pixelSize, maxWidth, column, &engine, engine.Render(text, pixelSize, maxWidth, column)};
+    }
+    const TextImage& img = cache_.image;
+    if (!img.texture) return;
+    const Color c = DrawColor(alpha);
+    if (c.a <= 0.0f) return;
+    const Vector2 size2 = img.size / scale;  // reference units
+    const float x = column == 0 ? r.x : column == 1 ? r.center().x - size2.x * 0.5f : r.x + r.width - size2.x;
+    const float y = row == 0 ? r.y + r.height - size2.y : row == 1 ? r.center().y - size2.y * 0.5f : r.y;
+    const Vector2 corners[4] = {rt->LocalToScreen({x, y}), rt->LocalToScreen({x + size2.x, y}),
+                                rt->LocalToScreen({x + size2.x, y + size2.y}), rt->LocalToScreen({x, y + size2.y})};
+    const Vector2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    list.AddQuad(img.texture, corners, uvs, c);
+}
+
+}  // namespace engine

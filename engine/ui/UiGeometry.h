@@ -1,0 +1,85 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// An axis-aligned rectangle: x, y is the bottom-left corner.
+struct UiRect {
+    float x = 0, y = 0, width = 0, height = 0;
+    Vector2 min() const { return {x, y}; }
+    Vector2 max() const { return {x + width, y + height}; }
+    Vector2 size() const { return {width, height}; }
+    Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    bool operator==(const UiRect&) const = default;
+};
+
+// Pixels that a renderer uploads as a texture; `version` grows with each change
+// so the renderer knows when to upload again.
+struct UiTexture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // rows bottom-up, 4 bytes a pixel, straight alpha
+    uint64_t id = 0;
+    uint32_t version = 1;
+    static std::shared_ptr<UiTexture> Make(int width, int height, std::vector<uint8_t> rgba);
+    // A 1x1 white texture: plain colours are drawn with it.
+    static const std::shared_ptr<UiTexture>& White();
+};
+
+// A part of a texture.
+struct Sprite {
+    std::shared_ptr<UiTexture> texture;
+    Vector2 uvMin{0.0f}, uvMax{1.0f};
+    std::string name;
+    float pixelsPerUnit = 1.0f;
+    Vector2 size() const {
+        if (!texture) return {0, 0};
+        return {(uvMax.x - uvMin.x) * static_cast<float>(texture->width),
+                (uvMax.y - uvMin.y) * static_cast<float>(texture->height)};
+    }
+};
+
+struct UiVertex {
+    Vector2 position;  // screen pixels, origin bottom-left
+    Vector2 uv;
+    Color color;       // multiplied with the texture
+};
+
+// Triangles sharing one texture and one clip rectangle, in drawing order.
+struct UiDrawBatch {
+    std::shared_ptr<UiTexture> texture;
+    std::vector<UiVertex> vertices;
+    std::vector<uint32_t> indices;
+    std::optional<UiRect> clip;  // screen pixels
+};
+
+// Everything the UI draws in one frame, back to front.
+class UiDrawList {
+public:
+    // Appends a quad given by its four corners (bottom-left, bottom-right,
+    // top-right, top-left) and their texture coordinates.
+    void AddQuad(const std::shared_ptr<UiTexture>& texture, const Vector2 corners[4], const Vector2 uvs[4],
+                 const Color& color);
+    void AddTriangles(const std::shared_ptr<UiTexture>& texture, const std::vector<UiVertex>& vertices,
+                      const std::vector<uint32_t>& indices);
+    void PushClip(const UiRect& rect);
+    void PopClip();
+
+    const std::vector<UiDrawBatch>& batches() const { return batches_; }
+    void Clear();
+    size_t triangleCount() const;
+
+private:
+    UiDrawBatch& BatchFor(const std::shared_ptr<UiTexture>& texture);
+    std::vector<UiDrawBatch> batches_;
+    std::vector<UiRect> clips_;
+};
+
+}  // namespace engine
