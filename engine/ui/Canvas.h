@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/animation/IAnimatable.h"
 #include "engine/core/Behaviour.h"
 #include "engine/ui/RectTransform.h"
 
@@ -22,12 +23,24 @@ public:
 
 // Opacity and input switches for a whole subtree. Groups multiply down the tree
 // unless one ignores its parents.
-class CanvasGroup : public Behaviour {
+class CanvasGroup : public Behaviour, public IAnimatable {
 public:
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;
     bool ignoreParentGroups = false;
+
+    // Clips animate "alpha".
+    bool SetAnimatedFloat(std::string_view property, float value) override {
+        if (property != "alpha") return false;
+        alpha = value;
+        return true;
+    }
+    bool GetAnimatedFloat(std::string_view property, float& value) const override {
+        if (property != "alpha") return false;
+        value = alpha;
+        return true;
+    }
 };
 
 // The combined effect of every group above an element (and on it).

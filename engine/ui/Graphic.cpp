@@ -15,6 +15,15 @@ bool Graphic::SetAnimatedFloat(std::string_view property, float value) {
     return true;
 }
 
+bool Graphic::GetAnimatedFloat(std::string_view property, float& value) const {
+    if (property == "color.r") value = color.r;
+    else if (property == "color.g") value = color.g;
+    else if (property == "color.b") value = color.b;
+    else if (property == "color.a") value = color.a;
+    else return false;
+    return true;
+}
+
 namespace {
 
 void RoundedRect(UiDrawList& list, const RectTransform* rt, UiRect r, float radius, const Color& c) {

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/animation/IAnimatable.h"
 #include "engine/core/Behaviour.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiGeometry.h"
@@ -12,7 +13,7 @@ class Animator;
 
 // Anything the UI draws. Draw order is hierarchy order; `raycastTarget`
 // decides whether the element can be hit by the pointer.
-class Graphic : public Behaviour {
+class Graphic : public Behaviour, public IAnimatable {
 public:
     Color color = Color::White();
     bool raycastTarget = true;
@@ -23,7 +24,8 @@ public:
     // Appends this element's triangles; `alpha` is the product of its groups.
     virtual void Draw(UiDrawList& list, float alpha) = 0;
     // Animation clips address UI colours as "color.r", "color.g", "color.b", "color.a".
-    bool SetAnimatedFloat(std::string_view property, float value);
+    bool SetAnimatedFloat(std::string_view property, float value) override;
+    bool GetAnimatedFloat(std::string_view property, float& value) const override;
 
 protected:
     Color DrawColor(float alpha) const {

@@ -109,6 +109,28 @@ UiRect RectTransform::ScreenRect() const {
 
 bool RectTransform::ContainsScreenPoint(Vector2 screen) const { return rect().Contains(ScreenToLocal(screen)); }
 
+namespace {
+float* AnimatedField(RectTransform& rt, std::string_view property) {
+    if (property == "anchoredPosition.x") return &rt.anchoredPosition.x;
+    if (property == "anchoredPosition.y") return &rt.anchoredPosition.y;
+    if (property == "sizeDelta.x") return &rt.sizeDelta.x;
+    if (property == "sizeDelta.y") return &rt.sizeDelta.y;
+    return nullptr;
+}
+}  // namespace
+
+bool RectTransform::SetAnimatedFloat(std::string_view property, float value) {
+    float* f = AnimatedField(*this, property);
+    if (f) *f = value;
+    return f != nullptr;
+}
+
+bool RectTransform::GetAnimatedFloat(std::string_view property, float& value) const {
+    const float* f = AnimatedField(const_cast<RectTransform&>(*this), property);
+    if (f) value = *f;
+    return f != nullptr;
+}
+
 void RectTransform::Stretch(float inset) {
     anchorMin = {0, 0};
     anchorMax = {1, 1};

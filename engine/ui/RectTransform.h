@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/animation/IAnimatable.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/UiGeometry.h"
 
@@ -12,7 +13,7 @@ class Canvas;
 // point; sizeDelta is the size beyond the anchors' span. The element's own
 // frame has its origin at its pivot. The localScale and the z rotation of the
 // Transform apply about the pivot; its localPosition is not used.
-class RectTransform : public Transform {
+class RectTransform : public Transform, public IAnimatable {
 public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
@@ -39,6 +40,10 @@ public:
     // Shorthands for common layouts.
     void Stretch(float inset = 0.0f);  // fill the parent
     void Place(Vector2 anchor, Vector2 position, Vector2 size, Vector2 pivotAt = {0.5f, 0.5f});
+
+    // Clips animate "anchoredPosition.x", "anchoredPosition.y", "sizeDelta.x" and "sizeDelta.y".
+    bool SetAnimatedFloat(std::string_view property, float value) override;
+    bool GetAnimatedFloat(std::string_view property, float& value) const override;
 
 private:
     // The map of the own frame into the parent's frame: p -> offset + rotate(scale * p).
