@@ -1,0 +1,31 @@
+#include "engine/publisher/AnalyticsLog.h"
+
+#include "engine/core/Log.h"
+
+namespace engine::publisher {
+
+bool AnalyticsLog::Append(const nlohmann::ordered_json& line) {
+    if (_failed || _file.empty()) return false;
+    if (!_out.is_open()) {
+        std::error_code ec;
+        if (_file.has_parent_path()) std::filesystem::create_directories(_file.parent_path(), ec);
+        _out.open(_file, std::ios::binary | std::ios::app);
+        if (!_out) {
+            _failed = true;
+            Log::Error("Pellmark: the analytics file {} can't be opened; analytics events are not kept", _file.string());
+            return false;
+        }
+    }
+    // Texts the game hands in may hold invalid UTF-8; they are written with
+    // replacement characters rather than losing the event.
+    _out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    _out.flush();
+    if (!_out) {
+        _failed = true;
+        Log::Error("Pellmark: writing to the analytics file {} failed; analytics events are not kept", _file.string());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine::publisher
