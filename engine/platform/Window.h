@@ -1,0 +1,41 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+struct WindowOptions {
+    std::string title = "Zintaro";
+    int width = 540;   // window size in screen points; the drawable may be larger on high-DPI screens
+    int height = 960;
+    bool fullscreen = false;
+    bool resizable = true;
+    bool openGL = true;     // create an OpenGL 3.3 core context
+    int msaaSamples = 4;    // 0 turns multisampling off; falls back to 0 when refused
+    bool vsync = false;
+    bool hidden = false;    // for tests and benchmarks that draw without showing
+};
+
+// The game's window. As an EngineSystem it reads the platform's events at the
+// start of every frame (feeding Input, Screen, pause and quit) and presents
+// the drawn frame at its end. Closing the window asks the game to quit;
+// minimising it or losing the focus pauses the application.
+class Window : public EngineSystem {
+public:
+    virtual int width() const = 0;            // screen points
+    virtual int height() const = 0;
+    virtual int drawableWidth() const = 0;    // pixels; Screen::width follows it
+    virtual int drawableHeight() const = 0;
+    virtual bool fullscreen() const = 0;
+    virtual void SetSize(int width, int height) = 0;
+    virtual void SetFullscreen(bool fullscreen) = 0;
+    virtual void SetTitle(const std::string& title) = 0;
+    virtual bool hasGLContext() const = 0;
+    // Reads the pending platform events now (BeginFrame does it every frame).
+    virtual void PumpEvents() = 0;
+    virtual void SwapBuffers() = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,300 @@
+#include "engine/platform/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Input.h"
+
+namespace engine {
+
+namespace {
+
+SdlWindow* g_current = nullptr;
+
+std::optional<KeyCode> MapKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    switch (k) {
+    case SDLK_ESCAPE: return KeyCode::Escape;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyCode::Return;
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_DELETE: return KeyCode::Delete;
+    case SDLK_HOME: return KeyCode::Home;
+    case SDLK_END: return KeyCode::End;
+    case SDLK_LEFT: return KeyCode::LeftArrow;
+    case SDLK_RIGHT: return KeyCode::RightArrow;
+    case SDLK_UP: return KeyCode::UpArrow;
+    case SDLK_DOWN: return KeyCode::DownArrow;
+    case SDLK_LSHIFT: return KeyCode::LeftShift;
+    case SDLK_RSHIFT: return KeyCode::RightShift;
+    case SDLK_LCTRL: return KeyCode::LeftControl;
+    case SDLK_RCTRL: return KeyCode::RightControl;
+    case SDLK_LALT: return KeyCode::LeftAlt;
+    case SDLK_RALT: return KeyCode::RightAlt;
+    case SDLK_AC_BACK: return KeyCode::Escape;  // a phone's back button
+    default: return std::nullopt;
+    }
+}
+
+int MapButton(Uint8 b) {
+    switch (b) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+    }
+}
+
+void ApplyResolution(int w, int h, bool full) {
+    if (!g_current) return;
+    g_current->SetFullscreen(full);
+    if (!full) g_current->SetSize(w, h);
+}
+
+void SetTextInput(bool active, const PixelRect* rect) {
+    if (!g_current) return;
+    if (active) {
+        if (rect) {
+            // SDL wants window points from the top-left.
+            const float sx = g_current->drawableWidth() > 0
+                                 ? static_cast<float>(g_current->width()) / g_current->drawableWidth() : 1.0f;
+            const float sy = g_current->drawableHeight() > 0
+                                 ? static_cast<float>(g_current->height()) / g_current->drawableHeight() : 1.0f;
+            SDL_Rect r{static_cast<int>(rect->x * sx),
+                       static_cast<int>((g_current->drawableHeight() - rect->y - rect->height) * sy),
+                       static_cast<int>(rect->width * sx), static_cast<int>(rect->height * sy)};
+            SDL_SetTextInputRect(&r);
+        }
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& o, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<SdlWindow> {
+        if (error) *error = why;
+        return nullptr;
+    };
+    if (g_current) return fail("a window is already open");
+    // Touches reach the game as touches and as mouse button 0 through our own
+    // mapping; SDL's synthesised mouse events would count them twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(std::string("SDL video can't start: ") + SDL_GetError());
+
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (o.openGL) {
+        flags |= SDL_WINDOW_OPENGL;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, o.msaaSamples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, o.msaaSamples > 0 ? o.msaaSamples : 0);
+    }
+    w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+                                  flags);
+    if (!w->window_ && o.openGL && o.msaaSamples > 0) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                      o.height, flags);
+    }
+    if (!w->window_) {
+        const std::string why = std::string("the window can't be created: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return fail(why);
+    }
+    if (o.openGL) {
+        w->context_ = SDL_GL_CreateContext(w->window_);
+        if (!w->context_) {
+            const std::string why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+            SDL_DestroyWindow(w->window_);
+            w->window_ = nullptr;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            return fail(why);
+        }
+        SDL_GL_MakeCurrent(w->window_, w->context_);
+        SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+        int samples = 0;
+        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+        w->msaaSamples_ = samples;
+    }
+    // Text events only while a text field asks for them.
+    SDL_StopTextInput();
+    w->fullscreen_ = o.fullscreen;
+    g_current = w.get();
+    w->UpdateScreenSize();
+    Screen::SetResolutionHandler(&ApplyResolution);
+    Input::SetTextInputHandler(&SetTextInput);
+    Log::Info("Window {}x{} points, {}x{} pixels{}", w->width(), w->height(), w->drawableWidth(), w->drawableHeight(),
+              o.fullscreen ? ", full screen" : "");
+    return w;
+}
+
+SdlWindow::~SdlWindow() {
+    if (g_current == this) {
+        g_current = nullptr;
+        Screen::SetResolutionHandler(nullptr);
+        Input::SetTextInputHandler(nullptr);
+    }
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+int SdlWindow::width() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return w;
+}
+
+int SdlWindow::height() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return h;
+}
+
+int SdlWindow::drawableWidth() const {
+    int w = 0, h = 0;
+    if (context_) SDL_GL_GetDrawableSize(window_, &w, &h);
+    else SDL_GetWindowSizeInPixels(window_, &w, &h);
+    return w;
+}
+
+int SdlWindow::drawableHeight() const {
+    int w = 0, h = 0;
+    if (context_) SDL_GL_GetDrawableSize(window_, &w, &h);
+    else SDL_GetWindowSizeInPixels(window_, &w, &h);
+    return h;
+}
+
+void SdlWindow::SetSize(int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    SDL_SetWindowSize(window_, w, h);
+    UpdateScreenSize();
+}
+
+void SdlWindow::SetFullscreen(bool full) {
+    if (full == fullscreen_) return;
+    if (SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning("Full screen can't be {}: {}", full ? "entered" : "left", SDL_GetError());
+        return;
+    }
+    fullscreen_ = full;
+    UpdateScreenSize();
+}
+
+void SdlWindow::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+void SdlWindow::UpdateScreenSize() {
+    Screen::width = drawableWidth();
+    Screen::height = drawableHeight();
+    Screen::fullScreen = fullscreen_;
+    const int points = width();
+    Screen::dpi = points > 0 ? 96.0f * static_cast<float>(Screen::width) / static_cast<float>(points) : 96.0f;
+}
+
+void SdlWindow::UpdatePaused() { Application::SetPaused(minimized_ || !focused_); }
+
+Vector2 SdlWindow::ToPixels(int x, int y) const {
+    const int w = width(), h = height();
+    const float sx = w > 0 ? static_cast<float>(drawableWidth()) / w : 1.0f;
+    const float sy = h > 0 ? static_cast<float>(drawableHeight()) / h : 1.0f;
+    return {static_cast<float>(x) * sx, static_cast<float>(drawableHeight()) - static_cast<float>(y) * sy};
+}
+
+Vector2 SdlWindow::FingerToPixels(float x, float y) const {
+    return {x * static_cast<float>(drawableWidth()), (1.0f - y) * static_cast<float>(drawableHeight())};
+}
+
+void SdlWindow::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            Application::Quit();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: Application::Quit(); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED: UpdateScreenSize(); break;
+            case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; UpdatePaused(); break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; UpdatePaused(); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; UpdatePaused(); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; UpdatePaused(); break;
+            default: break;
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND: minimized_ = true; UpdatePaused(); break;
+        case SDL_APP_DIDENTERFOREGROUND: minimized_ = false; UpdatePaused(); break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (e.key.repeat) break;
+            if (auto k = MapKey(e.key.keysym.sym)) Input::InjectKey(*k, e.type == SDL_KEYDOWN);
+            break;
+        case SDL_TEXTINPUT:
+            Input::InjectText(e.text.text);
+            Input::InjectComposition("");
+            break;
+        case SDL_TEXTEDITING:
+            Input::InjectComposition(e.edit.text);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            Input::InjectPointerMove(ToPixels(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            const int b = MapButton(e.button.button);
+            if (b >= 0) Input::InjectPointer(e.type == SDL_MOUSEBUTTONDOWN, ToPixels(e.button.x, e.button.y), b);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const Vector2 p = FingerToPixels(e.tfinger.x, e.tfinger.y);
+            const int id = static_cast<int>(e.tfinger.fingerId);
+            const TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                                     : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                              : TouchPhase::Moved;
+            Input::InjectTouch(id, phase, p);
+            // The first finger down plays the mouse's left button, as on a phone.
+            if (e.type == SDL_FINGERDOWN && primaryFinger_ < 0) primaryFinger_ = e.tfinger.fingerId;
+            if (e.tfinger.fingerId == primaryFinger_) {
+                if (e.type == SDL_FINGERMOTION) Input::InjectPointer(true, p);
+                else Input::InjectPointer(e.type == SDL_FINGERDOWN, p);
+                if (e.type == SDL_FINGERUP) primaryFinger_ = -1;
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+void SdlWindow::SwapBuffers() {
+    if (context_) SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace engine

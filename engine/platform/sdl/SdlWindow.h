@@ -1,0 +1,55 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/platform/Window.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+// The SDL window with its OpenGL context. One at a time: the window is also
+// where Screen::SetResolution and Input's text-input requests arrive.
+class SdlWindow : public Window {
+public:
+    // Null with `error` set when SDL's video or the GL context cannot be had
+    // (no display, no GL 3.3): headless runs and tests fall back then.
+    static std::unique_ptr<SdlWindow> Create(const WindowOptions& options, std::string* error = nullptr);
+    ~SdlWindow() override;
+
+    void BeginFrame() override { PumpEvents(); }
+    void EndFrame() override { SwapBuffers(); }
+
+    int width() const override;
+    int height() const override;
+    int drawableWidth() const override;
+    int drawableHeight() const override;
+    bool fullscreen() const override { return fullscreen_; }
+    void SetSize(int width, int height) override;
+    void SetFullscreen(bool fullscreen) override;
+    void SetTitle(const std::string& title) override;
+    bool hasGLContext() const override { return context_ != nullptr; }
+    void PumpEvents() override;
+    void SwapBuffers() override;
+
+    SDL_Window* native() const { return window_; }
+    int msaaSamples() const { return msaaSamples_; }
+
+private:
+    SdlWindow() = default;
+    void UpdateScreenSize();
+    void UpdatePaused();
+    Vector2 ToPixels(int x, int y) const;
+    Vector2 FingerToPixels(float x, float y) const;
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool fullscreen_ = false;
+    bool minimized_ = false;
+    bool focused_ = true;
+    int msaaSamples_ = 0;
+    long long primaryFinger_ = -1;  // the finger that also drives mouse button 0
+};
+
+}  // namespace engine

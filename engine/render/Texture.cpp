@@ -1,0 +1,64 @@
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+}  // namespace
+
+Texture::Texture(int width, int height, std::vector<uint8_t> rgba) { SetPixels(width, height, std::move(rgba)); }
+
+std::shared_ptr<Texture> Texture::Create(int width, int height, std::vector<uint8_t> rgba) {
+    auto t = std::make_shared<Texture>();
+    t->SetPixels(width, height, std::move(rgba));
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::Solid(int width, int height, Color c) {
+    std::vector<uint8_t> px(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0) * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = ToByte(c.r);
+        px[i + 1] = ToByte(c.g);
+        px[i + 2] = ToByte(c.b);
+        px[i + 3] = ToByte(c.a);
+    }
+    return Create(width, height, std::move(px));
+}
+
+std::shared_ptr<Texture> Texture::SoftDisc(int size, float hardness) {
+    size = std::max(size, 2);
+    hardness = std::clamp(hardness, 0.0f, 0.99f);
+    std::vector<uint8_t> px(static_cast<size_t>(size) * size * 4, 255);
+    const float c = (size - 1) * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float d = std::hypot(x - c, y - c) / (c + 0.5f);  // 0 centre, 1 rim
+            // Full inside `hardness`, then a smooth falloff to the rim.
+            const float t = std::clamp((d - hardness) / (1.0f - hardness), 0.0f, 1.0f);
+            const float a = 1.0f - t * t * (3.0f - 2.0f * t);
+            px[(static_cast<size_t>(y) * size + x) * 4 + 3] = ToByte(a);
+        }
+    auto t = Create(size, size, std::move(px));
+    t->name = "SoftDisc";
+    return t;
+}
+
+bool Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
+    if (width < 0 || height < 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return false;
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(rgba);
+    ++version_;
+    return true;
+}
+
+Color Texture::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/GpuResource.h"
+
+namespace engine {
+
+enum class FilterMode { Point, Bilinear };
+enum class TextureWrapMode { Clamp, Repeat };
+
+// An RGBA8 picture with straight (not premultiplied) alpha. Rows run top to
+// bottom as in an image file; texture coordinate (0, 0) is the bottom-left.
+class Texture {
+public:
+    Texture() = default;
+    Texture(int width, int height, std::vector<uint8_t> rgba);
+    static std::shared_ptr<Texture> Create(int width, int height, std::vector<uint8_t> rgba);
+    // A width x height texture of one colour.
+    static std::shared_ptr<Texture> Solid(int width, int height, Color color);
+    // A white disc that fades to transparent at its rim: blob shadows and particles.
+    static std::shared_ptr<Texture> SoftDisc(int size, float hardness = 0.3f);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // Replaces the picture; false (nothing changed) when the size does not match the data.
+    bool SetPixels(int width, int height, std::vector<uint8_t> rgba);
+    Color GetPixel(int x, int y) const;  // y from the top
+
+    FilterMode filterMode = FilterMode::Bilinear;
+    TextureWrapMode wrapMode = TextureWrapMode::Clamp;
+    std::string name;
+
+    uint64_t version() const { return version_; }
+    mutable GpuSlot gpu;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> pixels_;
+    uint64_t version_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,615 @@
+#include "engine/render/gl/GlRenderBackend.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    vec4 world = uModel * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vColor = aColor;
+    vUv = aUv;
+    gl_Position = uViewProj * world;
+}
+)";
+
+constexpr const char* kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uFlat;
+uniform int uUnlit;
+uniform sampler2D uTex;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform vec3 uFog;   // on, start, end
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor * vColor * texture(uTex, vUv);
+    vec3 rgb = base.rgb;
+    if (uUnlit == 0) {
+        // Flat shading: the face normal from the screen-space slopes of the position.
+        vec3 n = uFlat == 1 ? normalize(cross(dFdy(vWorld), dFdx(vWorld))) : normalize(vNormal);
+        if (uFlat == 0 && !gl_FrontFacing) n = -n;
+        float diffuse = max(dot(n, -uSunDir), 0.0);
+        // A touch of sky from above keeps the shadowed sides from going flat grey.
+        vec3 ambient = uAmbient * mix(0.8, 1.15, 0.5 + 0.5 * n.y);
+        rgb = base.rgb * (ambient + uSunColor * diffuse);
+    }
+    rgb += uEmission;
+    if (uFog.x > 0.5) {
+        float f = clamp((distance(vWorld, uCameraPos) - uFog.y) / (uFog.z - uFog.y), 0.0, 1.0);
+        rgb = mix(rgb, uFogColor, f);
+    }
+    fragColor = vec4(rgb, base.a);
+}
+)";
+
+constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+out vec4 fragColor;
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    // Elevation 0 is the horizon; the end colours are reached 35 degrees up or down.
+    float e = clamp(dir.y / 0.57, -1.0, 1.0);
+    vec3 c = e >= 0.0 ? mix(uHorizon, uTop, smoothstep(0.0, 1.0, e)) : mix(uHorizon, uBottom, smoothstep(0.0, 1.0, -e));
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+constexpr const char* kCanvasVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec3 aShape;
+uniform mat4 uOrtho;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+flat out vec3 vShape;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aLocal;
+    vShape = aShape;
+    gl_Position = uOrtho * vec4(aPos, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kCanvasFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+flat in vec3 vShape;  // half width, half height, corner radius (pixels)
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    vec2 q = abs(vLocal) - vShape.xy + vShape.z;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+    float coverage = clamp(0.5 - d, 0.0, 1.0);
+    vec4 c = vColor * texture(uTex, vUv);
+    fragColor = vec4(c.rgb, c.a * coverage);
+}
+)";
+
+struct GlMesh : GpuResource {
+    std::shared_ptr<bool> alive;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    ~GlMesh() override {
+        if (!alive || !*alive) return;
+        glDeleteVertexArrays(1, &vao);
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ibo);
+    }
+};
+
+struct GlTexture : GpuResource {
+    std::shared_ptr<bool> alive;
+    GLuint id = 0;
+    ~GlTexture() override {
+        if (alive && *alive) glDeleteTextures(1, &id);
+    }
+};
+
+GLuint Compile(GLenum type, const char* source, std::string& error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {0};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {0};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+// Mesh and immediate vertices share this layout: position, normal, colour, uv.
+constexpr int kFloatsPerVertex = 12;
+
+void SetMeshLayout() {
+    const GLsizei stride = kFloatsPerVertex * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+}
+
+// Canvas vertices: position, uv, colour, local position, shape.
+constexpr int kCanvasFloats = 2 + 2 + 4 + 2 + 3;
+
+}  // namespace
+
+struct GlRenderBackend::Impl {
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    std::string renderer;
+    GLuint lit = 0, sky = 0, canvas = 0;
+    GLuint emptyVao = 0;
+    GLuint streamVao = 0, streamVbo = 0;
+    GLuint canvasVao = 0, canvasVbo = 0;
+    GLuint white = 0;
+    int width = 0, height = 0;
+    RenderStats stats;
+    bool reportedError = false;
+    std::vector<float> scratch;
+
+    struct {
+        GLint model, viewProj, normalMatrix, color, emission, flat, unlit, tex, sunDir, sunColor, ambient,
+            cameraPos, fog, fogColor;
+    } u{};
+    struct {
+        GLint invViewProj, top, horizon, bottom;
+    } su{};
+    GLint canvasOrtho = -1, canvasTex = -1;
+
+    GLuint MeshVao(const Mesh& mesh, const void* owner) {
+        auto* res = dynamic_cast<GlMesh*>(mesh.gpu.resource.get());
+        if (res && mesh.gpu.backend == owner && mesh.gpu.version == mesh.version() && res->alive == alive)
+            return res->vao;
+        auto fresh = std::make_shared<GlMesh>();
+        fresh->alive = alive;
+        glGenVertexArrays(1, &fresh->vao);
+        glGenBuffers(1, &fresh->vbo);
+        glGenBuffers(1, &fresh->ibo);
+        scratch.clear();
+        scratch.reserve(mesh.vertices.size() * kFloatsPerVertex);
+        for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+            const Vector3& p = mesh.vertices[i];
+            const Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3(0, 1, 0);
+            const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::White();
+            const Vector2 t = i < mesh.uv.size() ? mesh.uv[i] : Vector2(0.0f);
+            scratch.insert(scratch.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, t.x, t.y});
+        }
+        glBindVertexArray(fresh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, fresh->vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(),
+                     GL_STATIC_DRAW);
+        SetMeshLayout();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, fresh->ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(uint32_t)),
+                     mesh.triangles.data(), GL_STATIC_DRAW);
+        fresh->indexCount = static_cast<GLsizei>(mesh.triangles.size());
+        mesh.gpu.resource = fresh;
+        mesh.gpu.version = mesh.version();
+        mesh.gpu.backend = owner;
+        return fresh->vao;
+    }
+
+    GLuint TextureId(const Texture* tex, const void* owner) {
+        if (!tex || tex->width() == 0 || tex->height() == 0) return white;
+        auto* res = dynamic_cast<GlTexture*>(tex->gpu.resource.get());
+        if (res && tex->gpu.backend == owner && tex->gpu.version == tex->version() && res->alive == alive)
+            return res->id;
+        std::shared_ptr<GlTexture> fresh;
+        if (res && res->alive == alive) {
+            fresh = std::static_pointer_cast<GlTexture>(tex->gpu.resource);  // same object, new pixels
+        } else {
+            fresh = std::make_shared<GlTexture>();
+            fresh->alive = alive;
+            glGenTextures(1, &fresh->id);
+        }
+        glBindTexture(GL_TEXTURE_2D, fresh->id);
+        // Rows come top first; GL's first row is the bottom one: upload flipped.
+        const int w = tex->width(), h = tex->height();
+        scratch.resize(static_cast<size_t>(w) * h);  // as bytes below
+        std::vector<uint8_t> flipped(static_cast<size_t>(w) * h * 4);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&flipped[static_cast<size_t>(h - 1 - y) * w * 4], &tex->pixels()[static_cast<size_t>(y) * w * 4],
+                        static_cast<size_t>(w) * 4);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+        const GLint filter = tex->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        const GLint wrap = tex->wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        tex->gpu.resource = fresh;
+        tex->gpu.version = tex->version();
+        tex->gpu.backend = owner;
+        return fresh->id;
+    }
+
+    void CheckErrors(const char* where) {
+        const GLenum e = glGetError();
+        if (e != GL_NO_ERROR && !reportedError) {
+            reportedError = true;
+            Log::Error("OpenGL error 0x{:x} after {}", static_cast<unsigned>(e), where);
+        }
+    }
+};
+
+GlRenderBackend::GlRenderBackend() : impl_(std::make_unique<Impl>()) {}
+
+std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::string* error) {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<GlRenderBackend> {
+        if (error) *error = why;
+        return nullptr;
+    };
+    if (epoxy_gl_version() < 33) return fail("OpenGL 3.3 is needed, the context offers " +
+                                             std::to_string(epoxy_gl_version() / 10) + "." +
+                                             std::to_string(epoxy_gl_version() % 10));
+    std::unique_ptr<GlRenderBackend> b(new GlRenderBackend());
+    Impl& d = *b->impl_;
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    d.renderer = renderer ? renderer : "unknown";
+    std::string why;
+    d.lit = Link(kLitVertex, kLitFragment, why);
+    if (!d.lit) return fail("the mesh shader does not build: " + why);
+    d.sky = Link(kSkyVertex, kSkyFragment, why);
+    if (!d.sky) return fail("the sky shader does not build: " + why);
+    d.canvas = Link(kCanvasVertex, kCanvasFragment, why);
+    if (!d.canvas) return fail("the 2D shader does not build: " + why);
+
+    const auto L = [&](const char* n) { return glGetUniformLocation(d.lit, n); };
+    d.u = {L("uModel"), L("uViewProj"), L("uNormalMatrix"), L("uColor"), L("uEmission"), L("uFlat"), L("uUnlit"),
+           L("uTex"), L("uSunDir"), L("uSunColor"), L("uAmbient"), L("uCameraPos"), L("uFog"), L("uFogColor")};
+    d.su = {glGetUniformLocation(d.sky, "uInvViewProj"), glGetUniformLocation(d.sky, "uTop"),
+            glGetUniformLocation(d.sky, "uHorizon"), glGetUniformLocation(d.sky, "uBottom")};
+    d.canvasOrtho = glGetUniformLocation(d.canvas, "uOrtho");
+    d.canvasTex = glGetUniformLocation(d.canvas, "uTex");
+
+    glGenVertexArrays(1, &d.emptyVao);
+    glGenVertexArrays(1, &d.streamVao);
+    glGenBuffers(1, &d.streamVbo);
+    glBindVertexArray(d.streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.streamVbo);
+    SetMeshLayout();
+
+    glGenVertexArrays(1, &d.canvasVao);
+    glGenBuffers(1, &d.canvasVbo);
+    glBindVertexArray(d.canvasVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.canvasVbo);
+    const GLsizei stride = kCanvasFloats * sizeof(float);
+    const int sizes[5] = {2, 2, 4, 2, 3};
+    size_t offset = 0;
+    for (int i = 0; i < 5; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset * sizeof(float)));
+        offset += sizes[i];
+    }
+    glBindVertexArray(0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &d.white);
+    glBindTexture(GL_TEXTURE_2D, d.white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    d.CheckErrors("set-up");
+    Log::Info("Renderer: OpenGL {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)), d.renderer);
+    return b;
+}
+
+GlRenderBackend::~GlRenderBackend() {
+    Impl& d = *impl_;
+    glDeleteProgram(d.lit);
+    glDeleteProgram(d.sky);
+    glDeleteProgram(d.canvas);
+    glDeleteVertexArrays(1, &d.emptyVao);
+    glDeleteVertexArrays(1, &d.streamVao);
+    glDeleteBuffers(1, &d.streamVbo);
+    glDeleteVertexArrays(1, &d.canvasVao);
+    glDeleteBuffers(1, &d.canvasVbo);
+    glDeleteTextures(1, &d.white);
+    // Meshes and textures may outlive the context; their GPU copies go with it.
+    *d.alive = false;
+}
+
+const std::string& GlRenderBackend::rendererName() const { return impl_->renderer; }
+RenderStats GlRenderBackend::stats() const { return impl_->stats; }
+
+void GlRenderBackend::BeginFrame(int width, int height) {
+    Impl& d = *impl_;
+    d.width = width;
+    d.height = height;
+    d.stats = {};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderBackend::DrawScene(const SceneView& view) {
+    Impl& d = *impl_;
+    const PixelRect& r = view.camera.pixelRect;
+    const GLint vx = static_cast<GLint>(r.x), vy = static_cast<GLint>(r.y);
+    const GLsizei vw = static_cast<GLsizei>(r.width), vh = static_cast<GLsizei>(r.height);
+    glViewport(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    const Matrix4 viewProj = view.camera.ViewProjectionMatrix();
+
+    glDepthMask(GL_TRUE);
+    switch (view.clear) {
+    case CameraClearFlags::Skybox:
+    case CameraClearFlags::SolidColor:
+        glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::Nothing: break;
+    }
+    glDisable(GL_BLEND);
+    if (view.clear == CameraClearFlags::Skybox) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(d.sky);
+        glUniformMatrix4fv(d.su.invViewProj, 1, GL_FALSE, &glm::inverse(viewProj)[0][0]);
+        glUniform3f(d.su.top, view.skyTop.r, view.skyTop.g, view.skyTop.b);
+        glUniform3f(d.su.horizon, view.skyHorizon.r, view.skyHorizon.g, view.skyHorizon.b);
+        glUniform3f(d.su.bottom, view.skyBottom.r, view.skyBottom.g, view.skyBottom.b);
+        glBindVertexArray(d.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++d.stats.drawCalls;
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    // Outward faces run clockwise on screen in our left-handed view (see Mesh).
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glUseProgram(d.lit);
+    glUniformMatrix4fv(d.u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    const SceneLighting& l = view.lighting;
+    glUniform3f(d.u.sunDir, l.sunDirection.x, l.sunDirection.y, l.sunDirection.z);
+    glUniform3f(d.u.sunColor, l.sunColor.r * l.sunIntensity, l.sunColor.g * l.sunIntensity,
+                l.sunColor.b * l.sunIntensity);
+    glUniform3f(d.u.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
+    glUniform3f(d.u.cameraPos, view.camera.position.x, view.camera.position.y, view.camera.position.z);
+    glUniform3f(d.u.fog, l.fog ? 1.0f : 0.0f, l.fogStart, l.fogEnd);
+    glUniform3f(d.u.fogColor, l.fogColor.r, l.fogColor.g, l.fogColor.b);
+    glUniform1i(d.u.tex, 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    const auto drawItem = [&](const DrawItem& item) {
+        if (!item.mesh || item.mesh->triangles.empty()) return;
+        const GLuint vao = d.MeshVao(*item.mesh, this);
+        if (item.doubleSided) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+        glUniformMatrix4fv(d.u.model, 1, GL_FALSE, &item.model[0][0]);
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        glUniformMatrix3fv(d.u.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+        glUniform4f(d.u.color, item.color.r, item.color.g, item.color.b, item.color.a);
+        glUniform3f(d.u.emission, item.emission.r, item.emission.g, item.emission.b);
+        glUniform1i(d.u.flat, item.smooth ? 0 : 1);
+        glUniform1i(d.u.unlit, item.unlit ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, d.TextureId(item.texture, this));
+        glBindVertexArray(vao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.mesh->triangles.size()), GL_UNSIGNED_INT, nullptr);
+        ++d.stats.drawCalls;
+        d.stats.triangles += static_cast<long long>(item.mesh->triangleCount());
+    };
+
+    for (const DrawItem& item : view.opaque) drawItem(item);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const auto& entry : view.blended) {
+        if (!entry.batch) {
+            drawItem(view.transparentItems[entry.index]);
+            continue;
+        }
+        const ImmediateBatch& b = view.batches[entry.index];
+        if (b.vertices.empty()) continue;
+        d.scratch.clear();
+        d.scratch.reserve(b.vertices.size() * kFloatsPerVertex);
+        for (const auto& v : b.vertices)
+            d.scratch.insert(d.scratch.end(), {v.position.x, v.position.y, v.position.z, 0, 1, 0, v.color.r, v.color.g,
+                                               v.color.b, v.color.a, v.uv.x, v.uv.y});
+        glDisable(GL_CULL_FACE);
+        if (b.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        const Matrix4 identity(1.0f);
+        const glm::mat3 identity3(1.0f);
+        glUniformMatrix4fv(d.u.model, 1, GL_FALSE, &identity[0][0]);
+        glUniformMatrix3fv(d.u.normalMatrix, 1, GL_FALSE, &identity3[0][0]);
+        glUniform4f(d.u.color, 1, 1, 1, 1);
+        glUniform3f(d.u.emission, 0, 0, 0);
+        glUniform1i(d.u.unlit, 1);
+        glBindTexture(GL_TEXTURE_2D, d.TextureId(b.texture, this));
+        glBindVertexArray(d.streamVao);
+        glBindBuffer(GL_ARRAY_BUFFER, d.streamVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.scratch.size() * sizeof(float)), d.scratch.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(b.vertices.size()));
+        if (b.additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        ++d.stats.drawCalls;
+        d.stats.triangles += static_cast<long long>(b.vertices.size() / 3);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, d.width, d.height);
+    d.CheckErrors("the scene");
+}
+
+void GlRenderBackend::DrawCanvas(const Canvas2D& canvas) {
+    Impl& d = *impl_;
+    const auto& cmds = canvas.commands();
+    if (cmds.empty()) return;
+    glViewport(0, 0, d.width, d.height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(d.canvas);
+    const Matrix4 ortho = glm::ortho(0.0f, static_cast<float>(d.width), 0.0f, static_cast<float>(d.height));
+    glUniformMatrix4fv(d.canvasOrtho, 1, GL_FALSE, &ortho[0][0]);
+    glUniform1i(d.canvasTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(d.canvasVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.canvasVbo);
+
+    // Consecutive commands with the same texture and clip go in one draw.
+    size_t i = 0;
+    while (i < cmds.size()) {
+        size_t j = i;
+        d.scratch.clear();
+        while (j < cmds.size() && cmds[j].texture == cmds[i].texture && cmds[j].clipped == cmds[i].clipped &&
+               (!cmds[j].clipped || (cmds[j].clip.x == cmds[i].clip.x && cmds[j].clip.y == cmds[i].clip.y &&
+                                     cmds[j].clip.width == cmds[i].clip.width &&
+                                     cmds[j].clip.height == cmds[i].clip.height))) {
+            const auto& c = cmds[j];
+            const float hw = c.rect.width * 0.5f, hh = c.rect.height * 0.5f;
+            const float radius = std::clamp(c.cornerRadius, 0.0f, std::min(hw, hh));
+            const Vector2 centre(c.rect.x + hw, c.rect.y + hh);
+            // Half a pixel of margin lets the edge fade out smoothly.
+            const float m = 0.5f;
+            const Vector2 corners[4] = {{-hw - m, -hh - m}, {hw + m, -hh - m}, {hw + m, hh + m}, {-hw - m, hh + m}};
+            const int order[6] = {0, 1, 2, 0, 2, 3};
+            for (int k : order) {
+                const Vector2 local = corners[k];
+                const Vector3 screen = c.transform * Vector3(centre + local, 1.0f);
+                const float u = c.uv.x + c.uv.width * ((local.x + hw) / c.rect.width);
+                const float v = c.uv.y + c.uv.height * ((local.y + hh) / c.rect.height);
+                d.scratch.insert(d.scratch.end(), {screen.x, screen.y, u, v, c.color.r, c.color.g, c.color.b, c.color.a,
+                                                   local.x, local.y, hw, hh, radius});
+            }
+            ++j;
+        }
+        const auto& first = cmds[i];
+        if (first.clipped) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<GLint>(std::floor(first.clip.x)), static_cast<GLint>(std::floor(first.clip.y)),
+                      static_cast<GLsizei>(std::ceil(first.clip.width)), static_cast<GLsizei>(std::ceil(first.clip.height)));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, d.TextureId(first.texture.get(), this));
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.scratch.size() * sizeof(float)), d.scratch.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(d.scratch.size() / kCanvasFloats));
+        ++d.stats.drawCalls;
+        i = j;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    d.CheckErrors("the 2D pass");
+}
+
+void GlRenderBackend::EndFrame() { glBindVertexArray(0); }
+
+bool GlRenderBackend::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
+    Impl& d = *impl_;
+    if (d.width <= 0 || d.height <= 0) return false;
+    width = d.width;
+    height = d.height;
+    std::vector<uint8_t> raw(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    rgba.resize(raw.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) std::memcpy(&rgba[y * row], &raw[(height - 1 - y) * row], row);
+    // The picture is opaque whatever the blending left in the alpha channel.
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    d.CheckErrors("reading the frame");
+    return true;
+}
+
+void GlRenderBackend::Finish() { glFinish(); }
+
+}  // namespace engine

@@ -1,0 +1,262 @@
+#include "engine/render/ttf/TtfTextRasterizer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+struct Run {
+    int font = 0;
+    std::u32string text;
+};
+
+struct Line {
+    std::vector<Run> runs;
+    int width = 0;
+};
+
+bool IsCjk(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
+}
+
+std::string ToUtf8(const std::u32string& s) {
+    std::string out;
+    for (char32_t c : s) out += EncodeUtf8(c);
+    return out;
+}
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+class TtfTextRasterizer : public TextRasterizer {
+public:
+    explicit TtfTextRasterizer(const std::vector<std::string>& paths) {
+        if (!TTF_WasInit() && TTF_Init() != 0) {
+            Log::Error("Text rendering is off: the font library can't start: {}", TTF_GetError());
+            return;
+        }
+        ttfStarted_ = true;
+        for (const auto& path : paths) {
+            TTF_Font* f = TTF_OpenFont(path.c_str(), 32);
+            if (!f) {
+                Log::Warning("Font {} can't be opened: {}", path, TTF_GetError());
+                continue;
+            }
+            fonts_.push_back({f, 32});
+            paths_.push_back(path);
+        }
+        if (fonts_.empty()) {
+            std::string tried;
+            for (const auto& p : paths) tried += (tried.empty() ? "" : ", ") + p;
+            Log::Error("Text rendering is off: no font found (looked for {})", tried.empty() ? "no files" : tried);
+        }
+    }
+
+    ~TtfTextRasterizer() override {
+        for (auto& f : fonts_) TTF_CloseFont(f.font);
+        if (ttfStarted_) TTF_Quit();
+    }
+
+    bool available() const override { return !fonts_.empty(); }
+    const std::vector<std::string>& fontPaths() const override { return paths_; }
+
+    int FontFor(char32_t cp) override {
+        if (auto it = fontFor_.find(cp); it != fontFor_.end()) return it->second;
+        int found = -1;
+        for (size_t i = 0; i < fonts_.size(); ++i)
+            if (TTF_GlyphIsProvided32(fonts_[i].font, static_cast<Uint32>(cp))) {
+                found = static_cast<int>(i);
+                break;
+            }
+        fontFor_[cp] = found;
+        return found;
+    }
+
+    Vector2 Measure(std::string_view utf8, const TextStyle& style) override {
+        if (!available() || utf8.empty()) return {0, 0};
+        const Layout l = LayOut(utf8, style);
+        return {static_cast<float>(l.width), static_cast<float>(l.height)};
+    }
+
+    TextBitmap Render(std::string_view utf8, const TextStyle& style) override {
+        TextBitmap bmp;
+        if (!available() || utf8.empty()) return bmp;
+        const Layout l = LayOut(utf8, style);
+        if (l.width <= 0 || l.height <= 0) return bmp;
+        bmp.width = l.width;
+        bmp.height = l.height;
+        bmp.lineHeight = l.lineHeight;
+        bmp.lines = static_cast<int>(l.lines.size());
+        bmp.rgba.assign(static_cast<size_t>(bmp.width) * bmp.height * 4, 0);
+        const uint8_t r = ToByte(style.color.r), g = ToByte(style.color.g), b = ToByte(style.color.b);
+        for (size_t i = 0; i < bmp.rgba.size(); i += 4) {
+            bmp.rgba[i] = r;
+            bmp.rgba[i + 1] = g;
+            bmp.rgba[i + 2] = b;
+        }
+        const float alphaScale = std::clamp(style.color.a, 0.0f, 1.0f);
+        for (size_t li = 0; li < l.lines.size(); ++li) {
+            const Line& line = l.lines[li];
+            int x = 0;
+            if (style.alignment == TextAlignment::Center) x = (l.width - line.width) / 2;
+            else if (style.alignment == TextAlignment::Right) x = l.width - line.width;
+            const int baseline = static_cast<int>(li) * l.lineHeight + l.ascent;
+            for (const Run& run : line.runs) {
+                TTF_Font* font = Sized(run.font, style.pixelSize);
+                const std::string text = ToUtf8(run.text);
+                int runWidth = 0, runHeight = 0;
+                TTF_SizeUTF8(font, text.c_str(), &runWidth, &runHeight);
+                SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+                if (glyphs) {
+                    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
+                    SDL_FreeSurface(glyphs);
+                    if (rgba) {
+                        Blit(bmp, rgba, x, baseline - TTF_FontAscent(font), alphaScale);
+                        SDL_FreeSurface(rgba);
+                    }
+                }
+                x += runWidth;
+            }
+        }
+        return bmp;
+    }
+
+private:
+    struct Font {
+        TTF_Font* font;
+        int size;
+    };
+    struct Layout {
+        std::vector<Line> lines;
+        int width = 0, height = 0, lineHeight = 0, ascent = 0;
+    };
+
+    TTF_Font* Sized(int index, int pixelSize) {
+        Font& f = fonts_[static_cast<size_t>(index)];
+        pixelSize = std::clamp(pixelSize, 4, 512);
+        if (f.size != pixelSize) {
+            TTF_SetFontSize(f.font, pixelSize);
+            f.size = pixelSize;
+        }
+        return f.font;
+    }
+
+    int Advance(int font, char32_t c, int pixelSize) {
+        int minx, maxx, miny, maxy, advance = 0;
+        if (TTF_GlyphMetrics32(Sized(font, pixelSize), static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy,
+                               &advance) != 0)
+            return 0;
+        return advance;
+    }
+
+    int RunWidth(const Run& run, int pixelSize) {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(Sized(run.font, pixelSize), ToUtf8(run.text).c_str(), &w, &h);
+        return w;
+    }
+
+    void FinishLine(Layout& l, const std::u32string& chars, int pixelSize) {
+        Line line;
+        for (char32_t c : chars) {
+            int font = FontFor(c);
+            if (font < 0) font = 0;  // no font has it: the first one's missing-glyph box
+            if (line.runs.empty() || line.runs.back().font != font) line.runs.push_back({font, {}});
+            line.runs.back().text.push_back(c);
+        }
+        for (const Run& r : line.runs) line.width += RunWidth(r, pixelSize);
+        l.width = std::max(l.width, line.width);
+        l.lines.push_back(std::move(line));
+    }
+
+    Layout LayOut(std::string_view utf8, const TextStyle& style) {
+        Layout l;
+        const int size = std::clamp(style.pixelSize, 4, 512);
+        int ascent = 0, descent = 0;
+        for (size_t i = 0; i < fonts_.size(); ++i) {
+            TTF_Font* f = Sized(static_cast<int>(i), size);
+            ascent = std::max(ascent, TTF_FontAscent(f));
+            descent = std::min(descent, TTF_FontDescent(f));
+        }
+        l.ascent = ascent;
+        const int natural = ascent - descent;
+        l.lineHeight = std::max(1, static_cast<int>(std::lround(natural * style.lineSpacing)));
+
+        const std::u32string all = DecodeUtf8(utf8);
+        std::u32string current;
+        int currentWidth = 0;
+        size_t lastBreak = std::u32string::npos;  // index in `current` after which a break may go
+        auto flush = [&](std::u32string chars) {
+            while (!chars.empty() && chars.back() == U' ') chars.pop_back();
+            FinishLine(l, chars, size);
+        };
+        for (char32_t c : all) {
+            if (c == U'\r') continue;
+            if (c == U'\n') {
+                flush(current);
+                current.clear();
+                currentWidth = 0;
+                lastBreak = std::u32string::npos;
+                continue;
+            }
+            const int font = std::max(FontFor(c), 0);
+            const int adv = Advance(font, c, size);
+            if (style.maxWidth > 0 && currentWidth + adv > style.maxWidth && !current.empty() && c != U' ') {
+                size_t cut = lastBreak != std::u32string::npos ? lastBreak + 1 : current.size();
+                if (IsCjk(c) && lastBreak == std::u32string::npos) cut = current.size();
+                std::u32string head = current.substr(0, cut);
+                std::u32string tail = current.substr(cut);
+                while (!tail.empty() && tail.front() == U' ') tail.erase(tail.begin());
+                flush(head);
+                current = tail;
+                currentWidth = 0;
+                for (char32_t t : current) currentWidth += Advance(std::max(FontFor(t), 0), t, size);
+                lastBreak = std::u32string::npos;
+            }
+            if (IsCjk(c) && !current.empty()) lastBreak = current.size() - 1;
+            current.push_back(c);
+            currentWidth += adv;
+            if (c == U' ' || IsCjk(c)) lastBreak = current.size() - 1;
+        }
+        flush(current);
+        l.height = l.lineHeight * static_cast<int>(l.lines.size() - 1) + natural;
+        return l;
+    }
+
+    static void Blit(TextBitmap& bmp, SDL_Surface* src, int dx, int dy, float alphaScale) {
+        SDL_LockSurface(src);
+        const auto* pixels = static_cast<const uint8_t*>(src->pixels);
+        for (int y = 0; y < src->h; ++y) {
+            const int ty = dy + y;
+            if (ty < 0 || ty >= bmp.height) continue;
+            for (int x = 0; x < src->w; ++x) {
+                const int tx = dx + x;
+                if (tx < 0 || tx >= bmp.width) continue;
+                const uint8_t a = pixels[static_cast<size_t>(y) * src->pitch + static_cast<size_t>(x) * 4 + 3];
+                uint8_t& out = bmp.rgba[(static_cast<size_t>(ty) * bmp.width + tx) * 4 + 3];
+                out = std::max(out, static_cast<uint8_t>(std::lround(a * alphaScale)));
+            }
+        }
+        SDL_UnlockSurface(src);
+    }
+
+    std::vector<Font> fonts_;
+    std::vector<std::string> paths_;
+    std::unordered_map<char32_t, int> fontFor_;
+    bool ttfStarted_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<TextRasterizer> CreateTtfTextRasterizer(const std::vector<std::string>& fontPaths) {
+    return std::make_unique<TtfTextRasterizer>(fontPaths);
+}
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/TextRasterizer.h"
+
+namespace engine {
+
+// The TrueType rasteriser (SDL_ttf) behind TextRasterizer::Create.
+std::unique_ptr<TextRasterizer> CreateTtfTextRasterizer(const std::vector<std::string>& fontPaths);
+
+}  // namespace engine
