@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Resources.h"
+#include "engine/ui/VectorArt.h"
+
+using namespace engine;
+
+namespace {
+
+uint8_t AlphaAt(const UiTexture& t, int x, int y) {
+    return t.rgba[(static_cast<size_t>(y) * static_cast<size_t>(t.width) + static_cast<size_t>(x)) * 4 + 3];
+}
+
+TEST(VectorArtTest, EveryIconOfTheGameLoadsAndPaintsSomething) {
+    Resources::SetRoot(ZINTARO_TEST_DATA_DIR);
+    const VectorArt& art = VectorArt::Default();
+    const auto names = art.names();
+    for (const char* required : {"gem", "key", "chest", "trophy", "crown", "arrow_left", "arrow_right", "panel", "bar", "badge"})
+        EXPECT_NE(art.Find(required), nullptr) << required;
+    for (const auto& name : names) {
+        const Sprite s = art.GetSprite(name, 32);
+        ASSERT_TRUE(s.texture) << name;
+        int opaque = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) opaque += AlphaAt(*s.texture, x, y) > 128;
+        EXPECT_GT(opaque, 20) << name << " is nearly empty";
+    }
+    EXPECT_FALSE(art.GetSprite("no-such-icon").texture);
+}
+
+TEST(VectorArtTest, ShapesCoverWhatTheyDescribeWithSoftEdges) {
+    const auto j = nlohmann::json::parse(R"({"icons": {"dot": {"shapes": [{"circle": [0.5, 0.5, 0.25], "color": "#FF0000"}]}}})");
+    DataReader r("icons.json");
+    VectorArt art = VectorArt::FromJson(j, r);
+    ASSERT_TRUE(r.ok());
+    auto tex = art.Find("dot")->Rasterize(64);
+    EXPECT_EQ(AlphaAt(*tex, 32, 32), 255);
+    EXPECT_EQ(AlphaAt(*tex, 2, 2), 0);
+    int soft = 0;  // rim pixels partly covered
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) soft += AlphaAt(*tex, x, y) > 0 && AlphaAt(*tex, x, y) < 255;
+    EXPECT_GT(soft, 40);
+    EXPECT_LT(soft, 200);
+    EXPECT_EQ(tex->rgba[(32 * 64 + 32) * 4 + 0], 255);
+}
+
+TEST(VectorArtTest, FaultsNameTheIconAndTheShape) {
+    const auto j = nlohmann::json::parse(
+        R"({"icons": {"bad": {"shapes": [{"circle": [0.5], "color": "#FF0000"}, {"blob": 1, "color": "red"}]}}})");
+    DataReader r("data/ui/icons.json");
+    VectorArt::FromJson(j, r);
+    ASSERT_EQ(r.errors().size(), 3u);
+    EXPECT_EQ(r.errors()[0], "data/ui/icons.json: icons.bad.shapes[0].circle: expected [cx, cy, r]");
+    EXPECT_NE(r.errors()[1].find("icons.bad.shapes[1].color"), std::string::npos);
+    EXPECT_NE(r.errors()[2].find("expected one of circle"), std::string::npos);
+}
+
+}  // namespace
