@@ -4,6 +4,11 @@
 
 namespace engine {
 
+namespace {
+Quaternion ToQuatRot(const Vector4& v) { return Quaternion(v.w, v.x, v.y, v.z); }
+Vector4 ToVec4Rot(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+}  // namespace
+
 void AnimationCurve::AddKey(const Keyframe& key) {
     auto it = std::lower_bound(keys_.begin(), keys_.end(), key.time,
                                [](const Keyframe& k, float t) { return k.time < t; });
@@ -62,6 +67,7 @@ Vector4 AnimationCurve::Evaluate(float time) const {
         case KeyInterpolation::Step:
             return a.value;
         case KeyInterpolation::Linear:
+            if (kind_ == Kind::Rotation) return ToVec4Rot(glm::slerp(ToQuatRot(a.value), ToQuatRot(b.value), s));
             v = a.value + (b.value - a.value) * s;
             break;
         case KeyInterpolation::Smooth: {

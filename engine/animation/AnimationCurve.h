@@ -8,7 +8,7 @@ namespace engine {
 
 // How a curve runs from a key to the next one.
 enum class KeyInterpolation : uint8_t {
-    Linear,  // straight line (rotations: the shortest way round)
+    Linear,  // straight line (rotations: at a steady turn, the shortest way round)
     Smooth,  // cubic Hermite through the keys' tangents
     Step,    // holds the key's value until the next key
 };

@@ -245,6 +245,13 @@ void Animator::Bind() {
         goal.upper = u;
         goal.middle = m;
         goal.end = e;
+        const Transform* bones[3] = {u, m, e};
+        for (int k = 0; k < 3; ++k) {
+            goal.rest[static_cast<size_t>(k)] = bones[k]->localRotation();
+            auto it = index.find(std::make_tuple(const_cast<Transform*>(bones[k]), AnimatedProperty::LocalRotation,
+                                                 std::string()));
+            goal.slots[static_cast<size_t>(k)] = it == index.end() ? -1 : it->second;
+        }
     }
 }
 
@@ -336,7 +343,10 @@ void Animator::SetFloat(std::string_view n, float v) {
     if (int i = Param(n, PT::Float, "SetFloat"); i >= 0) params_[static_cast<size_t>(i)].f = v;
 }
 bool Animator::GetBool(std::string_view n) const {
-    const int i = Param(n, PT::Bool, "GetBool");
+    // Triggers read as bools too: set until consumed.
+    const int t = controller_ ? controller_->FindParameter(n) : -1;
+    const bool trigger = t >= 0 && controller_->parameters[static_cast<size_t>(t)].type == PT::Trigger;
+    const int i = Param(n, trigger ? PT::Trigger : PT::Bool, "GetBool");
     return i >= 0 && params_[static_cast<size_t>(i)].b;
 }
 int Animator::GetInteger(std::string_view n) const {
@@ -467,6 +477,18 @@ void Animator::Evaluate(float deltaTime) {
     for (int l = 0; l < layerCount(); ++l) StepLayer(l, deltaTime);
     EvaluatePose();
     ApplyPose();
+    RestoreUnanimatedLimbs();
+}
+
+void Animator::RestoreUnanimatedLimbs() {
+    for (Goal& g : ik_) {
+        Transform* bones[3] = {g.upper.get(), g.middle.get(), g.end.get()};
+        for (size_t k = 0; k < 3; ++k) {
+            if (!bones[k]) continue;
+            const int slot = g.slots[k];
+            if (slot < 0 || poseStamp_[static_cast<size_t>(slot)] != frameStamp_) bones[k]->SetLocalRotation(g.rest[k]);
+        }
+    }
 }
 
 void Animator::Advance(int layer, Playback& p, float dt, bool collectEvents) {
@@ -611,6 +633,7 @@ void Animator::Sample(int layer, const Playback& p, std::vector<Vector4>& buf, s
 void Animator::EvaluatePose() {
     touched_.clear();
     const uint32_t frame = ++stamp_;
+    frameStamp_ = frame;
     for (int l = 0; l < layerCount(); ++l) {
         Layer& L = layers_[static_cast<size_t>(l)];
         const uint32_t sa = ++stamp_;

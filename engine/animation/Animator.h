@@ -81,7 +81,7 @@ public:
     void SetBool(std::string_view name, bool value);
     void SetInteger(std::string_view name, int value);
     void SetFloat(std::string_view name, float value);
-    bool GetBool(std::string_view name) const;
+    bool GetBool(std::string_view name) const;  // also reads a trigger
     int GetInteger(std::string_view name) const;
     float GetFloat(std::string_view name) const;
     bool HasParameter(std::string_view name) const;
@@ -98,7 +98,9 @@ public:
     void SetLayerWeight(int layer, float weight);
 
     // IK goals in world space, blended with the animated pose by their weights
-    // (0..1). They keep their values until changed.
+    // (0..1). They keep their values until changed. Limb bones that no clip
+    // animates return to their bound pose every frame before the IK pass, so
+    // a weight blends from the animated pose, not from last frame's solution.
     void SetIKPosition(AvatarIKGoal goal, const Vector3& position);
     void SetIKRotation(AvatarIKGoal goal, const Quaternion& rotation);
     void SetIKPositionWeight(AvatarIKGoal goal, float weight);
@@ -164,6 +166,9 @@ private:
         Vector3 hint{0.0f};
         float hintWeight = 0.0f;
         Ref<Transform> upper, middle, end;
+        // The bones' local rotations when bound, and the pose slots that animate them (-1: none).
+        std::array<Quaternion, 3> rest{};
+        std::array<int, 3> slots{-1, -1, -1};
     };
 
     static int Index(AvatarIKGoal g) { return static_cast<int>(g); }
@@ -185,6 +190,7 @@ private:
     void Sample(int layer, const Playback& p, std::vector<Vector4>& buf, std::vector<uint32_t>& stamps,
                 uint32_t stamp, std::vector<int>& touched);
     void ApplyPose();
+    void RestoreUnanimatedLimbs();
 
     std::shared_ptr<const AnimatorController> controller_;
     HumanoidDescription humanoid_;
@@ -204,6 +210,7 @@ private:
     std::vector<uint32_t> poseStamp_, stampA_, stampB_;
     std::vector<int> touched_, listA_, listB_;
     uint32_t stamp_ = 0;
+    uint32_t frameStamp_ = 0;
     std::vector<std::pair<GameObject*, bool>> activeChanges_;
 
     std::array<Goal, kAvatarIKGoalCount> ik_{};
