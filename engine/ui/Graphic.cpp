@@ -26,41 +26,13 @@ bool Graphic::GetAnimatedFloat(std::string_view property, float& value) const {
 
 namespace {
 
-void RoundedRect(UiDrawList& list, const RectTransform* rt, UiRect r, float radius, const Color& c) {
-    radius = std::min({radius, r.width * 0.5f, r.height * 0.5f});
-    constexpr int kSegments = 6;
-    std::vector<UiVertex> v;
-    std::vector<uint32_t> idx;
-    const Vector2 center = r.center();
-    v.push_back({rt->LocalToScreen(center), {0.5f, 0.5f}, c});
-    const Vector2 corners[4] = {{r.x + r.width - radius, r.y + radius},
-                                {r.x + r.width - radius, r.y + r.height - radius},
-                                {r.x + radius, r.y + r.height - radius},
-                                {r.x + radius, r.y + radius}};
-    const float startAngles[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
-    for (int k = 0; k < 4; ++k) {
-        for (int s = 0; s <= kSegments; ++s) {
-            const float a = (startAngles[k] + 90.0f * static_cast<float>(s) / kSegments) * Mathf::Deg2Rad;
-            const Vector2 p = corners[k] + Vector2(std::cos(a), std::sin(a)) * radius;
-            v.push_back({rt->LocalToScreen(p), {0.5f, 0.5f}, c});
-        }
-    }
-    const auto n = static_cast<uint32_t>(v.size() - 1);
-    for (uint32_t i = 0; i < n; ++i) {
-        idx.push_back(0);
-        idx.push_back(1 + i);
-        idx.push_back(1 + (i + 1) % n);
-    }
-    list.AddTriangles(UiTexture::White(), v, idx);
-}
-
 void Quad(UiDrawList& list, const RectTransform* rt, UiRect r, Vector2 uv0, Vector2 uv1,
-          const std::shared_ptr<UiTexture>& tex, const Color& c) {
+          const std::shared_ptr<UiTexture>& tex, const Color& c, float cornerRadius = 0.0f) {
     const Vector2 corners[4] = {rt->LocalToScreen({r.x, r.y}), rt->LocalToScreen({r.x + r.width, r.y}),
                                 rt->LocalToScreen({r.x + r.width, r.y + r.height}),
                                 rt->LocalToScreen({r.x, r.y + r.height})};
     const Vector2 uvs[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};
-    list.AddQuad(tex, corners, uvs, c);
+    list.AddQuad(tex, corners, uvs, c, cornerRadius);
 }
 
 }  // namespace
@@ -140,11 +112,9 @@ void Image::Draw(UiDrawList& list, float alpha) {
         list.AddTriangles(sprite.texture ? sprite.texture : UiTexture::White(), v, idx);
         return;
     }
-    if (!sprite.texture && cornerRadius > 0.0f) {
-        RoundedRect(list, rt, r, cornerRadius, c);
-        return;
-    }
-    Quad(list, rt, r, uv0, uv1, sprite.texture, c);
+    // Rounded corners are in reference units; the draw list takes pixels.
+    const float radiusPixels = cornerRadius > 0.0f && rt->canvas() ? cornerRadius * rt->canvas()->scaleFactor() : cornerRadius;
+    Quad(list, rt, r, uv0, uv1, sprite.texture, c, radiusPixels);
 }
 
 void RawImage::Draw(UiDrawList& list, float alpha) {

@@ -22,31 +22,34 @@ const std::shared_ptr<UiTexture>& UiTexture::White() {
     return white;
 }
 
-UiDrawBatch& UiDrawList::BatchFor(const std::shared_ptr<UiTexture>& texture) {
-    const std::optional<UiRect> clip = clips_.empty() ? std::nullopt : std::optional<UiRect>(clips_.back());
-    if (batches_.empty() || batches_.back().texture != texture || batches_.back().clip != clip) {
-        UiDrawBatch b;
-        b.texture = texture;
-        b.clip = clip;
-        batches_.push_back(std::move(b));
-    }
-    return batches_.back();
+std::optional<UiRect> UiDrawList::CurrentClip() const {
+    return clips_.empty() ? std::nullopt : std::optional<UiRect>(clips_.back());
 }
 
 void UiDrawList::AddQuad(const std::shared_ptr<UiTexture>& texture, const Vector2 corners[4], const Vector2 uvs[4],
-                         const Color& color) {
-    UiDrawBatch& b = BatchFor(texture ? texture : UiTexture::White());
-    const auto base = static_cast<uint32_t>(b.vertices.size());
-    for (int i = 0; i < 4; ++i) b.vertices.push_back({corners[i], uvs[i], color});
-    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) b.indices.push_back(base + i);
+                         const Color& color, float cornerRadius) {
+    UiDrawCommand c;
+    c.kind = UiDrawCommand::Kind::Quad;
+    c.texture = texture ? texture : UiTexture::White();
+    for (int i = 0; i < 4; ++i) {
+        c.corners[i] = corners[i];
+        c.uvs[i] = uvs[i];
+    }
+    c.color = color;
+    c.cornerRadius = cornerRadius;
+    c.clip = CurrentClip();
+    commands_.push_back(std::move(c));
 }
 
-void UiDrawList::AddTriangles(const std::shared_ptr<UiTexture>& texture, const std::vector<UiVertex>& vertices,
-                              const std::vector<uint32_t>& indices) {
-    UiDrawBatch& b = BatchFor(texture ? texture : UiTexture::White());
-    const auto base = static_cast<uint32_t>(b.vertices.size());
-    b.vertices.insert(b.vertices.end(), vertices.begin(), vertices.end());
-    for (uint32_t i : indices) b.indices.push_back(base + i);
+void UiDrawList::AddTriangles(const std::shared_ptr<UiTexture>& texture, std::vector<UiVertex> vertices,
+                              std::vector<uint32_t> indices) {
+    UiDrawCommand c;
+    c.kind = UiDrawCommand::Kind::Triangles;
+    c.texture = texture ? texture : UiTexture::White();
+    c.vertices = std::move(vertices);
+    c.indices = std::move(indices);
+    c.clip = CurrentClip();
+    commands_.push_back(std::move(c));
 }
 
 void UiDrawList::PushClip(const UiRect& rect) {
@@ -65,13 +68,13 @@ void UiDrawList::PopClip() {
 }
 
 void UiDrawList::Clear() {
-    batches_.clear();
+    commands_.clear();
     clips_.clear();
 }
 
 size_t UiDrawList::triangleCount() const {
     size_t n = 0;
-    for (const auto& b : batches_) n += b.indices.size() / 3;
+    for (const auto& c : commands_) n += c.kind == UiDrawCommand::Kind::Quad ? 2 : c.indices.size() / 3;
     return n;
 }
 

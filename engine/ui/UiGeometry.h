@@ -52,10 +52,17 @@ struct UiVertex {
     Color color;       // multiplied with the texture
 };
 
-// Triangles sharing one texture and one clip rectangle, in drawing order.
-struct UiDrawBatch {
+// One thing the UI draws: a quad (four corners, optionally with rounded
+// corners) or a list of triangles, with one texture and an optional clip.
+struct UiDrawCommand {
+    enum class Kind { Quad, Triangles };
+    Kind kind = Kind::Quad;
     std::shared_ptr<UiTexture> texture;
-    std::vector<UiVertex> vertices;
+    Vector2 corners[4];  // quad: bottom-left, bottom-right, top-right, top-left (screen pixels)
+    Vector2 uvs[4];
+    Color color = Color::White();
+    float cornerRadius = 0.0f;  // quad, screen pixels
+    std::vector<UiVertex> vertices;  // triangles
     std::vector<uint32_t> indices;
     std::optional<UiRect> clip;  // screen pixels
 };
@@ -63,22 +70,20 @@ struct UiDrawBatch {
 // Everything the UI draws in one frame, back to front.
 class UiDrawList {
 public:
-    // Appends a quad given by its four corners (bottom-left, bottom-right,
-    // top-right, top-left) and their texture coordinates.
     void AddQuad(const std::shared_ptr<UiTexture>& texture, const Vector2 corners[4], const Vector2 uvs[4],
-                 const Color& color);
-    void AddTriangles(const std::shared_ptr<UiTexture>& texture, const std::vector<UiVertex>& vertices,
-                      const std::vector<uint32_t>& indices);
+                 const Color& color, float cornerRadius = 0.0f);
+    void AddTriangles(const std::shared_ptr<UiTexture>& texture, std::vector<UiVertex> vertices,
+                      std::vector<uint32_t> indices);
     void PushClip(const UiRect& rect);
     void PopClip();
 
-    const std::vector<UiDrawBatch>& batches() const { return batches_; }
+    const std::vector<UiDrawCommand>& commands() const { return commands_; }
     void Clear();
     size_t triangleCount() const;
 
 private:
-    UiDrawBatch& BatchFor(const std::shared_ptr<UiTexture>& texture);
-    std::vector<UiDrawBatch> batches_;
+    std::optional<UiRect> CurrentClip() const;
+    std::vector<UiDrawCommand> commands_;
     std::vector<UiRect> clips_;
 };
 

@@ -126,10 +126,9 @@ TEST_F(UiTest, FilledImagesDrawOnlyTheirShare) {
     img->fillAmount = 0.25f;
     UiDrawList list;
     UiSystem::BuildDrawList(list);
-    ASSERT_EQ(list.batches().size(), 1u);
-    const auto& v = list.batches()[0].vertices;
-    ASSERT_EQ(v.size(), 4u);
-    EXPECT_NEAR(v[1].position.x - v[0].position.x, 50.0f, 1e-3);  // a quarter of 200 px
+    ASSERT_EQ(list.commands().size(), 1u);
+    const auto& q = list.commands()[0];
+    EXPECT_NEAR(q.corners[1].x - q.corners[0].x, 50.0f, 1e-3);  // a quarter of 200 px
     img->fillAmount = 0.0f;
     list.Clear();
     UiSystem::BuildDrawList(list);
@@ -149,8 +148,8 @@ TEST_F(UiTest, GroupAlphaMultipliesDownTheTree) {
     inner->gameObject()->AddComponent<Image>()->color = Color(1, 0, 0, 0.8f);
     UiDrawList list;
     UiSystem::BuildDrawList(list);
-    ASSERT_EQ(list.batches().size(), 1u);
-    EXPECT_NEAR(list.batches()[0].vertices[0].color.a, 0.2f, 1e-5);
+    ASSERT_EQ(list.commands().size(), 1u);
+    EXPECT_NEAR(list.commands()[0].color.a, 0.2f, 1e-5);
 }
 
 TEST_F(UiTest, TextShrinksToFitItsRectangle) {
