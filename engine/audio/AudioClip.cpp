@@ -1,0 +1,167 @@
+#include "engine/audio/AudioClip.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+
+namespace engine {
+namespace {
+
+std::atomic<uint64_t> g_nextClipId{1};
+
+uint32_t U32(std::string_view b, size_t at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(b.data() + at);
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t U16(std::string_view b, size_t at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(b.data() + at);
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+void Put32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+void Put16(std::string& out, uint16_t v) {
+    out.push_back(static_cast<char>(v & 0xff));
+    out.push_back(static_cast<char>(v >> 8));
+}
+
+bool Fail(std::string* error, const std::string& name, std::string_view what) {
+    if (error) *error = fmt::format("{}: {}", name, what);
+    return false;
+}
+
+}  // namespace
+
+AudioClip::AudioClip(std::string name, std::vector<int16_t> data, int channels, int frequency)
+    : name_(std::move(name)), data_(std::move(data)), channels_(channels), frequency_(frequency),
+      id_(g_nextClipId.fetch_add(1)) {}
+
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, const std::vector<float>& samples, int channels,
+                                             int frequency) {
+    if ((channels != 1 && channels != 2) || frequency <= 0) return nullptr;
+    std::vector<int16_t> data;
+    const size_t frames = samples.size() / static_cast<size_t>(channels);
+    data.reserve(frames * static_cast<size_t>(channels));
+    for (size_t i = 0; i < frames * static_cast<size_t>(channels); ++i) {
+        const float s = std::isfinite(samples[i]) ? std::clamp(samples[i], -1.0f, 1.0f) : 0.0f;
+        data.push_back(static_cast<int16_t>(std::lround(s * 32767.0f)));
+    }
+    return std::make_shared<AudioClip>(std::move(name), std::move(data), channels, frequency);
+}
+
+std::shared_ptr<AudioClip> AudioClip::ParseWav(std::string_view b, std::string name, std::string* error) {
+    if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE") {
+        Fail(error, name, "not a RIFF/WAVE file");
+        return nullptr;
+    }
+    bool haveFormat = false;
+    int channels = 0, frequency = 0, bits = 0;
+    size_t at = 12;
+    while (at + 8 <= b.size()) {
+        const std::string_view id = b.substr(at, 4);
+        const uint32_t size = U32(b, at + 4);
+        const size_t body = at + 8;
+        if (id == "fmt ") {
+            if (size < 16 || body + 16 > b.size()) {
+                Fail(error, name, "truncated format chunk");
+                return nullptr;
+            }
+            const uint16_t format = U16(b, body);
+            channels = U16(b, body + 2);
+            frequency = static_cast<int>(U32(b, body + 4));
+            bits = U16(b, body + 14);
+            // 0xFFFE (extensible) carries the real format in its sub-format GUID.
+            const bool pcm = format == 1 || (format == 0xFFFE && size >= 40 && body + 26 <= b.size() &&
+                                             U16(b, body + 24) == 1);
+            if (!pcm || bits != 16) {
+                Fail(error, name, fmt::format("expected 16-bit PCM, found format {} with {} bits", format, bits));
+                return nullptr;
+            }
+            if (channels != 1 && channels != 2) {
+                Fail(error, name, fmt::format("expected 1 or 2 channels, found {}", channels));
+                return nullptr;
+            }
+            if (frequency <= 0) {
+                Fail(error, name, "sample rate is 0");
+                return nullptr;
+            }
+            haveFormat = true;
+        } else if (id == "data") {
+            if (!haveFormat) {
+                Fail(error, name, "data chunk before the format chunk");
+                return nullptr;
+            }
+            if (body + size > b.size()) {
+                Fail(error, name, fmt::format("truncated: the data chunk promises {} bytes, the file holds {}", size,
+                                              b.size() - body));
+                return nullptr;
+            }
+            const size_t frameBytes = static_cast<size_t>(channels) * 2;
+            const size_t usable = size - size % frameBytes;
+            std::vector<int16_t> data(usable / 2);
+            if (usable) std::memcpy(data.data(), b.data() + body, usable);  // WAV is little-endian, as is the host
+            return std::make_shared<AudioClip>(std::move(name), std::move(data), channels, frequency);
+        }
+        at = body + size + (size & 1);  // chunks are padded to even sizes
+    }
+    Fail(error, name, haveFormat ? "truncated: no data chunk" : "truncated: no format chunk");
+    return nullptr;
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& file, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Fail(error, file, "can't be opened");
+        return nullptr;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    const std::string bytes = ss.str();
+    return ParseWav(bytes, file, error);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(std::string_view resourcePath) {
+    const auto file = Resources::FilePath(resourcePath, ".wav");
+    if (!file) {
+        Log::Error("AudioClip: '{}' is not a resource path", resourcePath);
+        return nullptr;
+    }
+    std::string error;
+    auto clip = LoadWav(*file, &error);
+    if (!clip) {
+        Log::Error("AudioClip: {}", error);
+        return nullptr;
+    }
+    clip->name_ = std::string(resourcePath);
+    return clip;
+}
+
+std::string AudioClip::ToWav() const {
+    const uint32_t dataBytes = static_cast<uint32_t>(data_.size() * 2);
+    std::string out;
+    out.reserve(44 + dataBytes);
+    out += "RIFF";
+    Put32(out, 36 + dataBytes);
+    out += "WAVEfmt ";
+    Put32(out, 16);
+    Put16(out, 1);
+    Put16(out, static_cast<uint16_t>(channels_));
+    Put32(out, static_cast<uint32_t>(frequency_));
+    Put32(out, static_cast<uint32_t>(frequency_ * channels_ * 2));
+    Put16(out, static_cast<uint16_t>(channels_ * 2));
+    Put16(out, 16);
+    out += "data";
+    Put32(out, dataBytes);
+    out.append(reinterpret_cast<const char*>(data_.data()), dataBytes);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// A sound held in memory as 16-bit PCM, mono or stereo, interleaved. Clips are
+// shared: sources and the audio device keep them alive while they use them.
+class AudioClip {
+public:
+    // From float samples in -1..1 (clamped), interleaved when `channels` is 2.
+    // None when the channel count is not 1 or 2 or the frequency is not positive.
+    static std::shared_ptr<AudioClip> Create(std::string name, const std::vector<float>& samples, int channels,
+                                             int frequency);
+    // From a RIFF/WAVE file of 16-bit PCM, 1 or 2 channels. None, and the reason in
+    // `error` (naming the file), when the file is missing, truncated or of another format.
+    static std::shared_ptr<AudioClip> LoadWav(const std::string& file, std::string* error = nullptr);
+    static std::shared_ptr<AudioClip> ParseWav(std::string_view bytes, std::string name, std::string* error = nullptr);
+    // The WAV file of a resource path under the data folder ("sounds/bounce1" is
+    // data/sounds/bounce1.wav); a fault is logged as an error.
+    static std::shared_ptr<AudioClip> Load(std::string_view resourcePath);
+
+    AudioClip(std::string name, std::vector<int16_t> data, int channels, int frequency);
+
+    const std::string& name() const { return name_; }
+    int channels() const { return channels_; }
+    int frequency() const { return frequency_; }
+    int samples() const { return static_cast<int>(data_.size() / static_cast<size_t>(channels_)); }  // per channel
+    float length() const { return static_cast<float>(samples()) / static_cast<float>(frequency_); }    // seconds
+    const std::vector<int16_t>& data() const { return data_; }
+    // The clip as a WAV file (what the sound tools write and LoadWav reads).
+    std::string ToWav() const;
+    // Identifies the clip to the device, which uploads each clip once.
+    uint64_t id() const { return id_; }
+
+private:
+    std::string name_;
+    std::vector<int16_t> data_;
+    int channels_;
+    int frequency_;
+    uint64_t id_;
+};
+
+}  // namespace engine
