@@ -26,8 +26,10 @@ struct Builder {
 
     void Triangle(uint32_t a, uint32_t b, uint32_t c) {
         const auto& v = mesh->vertices;
-        const Vector3 face = glm::cross(v[b] - v[a], v[c] - v[a]);
-        if (glm::length(face) < 1e-10f) return;
+        const Vector3 ab = v[b] - v[a], ac = v[c] - v[a];
+        const Vector3 face = glm::cross(ab, ac);
+        // No area compared with its sides (two corners on a pole): not a triangle.
+        if (glm::length(face) <= 1e-5f * glm::length(ab) * glm::length(ac)) return;
         const auto& n = mesh->normals;
         if (glm::dot(face, n[a] + n[b] + n[c]) < 0.0f) std::swap(b, c);
         mesh->triangles.insert(mesh->triangles.end(), {a, b, c});

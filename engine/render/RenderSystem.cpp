@@ -260,8 +260,12 @@ void RenderSystem::AddTrails([[maybe_unused]] const Camera& camera, [[maybe_unus
         if (pts.size() < 2 || tr->width <= 0.0f) continue;
         ImmediateBatch batch;
         const float life = tr->time > 0.0f ? tr->time : 1.0f;
+        const auto ageOf = [&](const TrailPoint& p) {
+            return Mathf::Clamp01(static_cast<float>(Time::time - p.time) / life);
+        };
+        // startColor and full width at the head (the newest point), endColor and no width at the tail.
         const auto colourAt = [&](const TrailPoint& p) {
-            const float t = Mathf::Clamp01(static_cast<float>(Time::time - p.time) / life);
+            const float t = ageOf(p);
             const Color& a = tr->startColor;
             const Color& b = tr->endColor;
             return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
@@ -272,7 +276,7 @@ void RenderSystem::AddTrails([[maybe_unused]] const Camera& camera, [[maybe_unus
         for (size_t i = 0; i < pts.size(); ++i) {
             const Vector3 prev = pts[i > 0 ? i - 1 : i].position, next = pts[i + 1 < pts.size() ? i + 1 : i].position;
             Vector3 side = glm::cross(next - prev, eye - pts[i].position);
-            side = Vec::Normalized(side) * (tr->width * 0.5f);
+            side = Vec::Normalized(side) * (tr->width * 0.5f * (1.0f - ageOf(pts[i])));
             left.push_back(pts[i].position - side);
             rightSide.push_back(pts[i].position + side);
             colours.push_back(colourAt(pts[i]));

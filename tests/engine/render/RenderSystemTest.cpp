@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/World.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Canvas2D.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/null/NullRenderBackend.h"
+#include "support/LogCapture.h"
+
+using namespace engine;
+
+namespace {
+
+// A camera at z = -10 looking along +z at the origin, on a 540 x 960 screen.
+class RenderSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Screen::width = 540;
+        Screen::height = 960;
+        RenderSettings::Reset();
+        auto* go = GameObject::Create("Main Camera");
+        go->SetTag("MainCamera");
+        go->transform()->SetPosition({0, 0, -10});
+        camera_ = go->AddComponent<Camera>();
+    }
+
+    MeshRenderer* AddMesh(const char* name, Vector3 position, Color color = Color::White()) {
+        auto* go = GameObject::Create(name);
+        go->transform()->SetPosition(position);
+        return go->AddComponent<MeshRenderer>(Mesh::Box(), Material::Create(color));
+    }
+
+    std::vector<std::string> BlendedNames(const SceneView& v, const std::vector<std::pair<const void*, std::string>>& byMesh) {
+        std::vector<std::string> out;
+        for (const auto& e : v.blended) {
+            const DrawItem& item = v.transparentItems[e.index];
+            for (const auto& [key, name] : byMesh)
+                if (key == item.mesh) out.push_back(name);
+        }
+        return out;
+    }
+
+    World world_;
+    NullRenderBackend backend_;
+    RenderSystem render_{backend_};
+    Camera* camera_ = nullptr;
+};
+
+TEST_F(RenderSceneTest, OnlyEnabledRenderersOnActiveObjectsInFrontOfTheCameraAreDrawn) {
+    MeshRenderer* shown = AddMesh("Shown", {0, 0, 0});
+    MeshRenderer* disabled = AddMesh("Disabled", {1, 0, 0});
+    disabled->SetEnabled(false);
+    MeshRenderer* inactive = AddMesh("Inactive", {-1, 0, 0});
+    inactive->gameObject()->SetActive(false);
+    AddMesh("Behind", {0, 0, -20});
+    AddMesh("Far off to the side", {200, 0, 0});
+    MeshRenderer* noMesh = AddMesh("No mesh", {0, 1, 0});
+    noMesh->sharedMesh.reset();
+
+    SceneView view = render_.BuildView(*camera_);
+    ASSERT_EQ(view.opaque.size(), 1u);
+    EXPECT_EQ(view.opaque[0].mesh, shown->sharedMesh.get());
+
+    inactive->gameObject()->SetActive(true);
+    disabled->SetEnabled(true);
+    view = render_.BuildView(*camera_);
+    EXPECT_EQ(view.opaque.size(), 3u);
+}
+
+TEST_F(RenderSceneTest, OpaqueGoesNearToFarAndBlendedFarToNear) {
+    MeshRenderer* nearOpaque = AddMesh("near", {0, 0, -5});
+    MeshRenderer* farOpaque = AddMesh("far", {0, 0, 20});
+    MeshRenderer* glassNear = AddMesh("glass near", {0, 0, -2}, Color(1, 1, 1, 0.5f));
+    MeshRenderer* glassFar = AddMesh("glass far", {0, 0, 15}, Color(1, 1, 1, 0.5f));
+    MeshRenderer* glassMid = AddMesh("glass mid", {0, 0, 5});
+    glassMid->material()->transparent = true;
+    // The renderers share no mesh, so the mesh identifies them.
+    for (MeshRenderer* r : {nearOpaque, farOpaque, glassNear, glassFar, glassMid}) r->sharedMesh = Mesh::Box();
+
+    const SceneView view = render_.BuildView(*camera_);
+    ASSERT_EQ(view.opaque.size(), 2u);
+    EXPECT_EQ(view.opaque[0].mesh, nearOpaque->sharedMesh.get());
+    EXPECT_EQ(view.opaque[1].mesh, farOpaque->sharedMesh.get());
+    EXPECT_EQ(BlendedNames(view, {{glassNear->sharedMesh.get(), "near"},
+                                  {glassFar->sharedMesh.get(), "far"},
+                                  {glassMid->sharedMesh.get(), "mid"}}),
+              (std::vector<std::string>{"far", "mid", "near"}));
+}
+
+TEST_F(RenderSceneTest, AnOwnMaterialLeavesTheSharedOneAlone) {
+    auto shared = Material::Create(Color(0, 1, 0, 1));
+    MeshRenderer* a = AddMesh("a", {0, 0, 0});
+    MeshRenderer* b = AddMesh("b", {1, 0, 0});
+    a->SetMaterial(shared);
+    b->SetMaterial(shared);
+    a->material()->color = Color(1, 0, 0, 1);
+    EXPECT_EQ(shared->color, Color(0, 1, 0, 1));
+    EXPECT_EQ(b->sharedMaterial->color, Color(0, 1, 0, 1));
+    EXPECT_EQ(a->material(), a->sharedMaterial.get()) << "the copy is made once";
+}
+
+TEST_F(RenderSceneTest, SpritesTextsAndShadowsAreBlendedQuads) {
+    auto* sky = GameObject::Create("Sky")->AddComponent<SpriteRenderer>();
+    sky->transform()->SetPosition({0, 0, 50});
+    sky->color = Color(0.2f, 0.4f, 1.0f, 1.0f);
+    sky->sortingOrder = -10;
+    auto* label = GameObject::Create("Label")->AddComponent<TextMesh>();
+    label->text = "Zintaro";
+    auto* ball = GameObject::Create("Ball");
+    ball->transform()->SetPosition({0, 3, 0});
+    auto* shadow = ball->AddComponent<BlobShadow>();
+    shadow->fadeHeight = 6.0f;
+
+    const SceneView view = render_.BuildView(*camera_);
+    ASSERT_GE(view.blended.size(), 2u);
+    // The sky goes first by its sorting order, the shadow (order -1) next.
+    EXPECT_EQ(view.transparentItems[view.blended[0].index].color, sky->color);
+    const DrawItem& shadowItem = view.transparentItems[view.blended[1].index];
+    EXPECT_NEAR(shadowItem.model[3].y, 0.01f, 1e-5f) << "on the ground, not at the ball";
+    EXPECT_NEAR(shadowItem.color.a, shadow->opacity * 0.5f, 1e-4f) << "half faded at half the fade height";
+    if (TextRasterizer::Shared().available()) {
+        ASSERT_EQ(view.blended.size(), 3u);
+        const DrawItem& text = view.transparentItems[view.blended[2].index];
+        ASSERT_NE(text.texture, nullptr);
+        EXPECT_GT(text.texture->width(), text.texture->height());
+    }
+
+    ball->transform()->SetPosition({0, 7, 0});
+    EXPECT_EQ(render_.BuildView(*camera_).blended.size(), view.blended.size() - 1) << "too high: no shadow";
+}
+
+TEST_F(RenderSceneTest, TheSunIsTheFirstEnabledLightElseTheSettings) {
+    RenderSettings::sunDirection = {0, -1, 0};
+    EXPECT_EQ(render_.BuildView(*camera_).lighting.sunDirection, Vector3(0, -1, 0));
+    auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->transform()->SetEulerAngles({90, 0, 0});  // pitched down: forward points along -y
+    sun->intensity = 0.5f;
+    const SceneLighting l = render_.BuildView(*camera_).lighting;
+    EXPECT_NEAR(l.sunDirection.y, -1.0f, 1e-4f);
+    EXPECT_EQ(l.sunIntensity, 0.5f);
+    sun->SetEnabled(false);
+    EXPECT_EQ(render_.BuildView(*camera_).lighting.sunIntensity, RenderSettings::sunIntensity);
+}
+
+TEST_F(RenderSceneTest, RenderDrawsEachEnabledCameraThenTheOverlaysInOrder) {
+    AddMesh("Box", {0, 0, 0});
+    auto* second = GameObject::Create("Shop Camera")->AddComponent<Camera>();
+    second->depth = -1;
+    std::vector<int> calls;
+    const int late = RenderSystem::AddOverlay([&](Canvas2D& c) {
+        calls.push_back(2);
+        c.DrawRect({0, 0, 10, 10}, Color::White());
+    }, 10);
+    const int early = RenderSystem::AddOverlay([&](Canvas2D&) { calls.push_back(1); }, -5);
+    render_.Render();
+    EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+    ASSERT_EQ(render_.lastViews().size(), 2u);
+    EXPECT_EQ(backend_.frames(), 1);
+    EXPECT_EQ(backend_.width(), 540);
+    EXPECT_EQ(backend_.canvasCommands(), 1u);
+    EXPECT_EQ(backend_.stats().drawCalls, 2) << "the box, once per camera";
+
+    second->SetEnabled(false);
+    RenderSystem::RemoveOverlay(late);
+    calls.clear();
+    render_.Render();
+    EXPECT_EQ(calls, std::vector<int>{1});
+    EXPECT_EQ(render_.lastViews().size(), 1u);
+    RenderSystem::RemoveOverlay(early);
+}
+
+TEST_F(RenderSceneTest, AScreenshotWithoutPixelsIsReportedAndNotRetried) {
+    zintaro::test::LogCapture log;
+    ScreenCapture::CaptureScreenshot("/tmp/never.png", 3);
+    EXPECT_TRUE(ScreenCapture::pending());
+    render_.Render();
+    EXPECT_FALSE(ScreenCapture::pending());
+    EXPECT_EQ(log.Warnings("/tmp/never.png"), 1);
+}
+
+TEST(Canvas2DTest, ClipsNestByIntersectionAndEmptyClipsDropCommands) {
+    Canvas2D c;
+    c.Begin(100, 200);
+    EXPECT_EQ(c.currentClip().height, 200.0f);
+    c.PushClip({10, 10, 50, 50});
+    c.PushClip({30, 40, 100, 100});
+    const PixelRect clip = c.currentClip();
+    EXPECT_EQ(clip.x, 30.0f);
+    EXPECT_EQ(clip.y, 40.0f);
+    EXPECT_EQ(clip.width, 30.0f);
+    EXPECT_EQ(clip.height, 20.0f);
+    c.DrawRect({0, 0, 5, 5}, Color::White(), 2.0f);
+    ASSERT_EQ(c.commands().size(), 1u);
+    EXPECT_TRUE(c.commands()[0].clipped);
+    c.PushClip({90, 90, 5, 5});  // outside the current clip
+    c.DrawRect({0, 0, 5, 5}, Color::White());
+    EXPECT_EQ(c.commands().size(), 1u);
+    c.PopClip();
+    c.PopClip();
+    c.PopClip();
+    c.PopClip();  // one too many: harmless
+    c.DrawTexture({0, 0, 5, 5}, Texture::Solid(1, 1, Color::White()));
+    c.DrawRect({0, 0, 0, 5}, Color::White());          // no area
+    c.DrawRect({0, 0, 5, 5}, Color(1, 1, 1, 0));        // invisible
+    ASSERT_EQ(c.commands().size(), 2u);
+    EXPECT_FALSE(c.commands()[1].clipped);
+    c.Begin(10, 10);
+    EXPECT_TRUE(c.commands().empty());
+}
+
+TEST(TextureTest, SoftDiscIsOpaqueInTheMiddleAndClearAtTheRim) {
+    const auto disc = Texture::SoftDisc(32);
+    EXPECT_GT(disc->GetPixel(16, 16).a, 0.99f);
+    EXPECT_LT(disc->GetPixel(0, 0).a, 0.01f);
+    EXPECT_LT(disc->GetPixel(16, 0).a, 0.1f);
+    Texture t;
+    EXPECT_FALSE(t.SetPixels(2, 2, std::vector<uint8_t>(3)));
+    EXPECT_EQ(t.width(), 0);
+}
+
+}  // namespace
