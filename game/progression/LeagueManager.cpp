@@ -1,0 +1,233 @@
+#include "game/progression/LeagueManager.h"
+
+#include <algorithm>
+#include <climits>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "game/progression/AchievementManager.h"
+#include "game/progression/DataProvider.h"
+#include "game/progression/RandomPlayerName.h"
+#include "game/progression/SeededRandom.h"
+#include "game/progression/StoredKeys.h"
+
+namespace Korvane::Zintaro {
+
+namespace {
+
+engine::Http*& SharedHttp() {
+    static engine::Http* http = nullptr;
+    return http;
+}
+
+std::string& SharedGeoEndpoint() {
+    static std::string url = LeagueManager::DEFAULT_GEO_ENDPOINT;
+    return url;
+}
+
+void ReportAchievement(AchievementType type, int value) {
+    if (AchievementManager* achievements = AchievementManager::Instance())
+        achievements->ReportAchievementProgress(type, value);
+}
+
+// Trophies between consecutive rows of a generated ranking, and between filler rows.
+int TrophyStep() { return engine::Random::Range(5, 15); }  // 5 to 14
+
+std::string CodeOf(const CountryData& c) { return c.countryCode.empty() ? std::string("none") : c.countryCode; }
+
+}  // namespace
+
+void LeagueManager::SetHttp(engine::Http* http) { SharedHttp() = http; }
+void LeagueManager::SetGeoEndpoint(std::string baseUrl) { SharedGeoEndpoint() = std::move(baseUrl); }
+const std::string& LeagueManager::GeoEndpoint() { return SharedGeoEndpoint(); }
+
+bool LeagueManager::ShowNewLeaugeNotiffication() const {
+    return StoredKeys::Get(StoredKeys::NEW_LEAGUE_NOTIFICATION) == 1;
+}
+
+void LeagueManager::Awake() {
+    Singleton<LeagueManager>::Awake();
+    if (!IsRegisteredInstance()) return;
+    if (!leagueDataScriptable) {
+        engine::Log::Error("LeagueManager can't be initialized (no LeagueDataScriptable object assigned!)");
+        return;
+    }
+    if (!playerCountry.flag) playerCountry = leagueDataScriptable->fallbackCountry;
+    // A stored index below 0 can only come from outside the game; it reads as the first league.
+    _currentLeagueIndex = std::max(0, StoredKeys::Get(StoredKeys::CURRENT_LEAGUE_INDEX));
+    InitializeCurrentLeague();
+}
+
+void LeagueManager::Start() {
+    if (_initialized) StartCoroutine(DetectCountry());
+}
+
+void LeagueManager::OnDestroy() {
+    if (_countryRequest && _countryHttp) _countryHttp->Cancel(_countryRequest);
+    _countryRequest = 0;
+}
+
+void LeagueManager::SetCurrentLeagueIndex(int index) {
+    _currentLeagueIndex = index;
+    StoredKeys::Set(StoredKeys::CURRENT_LEAGUE_INDEX, index);
+}
+
+void LeagueManager::InitializeCurrentLeague() {
+    if (!leagueDataScriptable || leagueDataScriptable->data.empty()) return;
+    _currentLeagueData = leagueDataScriptable->GetLeagueData(_currentLeagueIndex);
+    SeededRandom seeded(_currentLeagueIndex);
+    _currentGlobalLeaderboard.clear();
+    _currentGlobalLeaderboard.reserve(static_cast<size_t>(_currentLeagueData.trophiesToWin / 5 + 2));
+    int trophies = _currentLeagueData.trophiesToWin;
+    int position = 1;
+    while (trophies > 0) {
+        _currentGlobalLeaderboard.push_back(GenerateRandomEntry(trophies, position));
+        ++position;
+        trophies -= TrophyStep();
+    }
+    _currentGlobalLeaderboard.push_back(GenerateRandomEntry(0, position));
+    _initialized = true;
+    // Its filler draws belong to the seeded sequence too.
+    UpdateCurrentLeagueLeaderboard();
+}
+
+void LeagueManager::UpdateCurrentLeagueLeaderboard() {
+    const std::vector<LeaderboardEntry>& global = _currentGlobalLeaderboard;
+    if (global.empty()) return;  // no league yet
+    // Stored trophies are never negative unless changed outside the game; the
+    // player must still find a row (the last one has 0 trophies).
+    const int player = std::max(0, Data::DataProvider::GetPlayerTrophies());
+    std::vector<LeaderboardEntry> rows;
+    rows.reserve(LEADERBOARD_ROWS);
+    bool placed = false;
+    auto placePlayer = [&](int position) {
+        _playerPosition = position;
+        rows.emplace_back(playerCountry.flag, PLAYER_NICK, player, position);
+        placed = true;
+    };
+
+    for (size_t i = 0; i < global.size(); ++i) {
+        const LeaderboardEntry& row = global[i];
+        if (i < 3) {
+            // The top three are always shown; ties go to the player.
+            if (player < row.trophies) {
+                rows.push_back(row);
+            } else {
+                if (!placed) placePlayer(row.position);
+                rows.emplace_back(row, row.position + 1);
+            }
+        } else if (placed) {
+            rows.emplace_back(row, row.position + 1);
+            if (rows.size() >= 10) break;
+        } else if (player >= row.trophies) {
+            // Up to five rows just above the player, never repeating the top three.
+            for (size_t j = std::max<size_t>(3, i >= 5 ? i - 5 : 0); j < i; ++j)
+                rows.emplace_back(global[j], global[j].position);
+            placePlayer(row.position);
+            rows.emplace_back(row, row.position + 1);
+        }
+    }
+
+    // Filler rows fall from the player's own count, not from the row above them.
+    int position = rows.back().position + 1;
+    int trophies = player;
+    while (rows.size() < LEADERBOARD_ROWS) {
+        trophies = std::max(0, trophies - TrophyStep());
+        rows.push_back(GenerateRandomEntry(trophies, position));
+        ++position;
+    }
+    CurrentLeagueLeaderboard = std::move(rows);
+}
+
+std::pair<LeagueData, bool> LeagueManager::UpdateLeagueProgress(int trophies) {
+    ReportAchievement(AchievementType::WinTrophies, trophies);
+    const int total = Data::DataProvider::AddPlayerTrophies(trophies);
+    if (!_initialized) return {_currentLeagueData, false};
+    if (total < _currentLeagueData.trophiesToWin) {
+        UpdateCurrentLeagueLeaderboard();
+        return {_currentLeagueData, false};
+    }
+    // Trophies past the target are not carried into the next league.
+    Data::DataProvider::SetPlayerTrophies(0);
+    LeagueData completed = _currentLeagueData;
+    if (_currentLeagueIndex < INT_MAX) SetCurrentLeagueIndex(_currentLeagueIndex + 1);
+    StoredKeys::Set(StoredKeys::NEW_LEAGUE_NOTIFICATION, 1);
+    InitializeCurrentLeague();
+    ReportAchievement(AchievementType::CompleteLeagues, 1);
+    return {std::move(completed), true};
+}
+
+LeaderboardEntry LeagueManager::GenerateRandomEntry(int trophies, int position) const {
+    FlagRef flag = GetRandomCountry();  // the flag is drawn before the name
+    const std::string& nick = RandomPlayerName::GetName();
+    return LeaderboardEntry(std::move(flag), nick, trophies, position);
+}
+
+FlagRef LeagueManager::GetRandomCountry() const {
+    if (!leagueDataScriptable || leagueDataScriptable->CountryData.empty()) return nullptr;
+    const auto& countries = leagueDataScriptable->CountryData;
+    return countries[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(countries.size())))].flag;
+}
+
+CountryData LeagueManager::GetCountry(std::string_view countryCode) const {
+    if (leagueDataScriptable)
+        if (const CountryData* found = leagueDataScriptable->FindCountry(countryCode)) return *found;
+    return playerCountry;
+}
+
+std::optional<std::string> LeagueManager::ReadCountryCode(std::string_view answer) {
+    if (answer.size() > MAX_GEO_ANSWER_BYTES) return std::nullopt;
+    const nlohmann::json doc = nlohmann::json::parse(answer, nullptr, /*allow_exceptions=*/false);
+    if (!doc.is_object()) return std::nullopt;
+    const auto it = doc.find("countryCode");
+    if (it == doc.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+engine::Routine LeagueManager::DetectCountry() {
+    engine::Http* http = SharedHttp();
+    if (!http) {
+        engine::Log::Error("Er");
+        engine::Log::Warning("LeagueManager: no HTTP client (offline); the player's country stays {}",
+                             CodeOf(playerCountry));
+        co_return;
+    }
+    // The answer is kept outside the routine, so a callback that arrives after
+    // the routine was stopped writes into live memory.
+    auto answer = std::make_shared<std::optional<engine::HttpResponse>>();
+    engine::HttpOptions options;
+    options.maxBodyBytes = MAX_GEO_ANSWER_BYTES;
+    _countryHttp = http;
+    _countryRequest = http->Get(GeoEndpoint() + GEO_PATH, options,
+                                [answer](const engine::HttpResponse& response) { *answer = response; });
+    co_await engine::WaitUntil([answer] { return answer->has_value(); });
+    _countryRequest = 0;
+    _countryHttp = nullptr;
+
+    const engine::HttpResponse& response = **answer;
+    if (!response.ok) {
+        engine::Log::Error("Er");
+        engine::Log::Warning("LeagueManager: the country lookup failed ({}); the player's country stays {}",
+                             response.error, CodeOf(playerCountry));
+        co_return;
+    }
+    const std::optional<std::string> code = ReadCountryCode(response.body);
+    if (!code) {
+        engine::Log::Error(
+            "LeagueManager: the country lookup answered something other than a JSON object with a text "
+            "countryCode; the player's country stays {}",
+            CodeOf(playerCountry));
+        co_return;
+    }
+    const CountryData found = GetCountry(*code);
+    if (found.countryCode != *code)
+        engine::Log::Info("LeagueManager: country \"{}\" is not in the list; the player's country stays {}",
+                          code->substr(0, 16), CodeOf(playerCountry));
+    playerCountry = found;
+    // Outside any seeding: the filler rows are drawn afresh.
+    UpdateCurrentLeagueLeaderboard();
+}
+
+}  // namespace Korvane::Zintaro

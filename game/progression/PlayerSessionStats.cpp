@@ -1,0 +1,42 @@
+#include "game/progression/PlayerSessionStats.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "engine/core/Log.h"
+#include "game/progression/LeagueManager.h"
+
+namespace Korvane::Zintaro {
+
+namespace {
+int Multiply(int value, int multiplier) {
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(value) * multiplier, INT_MIN, INT_MAX));
+}
+}  // namespace
+
+void PlayerSessionStats::AddInGameGems(int amount) {
+    _collectedInGameGems = static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(_collectedInGameGems) + amount, INT_MIN, INT_MAX));
+}
+
+std::pair<LeagueData, bool> PlayerSessionStats::SaveCurrentSessionResult(int multiplier) {
+    _collectedInGameGems = Multiply(_collectedInGameGems, multiplier);
+    _trophiesInSession = Multiply(_trophiesInSession, multiplier);
+    LeagueManager* leagues = LeagueManager::Instance();
+    if (!leagues) {
+        engine::Log::Error("PlayerSessionStats: no LeagueManager; {} trophies were not credited", _trophiesInSession);
+        return {LeagueData{}, false};
+    }
+    return leagues->UpdateLeagueProgress(_trophiesInSession);
+}
+
+void PlayerSessionStats::OnGameStarted() {
+    _collectedInGameGems = 0;
+    _trophiesInSession = 0;
+}
+
+void PlayerSessionStats::OnGameFinished(bool winnerIsUser) {
+    if (winnerIsUser) _trophiesInSession = TROPHIES_FOR_A_WIN;
+}
+
+}  // namespace Korvane::Zintaro

@@ -1,0 +1,34 @@
+#pragma once
+#include <utility>
+
+#include "game/match/Singleton.h"
+#include "game/progression/LeagueData.h"
+
+namespace Korvane::Zintaro {
+
+// What the player earns in one match, the gems collected on the way and the
+// trophies for winning, kept until the win screen credits them.
+class PlayerSessionStats : public Singleton<PlayerSessionStats> {
+public:
+    static constexpr int TROPHIES_FOR_A_WIN = 20;
+
+    int CollectedInGameGems() const { return _collectedInGameGems; }
+    int TrophiesInSession() const { return _trophiesInSession; }
+
+    void AddInGameGems(int amount);
+    // Multiplies both numbers by `multiplier` (1, or 3 after the win screen's
+    // video) and credits the trophies to the league; returns the league they
+    // counted towards and whether it is now complete.
+    std::pair<LeagueData, bool> SaveCurrentSessionResult(int multiplier);
+
+    // GameManager.onGameStarted: a new match starts from nothing.
+    void OnGameStarted();
+    // GameManager.onGameFinished, given whether the winner is the player.
+    void OnGameFinished(bool winnerIsUser);
+
+private:
+    int _collectedInGameGems = 0;
+    int _trophiesInSession = 0;
+};
+
+}  // namespace Korvane::Zintaro

@@ -1,0 +1,81 @@
+#include "game/shop/CustomizationManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "game/levels/LevelManager.h"
+#include "game/match/PlayerLauncher.h"
+#include "game/progression/StoredKeys.h"
+
+namespace Korvane::Zintaro {
+
+void CustomizationManager::Awake() {
+    Singleton<CustomizationManager>::Awake();
+    if (!IsRegisteredInstance()) return;
+    CreatePlayableSkin(GetCurrentSelectedSkinID(), 0);
+}
+
+std::string CustomizationManager::GetCurrentSelectedSkinID() const { return StoredKeys::Get(StoredKeys::CURRENT_SKIN); }
+std::string CustomizationManager::GetCurrentSelectedBallID() const { return StoredKeys::Get(StoredKeys::CURRENT_BALL); }
+
+const SkinPrefab* CustomizationManager::FindSkin(const std::string& id) const {
+    for (const auto& s : availableSkins)
+        if (s.info.skinID == id) return &s;
+    return nullptr;
+}
+
+void CustomizationManager::CreatePlayableSkin(const std::string& skinID, int slot) {
+    const SkinPrefab* skin = FindSkin(skinID);
+    if (!skin) {
+        engine::Log::Error("SKIN {} can't be found", skinID);
+        StoredKeys::Set(StoredKeys::CURRENT_SKIN, DEFAULT_SKIN);
+        skin = FindSkin(DEFAULT_SKIN);
+        if (!skin) return;
+    }
+    if (slot < 0 || slot >= static_cast<int>(playerSlots.size())) return;
+    if (currentSkins.size() < playerSlots.size()) currentSkins.resize(playerSlots.size());
+    auto& worn = currentSkins[static_cast<size_t>(slot)];
+    if (worn) engine::Destroy(worn.get());
+    engine::GameObject* instance = engine::Instantiate(*skin, playerSlots[static_cast<size_t>(slot)].get());
+    worn = instance;
+    if (instance) instance->SendMessage("InitializeAsPlayable");
+}
+
+void CustomizationManager::CreateRandomPlayableSkin(int slot) {
+    if (availableSkins.empty()) return;
+    const SkinPrefab* skin = &availableSkins.front();
+    const LevelManager* levels = LevelManager::Instance();
+    if (levels && levels->CurrentGlobalLevelId > 2 && engine::Random::Range(0, 100) < RANDOM_BOT_SKIN_CHANCE)
+        skin = &availableSkins[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(availableSkins.size())))];
+    CreatePlayableSkin(skin->info.skinID, slot);
+}
+
+void CustomizationManager::CreatePlayableBall(const std::string& ballID) {
+    const BallPrefab* ball = nullptr;
+    for (const auto& b : availableBallls)
+        if (b.info.ballSkinID == ballID) ball = &b;
+    if (!ball) {
+        engine::Log::Error("ball {} can't be found", ballID);
+        StoredKeys::Set(StoredKeys::CURRENT_BALL, DEFAULT_BALL);
+        for (const auto& b : availableBallls)
+            if (b.info.ballSkinID == DEFAULT_BALL) ball = &b;
+        if (!ball) return;
+    }
+    if (playerLauncher) playerLauncher->InitializeNewBallSkin(*ball);
+}
+
+const BallPrefab* CustomizationManager::GetBallPrefab(const std::string& id) const {
+    const BallPrefab* fallback = nullptr;
+    for (const auto& b : availableBallls) {
+        if (b.info.ballSkinID == id) return &b;
+        if (b.info.ballSkinID == DEFAULT_BALL) fallback = &b;
+    }
+    return fallback;
+}
+
+const BallPrefab* CustomizationManager::GetRandomBall() const {
+    if (availableBallls.empty()) return nullptr;
+    return &availableBallls[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(availableBallls.size())))];
+}
+
+}  // namespace Korvane::Zintaro

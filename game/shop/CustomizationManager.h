@@ -1,0 +1,62 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "game/match/Ball.h"
+#include "game/match/Singleton.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace Korvane::Zintaro {
+
+class PlayerLauncher;
+
+// What the catalogue reads of a skin template before building it. A built
+// skin receives the message "InitializeAsPlayable" when it is put on a competitor.
+struct SkinInfo {
+    std::string skinID;
+};
+
+using SkinPrefab = engine::Prefab<engine::GameObject, SkinInfo>;
+
+// The templates of the skins and balls and the selected ones: puts the
+// selected skin on the player's character and the selected ball into the
+// player's launcher, and dresses the bots.
+class CustomizationManager : public Singleton<CustomizationManager> {
+public:
+    static constexpr const char* DEFAULT_SKIN = "DefaultSkin";
+    static constexpr const char* DEFAULT_BALL = "DefaultBall";
+    // Out of 100: on level 3 and later, the share of bots that wear a random skin.
+    static constexpr int RANDOM_BOT_SKIN_CHANCE = 26;
+
+    engine::Ref<PlayerLauncher> playerLauncher;
+    std::vector<SkinPrefab> availableSkins;
+    // The attachment point of each competitor's skin, by PlayerType.
+    std::vector<engine::Ref<engine::Transform>> playerSlots;
+    std::vector<engine::Ref<engine::GameObject>> currentSkins;
+    BallFeverFxPrefab ballFeverFxPrefab;
+    std::vector<BallPrefab> availableBallls;
+
+    static inline engine::Event<const std::string&> onSkinSelected;
+
+    std::string GetCurrentSelectedSkinID() const;
+    std::string GetCurrentSelectedBallID() const;
+
+    void CreatePlayableSkin(const std::string& skinID, int slot);
+    void CreateRandomPlayableSkin(int slot);
+    void CreatePlayableBall(const std::string& ballID);
+    // The template of `id`, or that of "DefaultBall" when there is none.
+    const BallPrefab* GetBallPrefab(const std::string& id) const;
+    const BallPrefab* GetRandomBall() const;
+    const SkinPrefab* FindSkin(const std::string& id) const;
+
+    void Awake() override;
+};
+
+}  // namespace Korvane::Zintaro
