@@ -170,6 +170,7 @@ void UiSystem::BuildDrawList(UiDrawList& list) {
 }
 
 void UiSystem::Render() {
+    if (!draw_) return;  // the renderer may pull the list itself (BuildDrawList)
     list_.Clear();
     BuildDrawList(list_);
     if (draw_) draw_(list_);

@@ -1,0 +1,121 @@
+#include "app/common/UiRenderBridge.h"
+
+#include <cmath>
+
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiSystem.h"
+
+namespace zintaro::app {
+
+using engine::Vector2;
+
+namespace {
+engine::TextStyle StyleFor(int pixelSize, float maxWidth, int align) {
+    engine::TextStyle style;
+    style.pixelSize = pixelSize;
+    style.maxWidth = static_cast<int>(std::floor(maxWidth));
+    style.alignment = align == 0 ? engine::TextAlignment::Left
+                      : align == 1 ? engine::TextAlignment::Center
+                                   : engine::TextAlignment::Right;
+    return style;
+}
+}  // namespace
+
+Vector2 RasterizerTextEngine::Measure(const std::string& utf8, int pixelSize, float maxWidth) {
+    return rasterizer_.Measure(utf8, StyleFor(pixelSize, maxWidth, 0));
+}
+
+engine::TextImage RasterizerTextEngine::Render(const std::string& utf8, int pixelSize, float maxWidth, int align) {
+    const engine::TextBitmap bitmap = rasterizer_.Render(utf8, StyleFor(pixelSize, maxWidth, align));
+    if (bitmap.empty()) return {};
+    // The bitmap's rows run top to bottom; UI textures run bottom-up.
+    std::vector<uint8_t> rgba(bitmap.rgba.size());
+    const size_t row = static_cast<size_t>(bitmap.width) * 4;
+    for (int y = 0; y < bitmap.height; ++y)
+        std::copy_n(bitmap.rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row), row,
+                    rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(bitmap.height - 1 - y) * row));
+    return {engine::UiTexture::Make(bitmap.width, bitmap.height, std::move(rgba)),
+            {static_cast<float>(bitmap.width), static_cast<float>(bitmap.height)}};
+}
+
+UiRenderBridge::UiRenderBridge() {
+    overlay_ = engine::RenderSystem::AddOverlay([this](engine::Canvas2D& canvas) { Draw(canvas); }, 100);
+}
+
+UiRenderBridge::~UiRenderBridge() { engine::RenderSystem::RemoveOverlay(overlay_); }
+
+std::shared_ptr<engine::Texture> UiRenderBridge::TextureFor(const std::shared_ptr<engine::UiTexture>& t) {
+    Entry& e = textures_[t->id];
+    if (!e.texture || e.version != t->version) {
+        std::vector<uint8_t> rgba(t->rgba.size());
+        const size_t row = static_cast<size_t>(t->width) * 4;
+        for (int y = 0; y < t->height; ++y)  // bottom-up to top-down
+            std::copy_n(t->rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row), row,
+                        rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(t->height - 1 - y) * row));
+        e.texture = engine::Texture::Create(t->width, t->height, std::move(rgba));
+        e.source = t;
+        e.version = t->version;
+    }
+    return e.texture;
+}
+
+void UiRenderBridge::Draw(engine::Canvas2D& canvas) {
+    engine::UiDrawList list;
+    engine::UiSystem::BuildDrawList(list);
+    for (const auto& c : list.commands()) {
+        if (c.clip) canvas.PushClip({c.clip->x, c.clip->y, c.clip->width, c.clip->height});
+        if (c.kind == engine::UiDrawCommand::Kind::Quad) {
+            const Vector2 ex = c.corners[1] - c.corners[0];
+            const Vector2 ey = c.corners[3] - c.corners[0];
+            const float w = glm::length(ex), h = glm::length(ey);
+            const engine::PixelRect uv{c.uvs[0].x, c.uvs[0].y, c.uvs[2].x - c.uvs[0].x, c.uvs[2].y - c.uvs[0].y};
+            std::shared_ptr<engine::Texture> tex =
+                c.texture == engine::UiTexture::White() ? nullptr : TextureFor(c.texture);
+            if (std::fabs(ex.y) < 1e-3f && std::fabs(ey.x) < 1e-3f && ex.x > 0 && ey.y > 0) {
+                const engine::PixelRect rect{c.corners[0].x, c.corners[0].y, w, h};
+                if (tex) canvas.DrawTexture(rect, tex, c.color, c.cornerRadius, uv);
+                else canvas.DrawRect(rect, c.color, c.cornerRadius);
+            } else if (w > 0 && h > 0) {
+                // Rotated or mirrored: a w x h rectangle mapped onto the corners.
+                glm::mat3 m(1.0f);
+                m[0] = glm::vec3(ex / w, 0.0f);
+                m[1] = glm::vec3(ey / h, 0.0f);
+                m[2] = glm::vec3(c.corners[0], 1.0f);
+                canvas.SetTransform(m);
+                if (tex) canvas.DrawTexture({0, 0, w, h}, tex, c.color, c.cornerRadius, uv);
+                else canvas.DrawRect({0, 0, w, h}, c.color, c.cornerRadius);
+                canvas.ResetTransform();
+            }
+        } else {
+            // Triangle lists (radial fills) go as one small quad a triangle pair
+            // around the fan; each wedge is narrow, so a quad per wedge edge is close enough.
+            std::shared_ptr<engine::Texture> tex =
+                c.texture == engine::UiTexture::White() ? nullptr : TextureFor(c.texture);
+            for (size_t i = 0; i + 2 < c.indices.size(); i += 3) {
+                const auto& a = c.vertices[c.indices[i]];
+                const auto& b = c.vertices[c.indices[i + 1]];
+                const auto& d = c.vertices[c.indices[i + 2]];
+                // A thin parallelogram from the fan centre along the wedge's mid line.
+                const Vector2 mid = (b.position + d.position) * 0.5f;
+                const Vector2 along = mid - a.position;
+                const Vector2 across = d.position - b.position;
+                const float len = glm::length(along), wid = glm::length(across);
+                if (len <= 0 || wid <= 0) continue;
+                glm::mat3 m(1.0f);
+                m[0] = glm::vec3(along / len, 0.0f);
+                m[1] = glm::vec3(across / wid, 0.0f);
+                m[2] = glm::vec3(a.position - across * 0.5f, 1.0f);
+                canvas.SetTransform(m);
+                if (tex) canvas.DrawTexture({0, 0, len, wid}, tex, a.color);
+                else canvas.DrawRect({0, 0, len, wid}, a.color);
+                canvas.ResetTransform();
+            }
+        }
+        if (c.clip) canvas.PopClip();
+    }
+    // Forget textures whose UI texture is gone.
+    if (++frames_ % 120 == 0)
+        std::erase_if(textures_, [](const auto& kv) { return kv.second.source.expired(); });
+}
+
+}  // namespace zintaro::app
