@@ -137,9 +137,12 @@ TEST_F(AnimatorIKTest, PartialWeightsBlendBetweenThePoseAndTheGoal) {
     const Quaternion goal = Quat::Euler(0, 90, 0);
     r.animator->SetIKRotation(AvatarIKGoal::RightHand, goal);
     r.animator->SetIKRotationWeight(AvatarIKGoal::RightHand, 1.0f);
-    r.animator->Update(0.1f);
-    ExpectNear(r.hand->position(), (animated + target) * 0.5f, 1e-3f, "hand halfway");
-    EXPECT_LT(Quat::Angle(r.hand->rotation(), goal), 0.05f);
+    for (int frame = 0; frame < 5; ++frame) {
+        r.animator->Update(0.1f);
+        // Every frame blends from the animated pose, so the hand stays halfway.
+        ExpectNear(r.hand->position(), (animated + target) * 0.5f, 1e-3f, "hand halfway");
+        EXPECT_LT(Quat::Angle(r.hand->rotation(), goal), 0.05f);
+    }
 }
 
 // Aims the right hand at an object each IK pass, as the hand controller does.

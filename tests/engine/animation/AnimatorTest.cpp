@@ -4,10 +4,13 @@
 
 #include "AnimationTestSupport.h"
 #include "engine/animation/AnimationSystem.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
+#include "support/TestSupport.h"
 
 using namespace engine;
 using anim_test::EventProbe;
@@ -15,6 +18,7 @@ using anim_test::Hold;
 using anim_test::Ramp;
 using zintaro::test::LogCapture;
 using zintaro::test::Recorder;
+using zintaro::test::TempDir;
 
 namespace {
 
@@ -444,6 +448,37 @@ TEST_F(AnimatorTest, ControllersLoadFromDesignerData) {
     EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Burning"));
     EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).loop);
     EXPECT_NEAR(X(), 4.0f, 1e-4f);
+}
+
+TEST_F(AnimatorTest, ControllersAndClipsLoadAsResources) {
+    TempDir dir("anim");
+    std::filesystem::create_directories(dir / "Animations/Board");
+    zintaro::test::WriteFileBytes(dir / "Animations/Board/AUpDown.json", R"({ "wrap": "loop", "curves": [
+        { "property": "localPosition", "interpolation": "smooth",
+          "keys": [ { "time": 0, "value": [0, 0, 0] }, { "time": 1, "value": [0, 2, 0] }, { "time": 2, "value": [0, 0, 0] } ] } ] })");
+    zintaro::test::WriteFileBytes(dir / "Animations/Board.json", R"({ "name": "Board",
+        "layers": [ { "states": [ { "name": "AUpDown", "clip": "Animations/Board/AUpDown" } ] } ] })");
+    zintaro::test::WriteFileBytes(dir / "Animations/Broken.json", R"({ "layers": [ { "states": [ { "name": "A",
+        "clip": { "curves": [ { "property": "localScale", "keys": [ { "time": 0, "value": 1 } ] } ] } } ] } ] })");
+    const std::string oldRoot = Resources::Root();
+    Resources::SetRoot(dir.path().string());
+    Resources::ClearCache();
+    auto controller = Resources::Load<AnimatorController>("Animations/Board");
+    LogCapture log;
+    auto broken = Resources::Load<AnimatorController>("Animations/Broken");
+    Resources::SetRoot(oldRoot);
+    Resources::ClearCache();
+
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(broken, nullptr);
+    EXPECT_EQ(log.Errors("Animations/Broken.json: layers[0].states[0].clip.curves[0].keys[0].value: expected [x, y, z]"), 1);
+    Animator* a = go->AddComponent<Animator>();
+    a->SetController(controller);
+    a->Update(1.0f);
+    EXPECT_NEAR(go->transform()->localPosition().y, 2.0f, 1e-5f);
+    a->Update(1.5f);
+    EXPECT_NEAR(go->transform()->localPosition().y, 1.0f, 1e-5f);  // half-way up again in the second loop
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).loop);
 }
 
 TEST_F(AnimatorTest, FaultyControllerDataNamesTheFileAndTheField) {
