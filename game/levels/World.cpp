@@ -1,0 +1,69 @@
+#include "game/levels/World.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "game/levels/LevelManager.h"
+#include "game/levels/PlayerSlot.h"
+#include "game/match/GameManager.h"
+#include "game/match/PlayerController.h"
+
+namespace Korvane::Zintaro {
+
+World::World() : randomStageAnimations(BOARD_ANIMATIONS.begin(), BOARD_ANIMATIONS.end()) {}
+
+void World::Awake() { GameManager::onPlayerFinishedHisTurn.Subscribe(this, &World::OnPlayerFinishedHisTurn); }
+
+void World::OnDestroy() { GameManager::onPlayerFinishedHisTurn.Unsubscribe(this, &World::OnPlayerFinishedHisTurn); }
+
+void World::ShowSlots(const std::vector<engine::Ref<PlayerSlot>>& slots, bool shown) {
+    for (const auto& slot : slots)
+        if (slot) slot->gameObject()->SetActive(shown);
+}
+
+std::shared_ptr<Level> World::GetLevel(int index) {
+    if (_currentLevel) {
+        ShowSlots(_currentLevel->slots, false);
+        _currentLevel.reset();
+    }
+    const LevelManager* levels = LevelManager::Instance();
+    const bool endless = levels && levels->IsInEndlessMode();
+    if (index < 0 || index >= static_cast<int>(preDesignedLevels.size()) || endless) {
+        // The same stage each time its index is built in this world; every
+        // later draw of the game continues from this seed.
+        engine::Random::InitState(index);
+        _currentLevel = std::make_shared<Level>();
+        const auto& names = predefinedStageAnimations.empty() ? randomStageAnimations : predefinedStageAnimations;
+        _currentLevel->stageAnimation = names[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(names.size())))];
+        if (!availableObstacles.empty()) {
+            const ObstaclePrefab& obstacle =
+                availableObstacles[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(availableObstacles.size())))];
+            _currentLevel->obstaclePrefab = obstacle;
+            _currentLevel->obstacleAnimation = obstacle.info.GetRandomAnimationClip();
+        }
+    } else {
+        _currentLevel = std::make_shared<Level>(preDesignedLevels[static_cast<size_t>(index)]);
+    }
+    _currentLevel->slots = playerSlotPath;
+    ShowSlots(_currentLevel->slots, true);
+    return _currentLevel;
+}
+
+void World::OnPlayerFinishedHisTurn(PlayerController* player, ThrowResult result) {
+    if (player && player->Type == PlayerType::User && result == ThrowResult::Scored && skyHighlight)
+        skyHighlight->Play("HighLight", 0, 0.0f);
+}
+
+void World::EnableEditorMode() {
+    for (auto& slot : playerSlotPath)
+        if (slot) slot->EnableEditMode();
+    gameObject()->SetActive(true);
+}
+
+void World::DisableEditorMode() {
+    for (auto& slot : playerSlotPath)
+        if (slot) slot->DisableEditMode();
+    gameObject()->SetActive(false);
+}
+
+}  // namespace Korvane::Zintaro

@@ -1,0 +1,40 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/DataReader.h"
+#include "game/levels/ModelData.h"
+#include "game/levels/World.h"
+
+namespace Korvane::Zintaro {
+
+struct WorldData;
+
+// Named decoration models shared by the worlds ("worlds/Decorations"):
+//   { "models": { "Cactus": { "bouncy": true, "parts": [ ... ] }, ... } }
+struct DecorationLibrary {
+    struct Model {
+        ModelData parts;
+        bool bouncy = false;
+    };
+    std::map<std::string, Model> models;
+    static DecorationLibrary FromJson(const nlohmann::json& json, engine::DataReader& reader);
+};
+
+// The ordered list of world templates ("worlds/WorldList"); bonus worlds
+// stand among the others:
+//   { "availableWorldPrefabs": ["Desert", "Beach", "GoldRush", ...] }
+// Each name is a world file "worlds/<name>".
+struct AbTestScriptable {
+    std::vector<WorldPrefab> availableWorldPrefabs;
+    static AbTestScriptable FromJson(const nlohmann::json& json, engine::DataReader& reader);
+};
+
+// Builds the template of one world from its data.
+WorldPrefab MakeWorldPrefab(std::shared_ptr<const WorldData> data, std::shared_ptr<const DecorationLibrary> library);
+
+}  // namespace Korvane::Zintaro

@@ -1,0 +1,197 @@
+#include "game/match/PlayerController.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "game/levels/LevelManager.h"
+#include "game/levels/PlayerSlot.h"
+#include "game/levels/World.h"
+#include "game/match/AbTestController.h"
+#include "game/match/BaseLauncher.h"
+#include "game/match/GameManager.h"
+#include "game/match/MatchLinks.h"
+#include "game/shop/CustomizationManager.h"
+
+namespace Korvane::Zintaro {
+
+using engine::Vector3;
+
+void PlayerController::Awake() { _launcher = GetComponent<BaseLauncher>(); }
+
+void PlayerController::OnDestroy() { Unsubscribe(); }
+
+void PlayerController::Subscribe() {
+    if (_subscribed) return;
+    _subscribed = true;
+    GameManager::onGameFinished.Subscribe(this, &PlayerController::OnGameFinished);
+    GameManager::onGameStarted.Subscribe(this, &PlayerController::OnGameStarted);
+}
+
+void PlayerController::Unsubscribe() {
+    if (!_subscribed) return;
+    _subscribed = false;
+    GameManager::onGameFinished.Unsubscribe(this, &PlayerController::OnGameFinished);
+    GameManager::onGameStarted.Unsubscribe(this, &PlayerController::OnGameStarted);
+}
+
+void PlayerController::SetAnimationState(int state) {
+    if (MatchLinks::setAnimationState) MatchLinks::setAnimationState(*this, state);
+}
+
+int PlayerController::StandingSpotIndex() const {
+    return AbTest::IsPlayerRandomPosition() ? _position : static_cast<int>(Type);
+}
+
+Vector3 PlayerController::SpotPosition(const PlayerSlot& slot, int spotIndex) {
+    const auto& spots = slot.playerSlots;
+    if (spotIndex >= 0 && spotIndex < static_cast<int>(spots.size()) && spots[static_cast<size_t>(spotIndex)])
+        return spots[static_cast<size_t>(spotIndex)]->position();
+    return slot.transform()->position();
+}
+
+void PlayerController::InitializePlayer(int pos) {
+    _position = pos;
+    _inGame = true;
+    ++_matchSerial;
+    Subscribe();
+    const LevelManager* levels = LevelManager::Instance();
+    const World* world = levels ? levels->CurrentWorld() : nullptr;
+    _bonusLevelBalls = world && world->IsBonusWorld ? BONUS_BALLS : 0;
+    gameObject()->SetActive(true);
+    if (_launcher) _launcher->Initialize();
+    if (Type != PlayerType::User) {
+        if (CustomizationManager* c = CustomizationManager::Instance()) c->CreateRandomPlayableSkin(static_cast<int>(Type));
+    }
+    if (crown) crown->SetActive(false);
+    if (Type != PlayerType::User) {
+        if (playeName) {
+            playeName->text = MatchLinks::randomBotName ? MatchLinks::randomBotName() : std::string("Player");
+            playeName->gameObject()->SetActive(false);
+        }
+        if (MatchLinks::giveRandomFlag) MatchLinks::giveRandomFlag(*this);
+    }
+    _finishedGame = false;
+    _currentSlotIndex = 0;
+    MovePlayerToCurrentSlotSlot(true, nullptr);
+}
+
+void PlayerController::DeinitializePlayer() {
+    _inGame = false;
+    Unsubscribe();
+    if (_launcher) _launcher->Deinitialize();
+    _isWalking = false;
+    _onWalkDoneCallback = nullptr;
+    gameObject()->SetActive(false);
+}
+
+void PlayerController::Reset() {
+    if (!_inGame) return;
+    _finishedGame = false;
+    _currentSlotIndex = 0;
+    if (_launcher) _launcher->Reset();
+    SetAnimationState(AnimationState::Idle);
+    _feverCount = 0;
+}
+
+void PlayerController::MovePlayerToCurrentSlotSlot(bool immediately, std::function<void()> callback) {
+    _onWalkDoneCallback = std::move(callback);
+    LevelManager* levels = LevelManager::Instance();
+    PlayerSlot* slot = levels ? levels->GetSlot(_currentSlotIndex) : nullptr;
+    if (!slot || slot == CurrentSlot.get()) {
+        auto done = std::move(_onWalkDoneCallback);
+        _onWalkDoneCallback = nullptr;
+        if (done) done();
+        return;
+    }
+    CurrentSlot = slot;
+    if (immediately) {
+        transform()->SetPosition(SpotPosition(*slot, StandingSpotIndex()));
+        auto done = std::move(_onWalkDoneCallback);
+        _onWalkDoneCallback = nullptr;
+        _isWalking = false;
+        if (done) done();
+    } else {
+        _isWalking = true;
+        SetAnimationState(AnimationState::Walk);
+    }
+    if (Type == PlayerType::User && MatchLinks::setCameraTarget) MatchLinks::setCameraTarget(*this, true);
+}
+
+void PlayerController::Update() {
+    if (!_isWalking || !CurrentSlot) return;
+    float step = engine::Time::deltaTime * WALK_SPEED;
+    if (AbTest::IsHigherRhythm()) step *= 3.0f;
+    const Vector3 spot = SpotPosition(*CurrentSlot, StandingSpotIndex());
+    const Vector3 now = engine::Vec::MoveTowards(transform()->position(), spot, step);
+    transform()->SetPosition(now);
+    if (engine::Vec::Distance(now, spot) < ARRIVAL_DISTANCE) {
+        auto done = std::move(_onWalkDoneCallback);
+        _onWalkDoneCallback = nullptr;
+        _isWalking = false;
+        if (done) done();
+    }
+}
+
+void PlayerController::OnGameStarted() {
+    if (Type != PlayerType::User && playeName) playeName->gameObject()->SetActive(true);
+}
+
+void PlayerController::ThrowBall() {
+    SetAnimationState(AnimationState::Loaded);
+    if (!_launcher) return;
+    engine::Ref<PlayerController> self(this);
+    const int serial = _matchSerial;
+    _launcher->ThrowBall(
+        [self, serial] {
+            if (self && self->_matchSerial == serial) self->OnBallThrowed();
+        },
+        [self, serial](ThrowResultData data) {
+            // A ball thrown before the match was cancelled lands in the next one: it no longer counts.
+            if (self && self->_matchSerial == serial) self->OnBallThrowResult(data);
+        });
+}
+
+void PlayerController::OnBallThrowed() { SetAnimationState(AnimationState::Throw); }
+
+void PlayerController::OnBallThrowResult(ThrowResultData resultData) {
+    const bool scored = resultData.result == ThrowResult::Scored;
+    _feverCount = scored ? _feverCount + 1 : 0;
+    LevelManager* levels = LevelManager::Instance();
+    const World* world = levels ? levels->CurrentWorld() : nullptr;
+    GameManager* game = GameManager::Instance();
+    if (world && world->IsBonusWorld) {
+        --_bonusLevelBalls;
+        if (scored) ++_currentSlotIndex;
+        if (_bonusLevelBalls <= 0) {
+            if (scored) transform()->SetPosition(transform()->position() - Vector3(0, 0, BONUS_FINISH_STEP_BACK));
+            _finishedGame = true;
+            if (game) game->OnPlayerFinishedGame(this);
+        }
+    } else if (scored) {
+        if (Type == PlayerType::User && MatchLinks::addCollectedGems) MatchLinks::addCollectedGems(GEMS_PER_SCORE);
+        ++_currentSlotIndex;
+        if (world && _currentSlotIndex == static_cast<int>(world->playerSlotPath.size())) {
+            _finishedGame = true;
+            if (game) game->OnPlayerFinishedGame(this);
+        }
+    }
+    if (game) game->OnPlayerFinishedHisTurn(this, resultData.result);
+}
+
+void PlayerController::OnGameFinished(PlayerController* winner) {
+    if (_launcher) _launcher->Reset();
+    _finishedGame = true;
+    if (winner == this) {
+        SetAnimationState(AnimationState::Win);
+        if (crown) crown->SetActive(true);
+        if (Type == PlayerType::User) {
+            if (LevelManager* levels = LevelManager::Instance()) levels->UnlockNewLevel();
+        }
+    } else {
+        SetAnimationState(AnimationState::Lose);
+    }
+}
+
+}  // namespace Korvane::Zintaro

@@ -1,0 +1,214 @@
+#include "game/match/PlayerLauncher.h"
+
+#include <cmath>
+
+#include "engine/automation/EventLog.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/World.h"
+#include "engine/platform/Input.h"
+#include "engine/render/Camera.h"
+#include "game/levels/LevelBoard.h"
+#include "game/levels/LevelManager.h"
+#include "game/levels/World.h"
+#include "game/match/GameConfig.h"
+#include "game/match/GameManager.h"
+#include "game/match/MatchLinks.h"
+#include "game/match/PhysicsHelper.h"
+#include "game/match/PlayerController.h"
+#include "game/shop/CustomizationManager.h"
+
+namespace Korvane::Zintaro {
+
+using engine::Input;
+using engine::Vector2;
+using engine::Vector3;
+
+Vector3 ScreenPointInFrontOfCamera(const Vector2& screen) {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return Vector3(0.0f);
+    return camera->ScreenToWorldPoint(Vector3(screen.x, screen.y, ScreenTrail::DISTANCE_FROM_CAMERA));
+}
+
+// ------------------------------------------------------------------ classification
+
+float PlayerLauncher::SwipeAngle(const Vector2& swipe, const Vector2& toHoop) {
+    const float lengths = glm::length(swipe) * glm::length(toHoop);
+    if (lengths < 1e-15f) return 0.0f;
+    const float cosine = std::clamp(glm::dot(swipe, toHoop) / lengths, -1.0f, 1.0f);
+    return std::acos(cosine) * 57.29578f;
+}
+
+PlayerLauncher::ThrowKind PlayerLauncher::Classify(const Vector2& swipe, const Vector2& toHoop, float* angleOut) {
+    const float a = SwipeAngle(swipe, toHoop);
+    if (angleOut) *angleOut = a;
+    if (a <= LevelManager::PerfectAngleRange()) return ThrowKind::Perfect;
+    if (a <= LevelManager::AlternativeAngleRange()) {
+        // Positive: the swipe turns to the right of the direction to the hoop.
+        const float c = swipe.x * toHoop.y - swipe.y * toHoop.x;
+        return c >= 0.0f ? ThrowKind::NearRight : ThrowKind::NearLeft;
+    }
+    return ThrowKind::Wild;
+}
+
+// ------------------------------------------------------------------ arming and swiping
+
+void PlayerLauncher::ThrowBall(std::function<void()> onBallThrowed, std::function<void(ThrowResultData)> onThrowResult) {
+    if (!ballPrefab) {
+        if (const CustomizationManager* c = CustomizationManager::Instance())
+            if (const BallPrefab* selected = c->GetBallPrefab(c->GetCurrentSelectedBallID())) ballPrefab = *selected;
+    }
+    BaseLauncher::ThrowBall(std::move(onBallThrowed), std::move(onThrowResult));
+    _isActive = true;
+    ResetSwipe();
+    const PlayerController* pc = playerController();
+    engine::EventLog::Record("armed", {{"slot", pc ? pc->CurrentSlotIndex() : 0}});
+}
+
+void PlayerLauncher::InitializeNewBallSkin(const BallPrefab& newBall) {
+    ballPrefab = newBall;
+    // A ball already in flight keeps flying to its result; only one in hand is replaced.
+    if (!HoldsBall()) return;
+    engine::Destroy(_currentBall->gameObject());
+    engine::Transform* hand = spawnPoint ? spawnPoint.get() : transform();
+    _currentBall = engine::Instantiate(ballPrefab, hand->position(), hand->rotation(), hand);
+    if (_currentBall && playerController()) _currentBall->SetFeverOnThrow(playerController()->FeverCount());
+}
+
+void PlayerLauncher::ResetSwipe() {
+    _isSwiping = false;
+    _currentSwipe = Vector2(0.0f);
+    _secondClickPos = _firstClickPos;
+}
+
+void PlayerLauncher::Update() {
+    if (!_isActive) return;
+    if (Input::GetMouseButtonDown(0)) {
+        MatchLinks::Vibrate(Haptic::Light);
+        ResetSwipe();
+        _firstClickPos = _secondClickPos = Input::mousePosition();
+        _isSwiping = true;
+        _currentSwipe = Vector2(0.0f);
+        MatchLinks::Vibrate(Haptic::Selection);
+        if (!_currentTarail && trailPref)
+            _currentTarail = engine::Instantiate(trailPref, ScreenPointInFrontOfCamera(_firstClickPos), engine::Quat::Identity());
+    }
+    if (Input::GetMouseButton(0) && _isSwiping) {
+        _secondClickPos = Input::mousePosition();
+        _currentSwipe = _secondClickPos - _firstClickPos;
+        const float length = glm::length(_currentSwipe);
+        if (length < minSwipeLength) return;
+        _currentSwipe = length > 0.00001f ? _currentSwipe / length : Vector2(0.0f);
+        OnSwipe();
+        if (_currentTarail) _currentTarail->UnlinkAnDestroyDelayed();
+        _currentTarail = nullptr;
+    }
+    if (Input::GetMouseButton(0)) ResetSwipe();
+}
+
+void PlayerLauncher::OnSwipe() {
+    MatchLinks::Vibrate(Haptic::Medium);
+    _isActive = false;
+    if (_launchRoutine) StopCoroutine(_launchRoutine);
+    _launchRoutine = StartCoroutine(LaunchProjectile(_currentSwipe));
+}
+
+engine::Routine PlayerLauncher::LaunchProjectile(Vector2 swipe) {
+    LevelManager* levels = LevelManager::Instance();
+    PlayerController* pc = playerController();
+    const int stage = pc ? pc->CurrentSlotIndex() : 0;
+    if (levels) co_await levels->RecalculatePerfectAimTarget(stage);
+    // The match may have been decided meanwhile, and the ball in hand removed.
+    if (!HoldsBall() || !levels || !levels->GetPerfectAimTarget()) co_return;
+
+    const Vector3 S = (spawnPoint ? spawnPoint.get() : transform())->position();
+    const Vector3 T = levels->GetPerfectAimTarget()->position();
+    const float time = levels->GetBallTavelTime(stage);
+    Vector2 D(0.0f);
+    if (const engine::Camera* camera = engine::Camera::main()) {
+        const Vector3 s = camera->WorldToScreenPoint(S), t = camera->WorldToScreenPoint(T);
+        D = Vector2(t.x - s.x, t.y - s.y);
+    }
+
+    Vector3 aim = T;
+    switch (Classify(swipe, D)) {
+        case ThrowKind::Perfect: {
+            const World* world = levels->CurrentWorld();
+            const bool lastSlot = world && stage + 1 == static_cast<int>(world->playerSlotPath.size());
+            const bool lastBonusBall = world && world->IsBonusWorld && pc && pc->BonusLevelBalls() == 1;
+            if ((lastSlot || lastBonusBall) && MatchLinks::followFinalThrow) MatchLinks::followFinalThrow(*_currentBall);
+            break;
+        }
+        case ThrowKind::NearLeft: aim = levels->GetRandomAlternativeAimPosition(0); break;
+        case ThrowKind::NearRight: aim = levels->GetRandomAlternativeAimPosition(1); break;
+        case ThrowKind::Wild: {
+            const float dist = glm::length(T - S);
+            const Vector3 direction = engine::Vec::Normalized(Vector3(swipe.x, dist > 0 ? (T.y - S.y) / dist : 0.0f, swipe.y));
+            aim = S + dist * direction;
+            break;
+        }
+    }
+    const Vector3 velocity = PhysicsHelper::GetProjectileVelocity(aim, S, time);
+    if (GameManager* game = GameManager::Instance(); game && !game->DidPlayerThrowFirstBall()) game->OnPlayerStartedGame();
+    LevelBoard* board = levels->levelBoard.get();
+    LaunchCurrentBall(velocity, board ? board->visualTarget.get() : nullptr, pc);
+    engine::EventLog::Record("onPlayerLaunchedBall");
+    onPlayerLaunchedBall.Raise();
+}
+
+// ------------------------------------------------------------------ planning a scripted swipe
+
+std::optional<PlannedSwipe> PlayerLauncher::PlanSwipe(const std::string& kind) {
+    float turn = 0.0f;  // degrees, counter-clockwise on screen
+    if (kind == "perfect") {
+        turn = 0.0f;
+    } else if (kind == "near-left") {
+        turn = 20.0f;
+    } else if (kind == "near-right") {
+        turn = -20.0f;
+    } else if (kind == "wild") {
+        turn = -135.0f;
+    } else {
+        return std::nullopt;
+    }
+    LevelManager* levels = LevelManager::Instance();
+    const engine::Camera* camera = engine::Camera::main();
+    if (!_isActive || _isSwiping || !HoldsBall() || !levels || !camera || !levels->GetPerfectAimTarget()) return std::nullopt;
+    const PlayerController* pc = playerController();
+    levels->PlaceGhostNow(pc ? pc->CurrentSlotIndex() : 0);
+    const Vector3 S = (spawnPoint ? spawnPoint.get() : transform())->position();
+    const Vector3 s = camera->WorldToScreenPoint(S), t = camera->WorldToScreenPoint(levels->GetPerfectAimTarget()->position());
+    Vector2 d(t.x - s.x, t.y - s.y);
+    if (glm::length(d) < 1e-6f) return std::nullopt;
+    d = glm::normalize(d);
+    const float r = turn * engine::Mathf::Deg2Rad;
+    const Vector2 dir(d.x * std::cos(r) - d.y * std::sin(r), d.x * std::sin(r) + d.y * std::cos(r));
+    PlannedSwipe plan;
+    plan.from = Vector2(static_cast<float>(engine::Screen::width) * 0.5f, static_cast<float>(engine::Screen::height) * 0.3f);
+    plan.to = plan.from + dir * (minSwipeLength * 2.5f);
+    plan.seconds = 0.15f;
+    return plan;
+}
+
+// ------------------------------------------------------------------ ScreenTrail
+
+void ScreenTrail::Update() {
+    if (!_updating) return;
+    if (Input::GetMouseButton(0)) {
+        transform()->SetPosition(ScreenPointInFrontOfCamera(Input::mousePosition()));
+    } else {
+        _updating = false;
+        engine::World::Current().Destroy(gameObject(), 1.0f);
+    }
+}
+
+void ScreenTrail::UnlinkAnDestroyDelayed() { StartCoroutine(UnlinkAndDestroy()); }
+
+engine::Routine ScreenTrail::UnlinkAndDestroy() {
+    co_await engine::WaitForSeconds(0.1f);
+    _updating = false;
+    co_await engine::WaitForSeconds(1.0f);
+    engine::Destroy(gameObject());
+}
+
+}  // namespace Korvane::Zintaro
