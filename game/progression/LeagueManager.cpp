@@ -94,17 +94,26 @@ void LeagueManager::InitializeCurrentLeague() {
 }
 
 void LeagueManager::UpdateCurrentLeagueLeaderboard() {
-    const std::vector<LeaderboardEntry>& global = _currentGlobalLeaderboard;
-    if (global.empty()) return;  // no league yet
+    if (_currentGlobalLeaderboard.empty()) return;  // no league yet
     // Stored trophies are never negative unless changed outside the game; the
     // player must still find a row (the last one has 0 trophies).
     const int player = std::max(0, Data::DataProvider::GetPlayerTrophies());
-    std::vector<LeaderboardEntry> rows;
+    LeaderboardCut cut = CutAroundPlayer(_currentGlobalLeaderboard, player, playerCountry.flag,
+                                         [this](int trophies, int position) { return GenerateRandomEntry(trophies, position); });
+    _playerPosition = cut.playerPosition;
+    CurrentLeagueLeaderboard = std::move(cut.rows);
+}
+
+LeagueManager::LeaderboardCut LeagueManager::CutAroundPlayer(
+    const std::vector<LeaderboardEntry>& global, int playerTrophies, const FlagRef& playerFlag,
+    const std::function<LeaderboardEntry(int, int)>& makeFiller) {
+    LeaderboardCut cut;
+    std::vector<LeaderboardEntry>& rows = cut.rows;
     rows.reserve(LEADERBOARD_ROWS);
     bool placed = false;
     auto placePlayer = [&](int position) {
-        _playerPosition = position;
-        rows.emplace_back(playerCountry.flag, PLAYER_NICK, player, position);
+        cut.playerPosition = position;
+        rows.emplace_back(playerFlag, PLAYER_NICK, playerTrophies, position);
         placed = true;
     };
 
@@ -112,7 +121,7 @@ void LeagueManager::UpdateCurrentLeagueLeaderboard() {
         const LeaderboardEntry& row = global[i];
         if (i < 3) {
             // The top three are always shown; ties go to the player.
-            if (player < row.trophies) {
+            if (playerTrophies < row.trophies) {
                 rows.push_back(row);
             } else {
                 if (!placed) placePlayer(row.position);
@@ -121,7 +130,7 @@ void LeagueManager::UpdateCurrentLeagueLeaderboard() {
         } else if (placed) {
             rows.emplace_back(row, row.position + 1);
             if (rows.size() >= 10) break;
-        } else if (player >= row.trophies) {
+        } else if (playerTrophies >= row.trophies) {
             // Up to five rows just above the player, never repeating the top three.
             for (size_t j = std::max<size_t>(3, i >= 5 ? i - 5 : 0); j < i; ++j)
                 rows.emplace_back(global[j], global[j].position);
@@ -131,14 +140,14 @@ void LeagueManager::UpdateCurrentLeagueLeaderboard() {
     }
 
     // Filler rows fall from the player's own count, not from the row above them.
-    int position = rows.back().position + 1;
-    int trophies = player;
+    int position = rows.empty() ? 1 : rows.back().position + 1;
+    int trophies = playerTrophies;
     while (rows.size() < LEADERBOARD_ROWS) {
         trophies = std::max(0, trophies - TrophyStep());
-        rows.push_back(GenerateRandomEntry(trophies, position));
+        rows.push_back(makeFiller(trophies, position));
         ++position;
     }
-    CurrentLeagueLeaderboard = std::move(rows);
+    return cut;
 }
 
 std::pair<LeagueData, bool> LeagueManager::UpdateLeagueProgress(int trophies) {

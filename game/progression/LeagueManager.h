@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,6 +67,19 @@ public:
     static void SetHttp(engine::Http* http);
     static void SetGeoEndpoint(std::string baseUrl);
     static const std::string& GeoEndpoint();
+
+    // The rows around the player cut from a global ranking (best first, ending
+    // with a 0-trophy row): the top three, up to five rows above the player,
+    // the player (ties go to the player), the rows below moved down by one,
+    // topped up to LEADERBOARD_ROWS with rows from makeFiller(trophies,
+    // position) whose trophies fall from the player's own count.
+    struct LeaderboardCut {
+        std::vector<LeaderboardEntry> rows;
+        int playerPosition = 0;
+    };
+    static LeaderboardCut CutAroundPlayer(const std::vector<LeaderboardEntry>& global, int playerTrophies,
+                                          const FlagRef& playerFlag,
+                                          const std::function<LeaderboardEntry(int, int)>& makeFiller);
 
     // The code of a geolocation answer: a JSON object with a text countryCode; none otherwise.
     static std::optional<std::string> ReadCountryCode(std::string_view answer);

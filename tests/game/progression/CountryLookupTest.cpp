@@ -1,0 +1,259 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/core/Resources.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/platform/MemoryStore.h"
+#include "engine/platform/NullHttp.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/curl/CurlHttp.h"
+#include "game/progression/LeagueManager.h"
+#include "support/LogCapture.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace Korvane::Zintaro;
+
+// A geolocation service on a loopback port; each path prefix answers one way.
+class GeoServer {
+public:
+    GeoServer() {
+        Answer("/good/json", 200, R"({"status":"success","country":"Germany","countryCode":"DE","city":"Bonn"})");
+        Answer("/unknown/json", 200, R"({"countryCode":"XX"})");
+        Answer("/lowercase/json", 200, R"({"countryCode":"de"})");
+        Answer("/html/json", 200, "<html><body>Service unavailable</body></html>");
+        Answer("/array/json", 200, R"(["DE"])");
+        Answer("/number/json", 200, R"({"countryCode":276})");
+        Answer("/fail/json", 200, R"({"status":"fail","message":"reserved range"})");
+        Answer("/error/json", 500, R"({"countryCode":"DE"})");
+        Answer("/huge/json", 200,
+               R"({"countryCode":"DE","padding":")" + std::string(LeagueManager::MAX_GEO_ANSWER_BYTES, 'x') + "\"}");
+        _port = _server.bind_to_any_port("127.0.0.1");
+        _thread = std::thread([this] { _server.listen_after_bind(); });
+        while (!_server.is_running()) std::this_thread::sleep_for(1ms);
+    }
+    ~GeoServer() {
+        _server.stop();
+        _thread.join();
+    }
+    std::string Url(std::string_view prefix) const {
+        return "http://127.0.0.1:" + std::to_string(_port) + std::string(prefix);
+    }
+
+private:
+    void Answer(const std::string& path, int status, std::string body) {
+        _server.Get(path, [status, body](const httplib::Request&, httplib::Response& res) {
+            res.status = status;
+            res.set_content(body, "application/json");
+        });
+    }
+    httplib::Server _server;
+    std::thread _thread;
+    int _port = 0;
+};
+
+int ClosedPort() {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(s);
+    return ntohs(addr.sin_port);
+}
+
+FlagRef Flag(const std::string& code) {
+    auto f = std::make_shared<FlagImage>();
+    f->countryCode = code;
+    f->stripes = {engine::Color::White()};
+    return f;
+}
+
+std::shared_ptr<LeagueDataScriptable> Data() {
+    auto d = std::make_shared<LeagueDataScriptable>();
+    d->data = {LeagueData{"First", 10, 100, engine::Color::White(), "cup"}};
+    d->leagueNemes = {"X"};
+    d->leagueIcons = {"star"};
+    d->leagueColors = {engine::Color::White()};
+    for (const char* code : {"DE", "FR", "US"}) d->CountryData.push_back({code, Flag(code)});
+    d->fallbackCountry = d->CountryData[2];
+    return d;
+}
+
+struct LookupCase {
+    const char* name;
+    std::string prefix;  // empty: a port nobody listens on
+    std::string country;  // afterwards
+    std::string error;   // part of the error logged, empty for none
+    bool rebuilt;        // the rows were rebuilt (with the new flag, if any)
+    friend void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CountryLookupTest : public testing::TestWithParam<LookupCase> {
+protected:
+    void SetUp() override {
+        engine::Time::Reset();
+        engine::PlayerPrefs::Use(std::make_unique<engine::MemoryStore>());
+        engine::Resources::SetRoot(zintaro::test::DataDir().string());
+    }
+    void TearDown() override {
+        world.Clear();
+        LeagueManager::SetHttp(nullptr);
+        LeagueManager::SetGeoEndpoint(LeagueManager::DEFAULT_GEO_ENDPOINT);
+        engine::PlayerPrefs::Close();
+    }
+
+    LeagueManager* MakeManager() {
+        engine::World::ConstructionScope scope(world);
+        auto* m = engine::GameObject::Create("Leagues")->AddComponent<LeagueManager>();
+        m->leagueDataScriptable = Data();
+        return m;
+    }
+
+    // Frames with the HTTP client polled each frame, as the main loop does,
+    // until the lookup has ended.
+    bool RunLookup(engine::Http& http) {
+        runtime.Frame(1.0f / 60.0f);  // Start: the lookup begins
+        const auto until = std::chrono::steady_clock::now() + 5s;
+        while (world.routineCount() > 0) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            http.Poll();
+            runtime.Frame(1.0f / 60.0f);
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+
+    engine::World world;
+    engine::Runtime runtime{world};
+};
+
+std::vector<std::string> ErrorLines(const zintaro::test::LogCapture& log) {
+    std::vector<std::string> errors;
+    for (const auto& line : log.lines())
+        if (line.level == engine::LogLevel::Error) errors.push_back(line.text);
+    return errors;
+}
+
+const LeaderboardEntry& PlayerRow(const LeagueManager& m) {
+    for (const auto& e : m.CurrentLeagueLeaderboard)
+        if (e.nick == "YOU") return e;
+    throw std::runtime_error("no player row");
+}
+
+TEST_P(CountryLookupTest, OnlyAGoodAnswerChangesTheCountry) {
+    const LookupCase& c = GetParam();
+    GeoServer server;
+    engine::CurlHttp http;
+    LeagueManager::SetHttp(&http);
+    LeagueManager::SetGeoEndpoint(c.prefix.empty() ? "http://127.0.0.1:" + std::to_string(ClosedPort())
+                                                   : server.Url(c.prefix));
+    LeagueManager* m = MakeManager();
+    ASSERT_EQ(m->playerCountry.countryCode, "US");  // the fallback until the lookup answers
+    // Rows rebuilt after the lookup are drawn outside the seeding, so their
+    // filler rows change; a lookup that changes nothing leaves them alone.
+    const auto copyBefore = m->CurrentLeagueLeaderboard;
+
+    zintaro::test::LogCapture log;
+    ASSERT_TRUE(RunLookup(http));
+    EXPECT_EQ(m->playerCountry.countryCode, c.country);
+    EXPECT_EQ(PlayerRow(*m).flag, m->playerCountry.flag);
+    EXPECT_EQ(PlayerRow(*m).flag->countryCode, c.country);
+    const std::vector<std::string> errors = ErrorLines(log);
+    if (c.error.empty()) {
+        EXPECT_TRUE(errors.empty()) << errors.front();
+    } else if (c.error == "Er") {
+        EXPECT_EQ(errors, std::vector<std::string>{"Er"});
+    } else {
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+    }
+    if (!c.rebuilt) {
+        ASSERT_EQ(m->CurrentLeagueLeaderboard.size(), copyBefore.size());
+        for (size_t i = 0; i < copyBefore.size(); ++i) {
+            EXPECT_EQ(m->CurrentLeagueLeaderboard[i].nick, copyBefore[i].nick);
+            EXPECT_EQ(m->CurrentLeagueLeaderboard[i].trophies, copyBefore[i].trophies);
+        }
+    }
+    EXPECT_EQ(http.PendingCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CountryLookupTest,
+    testing::Values(LookupCase{"GoodAnswer", "/good", "DE", "", true},
+                    LookupCase{"UnknownCode", "/unknown", "US", "", true},
+                    LookupCase{"CodesAreCaseSensitive", "/lowercase", "US", "", true},
+                    LookupCase{"NotJson", "/html", "US", "other than a JSON object with a text countryCode", false},
+                    LookupCase{"NotAnObject", "/array", "US", "other than a JSON object with a text countryCode", false},
+                    LookupCase{"CodeNotAText", "/number", "US", "other than a JSON object with a text countryCode", false},
+                    LookupCase{"NoCode", "/fail", "US", "other than a JSON object with a text countryCode", false},
+                    LookupCase{"ServerError", "/error", "US", "Er", false},
+                    LookupCase{"TooLarge", "/huge", "US", "Er", false},
+                    LookupCase{"NobodyListening", "", "US", "Er", false}),
+    [](const testing::TestParamInfo<LookupCase>& info) { return info.param.name; });
+
+TEST(CountryLookup, OfflineLogsErAndKeepsTheFallback) {
+    engine::PlayerPrefs::Use(std::make_unique<engine::MemoryStore>());
+    engine::Resources::SetRoot(zintaro::test::DataDir().string());
+    for (bool nullHttp : {false, true}) {
+        engine::World world;
+        engine::Runtime runtime{world};
+        engine::NullHttp offline;
+        LeagueManager::SetHttp(nullHttp ? &offline : nullptr);
+        LeagueManager* m = nullptr;
+        {
+            engine::World::ConstructionScope scope(world);
+            m = engine::GameObject::Create("Leagues")->AddComponent<LeagueManager>();
+            m->leagueDataScriptable = Data();
+        }
+        zintaro::test::LogCapture log;
+        for (int i = 0; i < 5; ++i) {
+            offline.Poll();
+            runtime.Frame(1.0f / 60.0f);
+        }
+        EXPECT_EQ(world.routineCount(), 0u);
+        EXPECT_EQ(ErrorLines(log), std::vector<std::string>{"Er"}) << nullHttp;
+        EXPECT_EQ(m->playerCountry.countryCode, "US");
+        world.Clear();
+    }
+    LeagueManager::SetHttp(nullptr);
+    engine::PlayerPrefs::Close();
+}
+
+TEST(CountryLookup, DestroyingTheManagerCancelsTheRequest) {
+    engine::PlayerPrefs::Use(std::make_unique<engine::MemoryStore>());
+    engine::Resources::SetRoot(zintaro::test::DataDir().string());
+    GeoServer server;
+    engine::CurlHttp http;
+    LeagueManager::SetHttp(&http);
+    LeagueManager::SetGeoEndpoint(server.Url("/good"));
+    {
+        engine::World world;
+        engine::Runtime runtime{world};
+        {
+            engine::World::ConstructionScope scope(world);
+            engine::GameObject::Create("Leagues")->AddComponent<LeagueManager>()->leagueDataScriptable = Data();
+        }
+        runtime.Frame(1.0f / 60.0f);
+        EXPECT_EQ(http.PendingCount(), 1u);
+    }
+    EXPECT_EQ(http.PendingCount(), 0u);
+    for (int i = 0; i < 20; ++i) http.Poll();  // nothing left to call back into
+    LeagueManager::SetHttp(nullptr);
+    LeagueManager::SetGeoEndpoint(LeagueManager::DEFAULT_GEO_ENDPOINT);
+    engine::PlayerPrefs::Close();
+}
+
+}  // namespace
