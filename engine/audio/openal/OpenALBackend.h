@@ -19,6 +19,7 @@ public:
     const char* name() const override { return "openal"; }
     // The device's own name, as the library reports it.
     const std::string& deviceName() const { return deviceName_; }
+    size_t voiceCount() const { return voiceClips_.size(); }
 
     Voice CreateVoice() override;
     void DestroyVoice(Voice voice) override;

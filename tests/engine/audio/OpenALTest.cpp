@@ -78,7 +78,8 @@ TEST_F(OpenALTest, ASourceEndsWithItsClipAndALoopGoesOn) {
     once->Play();
     looped->Play();
     runtime.Frame(0.01f);
-    EXPECT_EQ(device->State(1) == VoiceState::Playing || device->State(2) == VoiceState::Playing, true);
+    EXPECT_TRUE(once->isPlaying());
+    EXPECT_EQ(device->voiceCount(), 2u);
     RealFrames(runtime, 0.5f);
     EXPECT_FALSE(once->isPlaying());
     EXPECT_TRUE(looped->isPlaying());
