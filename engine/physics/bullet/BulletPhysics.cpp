@@ -159,12 +159,11 @@ public:
         btDiscreteDynamicsWorld::solveConstraints(info);
     }
 
-    // Swept contacts of continuous bodies live for one step; they are no touching contact.
-    bool IsPredictive(const btPersistentManifold* m) const {
-        for (int i = 0; i < m_predictiveManifolds.size(); ++i)
-            if (m_predictiveManifolds[i] == m) return true;
-        return false;
-    }
+    // Continuous bodies are swept and stopped where they first touch (in
+    // integrateTransforms); the contact, with its bounce, is solved in the next
+    // step. Bullet's speculative contacts would solve it at once, but without
+    // restitution: a fast ball would die on the rim instead of bouncing off it.
+    void createPredictiveContacts(btScalar) override { releasePredictiveContacts(); }
 
 private:
     BulletPhysics* owner_;
@@ -656,10 +655,12 @@ void BulletPhysics::RebuildSingle(BodyRecord* b) {
     c->placed = WithCenter(w, c->collider->center());
     if (c->shapeDirty || c->shapeScale != w.scale) BuildShape(c, w.scale);
     if (!b->object) {
-        b->object = std::make_unique<btCollisionObject>();
+        // A body without mass: Bullet's solver expects every contact's objects to be bodies.
+        btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, c->shape.get());
+        b->object = std::make_unique<btRigidBody>(info);
         b->object->setUserPointer(b);
     }
-    btCollisionObject* o = b->object.get();
+    btRigidBody* o = b->rigid();
     o->setCollisionShape(c->shape.get());
     const bool moving = b->kind == BodyKind::Trigger && b->rb;
     int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
@@ -671,7 +672,8 @@ void BulletPhysics::RebuildSingle(BodyRecord* b) {
     o->setWorldTransform(x);
     o->setInterpolationWorldTransform(x);
     UpdateMasks(b);
-    world_->addCollisionObject(o, -1, -1);
+    world_->addRigidBody(o, -1, -1);
+    if (moving) o->forceActivationState(DISABLE_DEACTIVATION);
     b->inWorld = true;
     b->dirty = false;
 }
@@ -841,7 +843,6 @@ void BulletPhysics::MuteTriggerRuleContacts() {
         const BodyRecord* a = RecordOfObject(m->getBody0());
         const BodyRecord* b = RecordOfObject(m->getBody1());
         if (!a || !b || !(a->triggerWith & b->present) || !(a->collideWith & b->present)) continue;
-        if (world_->IsPredictive(m)) continue;
         const btManifoldPoint& pt = m->getContactPoint(0);
         const ColliderRecord* ca = a->ChildAt(pt.m_index0);
         const ColliderRecord* cb = b->ChildAt(pt.m_index1);
@@ -862,7 +863,7 @@ void BulletPhysics::GatherContacts() {
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
-        if (points == 0 || world_->IsPredictive(m)) continue;
+        if (points == 0) continue;
         const BodyRecord* ba = RecordOfObject(m->getBody0());
         const BodyRecord* bb = RecordOfObject(m->getBody1());
         if (!ba || !bb) continue;

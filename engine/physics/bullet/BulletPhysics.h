@@ -59,7 +59,7 @@ struct BodyRecord {
     uint64_t id = 0;
     Rigidbody* rb = nullptr;       // Rigid: the owner. Trigger: the body it moves with, if any
     BodyRecord* owner = nullptr;   // Trigger: the record of that body
-    std::unique_ptr<btCollisionObject> object;  // a btRigidBody for Rigid
+    std::unique_ptr<btCollisionObject> object;  // a btRigidBody, massless unless Rigid
     std::unique_ptr<btCompoundShape> compound;  // Rigid: the shape unless `direct`
     std::vector<ColliderRecord*> shapes;        // Rigid: its solid colliders by id; else the one collider
     std::vector<ColliderRecord*> triggers;      // Rigid: the triggers moving with it
@@ -76,6 +76,7 @@ struct BodyRecord {
     uint32_t present = 0, collideWith = 0, triggerWith = 0;  // layer masks of its colliders
 
     btRigidBody* rigid() const { return static_cast<btRigidBody*>(object.get()); }
+
     bool dynamic() const { return kind == BodyKind::Rigid && !kinematic; }
     // The collider a contact's child index names.
     ColliderRecord* ChildAt(int index) const {

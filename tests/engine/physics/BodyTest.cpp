@@ -102,6 +102,31 @@ TEST_F(BodyTest, AVelocityChangeTorqueSpinsTheBodyAndKinematicBodiesIgnoreForces
     EXPECT_EQ(ball->transform()->position(), held);
 }
 
+TEST_F(BodyTest, ContinuousDetectionStopsAFastBallAtAThinPlateAndKeepsItsBounce) {
+    Physics::gravity = Vector3(0.0f);
+    PhysicMaterial bouncy;
+    bouncy.bounciness = 0.8f;
+    for (const bool continuous : {false, true}) {
+        GameObject* plate = Box("Plate", {0.0f, 0.0f, 1.0f}, {2.0f, 2.0f, 0.02f});
+        plate->GetComponent<Collider>()->SetMaterial(bouncy);
+        GameObject* ball = Sphere("Ball", {0.0f, 0.0f, 0.0f}, 0.05f);
+        ball->GetComponent<Collider>()->SetMaterial(bouncy);
+        auto* rb = ball->GetComponent<Rigidbody>();
+        if (continuous) rb->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+        rb->SetVelocity({0.0f, 0.0f, 20.0f});  // 0.4 m a step, far more than plate and ball
+        Step(10);
+        if (continuous) {
+            EXPECT_LT(ball->transform()->position().z, 1.0f);
+            EXPECT_NEAR(rb->velocity().z, -16.0f, 0.5f) << "the bounce is the material's";
+        } else {
+            EXPECT_GT(ball->transform()->position().z, 1.0f) << "a discrete ball this fast passes through";
+        }
+        Destroy(ball);
+        Destroy(plate);
+        Step();
+    }
+}
+
 TEST_F(BodyTest, AKinematicBoardMovedByCodePushesABallAlongWithItsVelocity) {
     Physics::gravity = Vector3(0.0f);
     GameObject* board = Box("Board", {-1.0f, 0.0f, 0.0f}, {0.2f, 2.0f, 2.0f});

@@ -191,6 +191,7 @@ TEST_F(ContactTest, HandlersMayDestroyOrDeactivateWhatTheyTouch) {
     GameObject* ball = Sphere("Ball", {0.0f, 0.0f, 0.0f});
     Probe(ball);
     ContactProbe* firstProbe = Probe(first);
+    Probe(first);  // a second behaviour on the same object: the ball is gone by its turn
     Probe(second);
     firstProbe->onHook = [&](const std::string& hook, GameObject* other) {
         if (hook != "TriggerEnter") return;
