@@ -53,7 +53,7 @@ bool Localization::Load(const fs::path& folder) {
         return false;
     }
     std::vector<Language> languages;
-    const std::string fallback = reader.String(*list, "", "fallback", "en");
+    const std::string fallback = reader.OptString(*list, "", "fallback", "en");
     if (const auto* entries = reader.Array(*list, "", "languages", 1)) {
         for (size_t i = 0; i < entries->size(); ++i) {
             const auto& e = (*entries)[i];
@@ -64,7 +64,7 @@ bool Localization::Load(const fs::path& folder) {
             }
             Language lang;
             lang.code = Normalise(reader.String(e, where, "code"));
-            lang.name = reader.String(e, where, "name", lang.code);
+            lang.name = reader.OptString(e, where, "name", lang.code);
             lang.enabled = reader.OptBool(e, where, "enabled", true);
             if (!lang.code.empty()) languages.push_back(std::move(lang));
         }

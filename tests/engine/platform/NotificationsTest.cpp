@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Date.h"
+#include "engine/platform/DesktopNotifier.h"
+#include "engine/platform/Notifications.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+#include "support/TestSupport.h"
+
+using namespace engine;
+using namespace std::chrono_literals;
+using zintaro::test::TempDir;
+
+namespace {
+
+constexpr int64_t kNow = 1'750'000'000;
+
+class FakeNotifier : public DesktopNotifier {
+public:
+    bool Show(const std::string& title, const std::string& text) override {
+        shown.push_back(title + "|" + text);
+        return true;
+    }
+    std::vector<std::string> shown;
+};
+
+class NotificationsTest : public ::testing::Test {
+protected:
+    void SetUp() override { Clock::Set(&clock); }
+    void TearDown() override { Clock::Set(nullptr); }
+    std::filesystem::path File() const { return dir / Notifications::kFileName; }
+
+    FixedClock clock{Date{2025, 6, 15}, kNow};
+    TempDir dir{"notifications"};
+    FakeNotifier notifier;
+};
+
+TEST_F(NotificationsTest, TheScheduleSurvivesARestartWithItsTitleTextAndDueTime) {
+    {
+        Notifications n(File());
+        n.Schedule("Zintaro", "Come back!", 24h, "star", "#FF0000FF");
+    }
+    const auto listed = Notifications::ReadFile(File());
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(listed->size(), 1u);
+    EXPECT_EQ((*listed)[0].title, "Zintaro");
+    EXPECT_EQ((*listed)[0].text, "Come back!");
+    EXPECT_EQ((*listed)[0].dueUnixSeconds, kNow + 86400);
+    EXPECT_EQ((*listed)[0].smallIcon, "star");
+    EXPECT_EQ((*listed)[0].accentColor, "#FF0000FF");
+
+    Notifications reopened(File());
+    ASSERT_EQ(reopened.Pending().size(), 1u);
+    const int next = reopened.Schedule("Zintaro", "again", 1h);
+    EXPECT_GT(next, (*listed)[0].id);  // ids are not handed out twice across runs
+    EXPECT_EQ(reopened.Pending().front().text, "again");  // ordered by due time
+}
+
+TEST_F(NotificationsTest, CancelAllEmptiesTheFileToo) {
+    Notifications n(File());
+    n.Schedule("a", "b", 10s);
+    n.Schedule("c", "d", 20s);
+    n.CancelAll();
+    EXPECT_TRUE(n.Pending().empty());
+    const auto listed = Notifications::ReadFile(File());
+    ASSERT_TRUE(listed);
+    EXPECT_TRUE(listed->empty());
+}
+
+TEST_F(NotificationsTest, ADueNotificationIsShownOnceAndDropped) {
+    Notifications n(File(), &notifier);
+    n.Schedule("Zintaro", "It's time", 60s);
+    EXPECT_EQ(n.ShowDue(), 0);
+    clock.SetUnixSeconds(kNow + 59);
+    EXPECT_EQ(n.ShowDue(), 0);
+    clock.SetUnixSeconds(kNow + 60);
+    EXPECT_EQ(n.ShowDue(), 1);
+    EXPECT_EQ(n.ShowDue(), 0);
+    EXPECT_EQ(notifier.shown, std::vector<std::string>{"Zintaro|It's time"});
+    EXPECT_TRUE(Notifications::ReadFile(File())->empty());
+}
+
+TEST_F(NotificationsTest, RemindersThatFellDueWhileTheGameWasClosedAreDroppedOnLoad) {
+    {
+        Notifications n(File());
+        n.Schedule("old", "x", 10s);
+        n.Schedule("later", "y", 100s);
+    }
+    clock.SetUnixSeconds(kNow + 50);
+    Notifications n(File(), &notifier);
+    ASSERT_EQ(n.Pending().size(), 1u);
+    EXPECT_EQ(n.Pending()[0].title, "later");
+    EXPECT_EQ(n.ShowDue(), 0);
+    EXPECT_TRUE(notifier.shown.empty());
+}
+
+TEST_F(NotificationsTest, AFaultyFileIsSetAsideNotOverwritten) {
+    struct Case {
+        const char* what;
+        const char* contents;
+    };
+    for (const Case& c : {Case{"not JSON", "{oops"}, Case{"no list", R"({"version":1})"},
+                          Case{"entry without a due time", R"({"notifications":[{"id":1,"title":"t","text":"x"}]})"}}) {
+        SCOPED_TRACE(c.what);
+        zintaro::test::WriteFileBytes(File(), c.contents);
+        std::string error;
+        EXPECT_FALSE(Notifications::ReadFile(File(), &error));
+        EXPECT_NE(error.find(File().string()), std::string::npos);
+        zintaro::test::LogCapture log;
+        Notifications n(File());
+        EXPECT_TRUE(n.Pending().empty());
+        EXPECT_EQ(log.Warnings("Notifications:"), 1);
+        auto aside = File();
+        aside += ".broken";
+        EXPECT_EQ(zintaro::test::ReadFileBytes(aside), c.contents);
+        std::filesystem::remove(aside);
+    }
+}
+
+TEST_F(NotificationsTest, AMissingFileIsAnEmptySchedule) {
+    const auto listed = Notifications::ReadFile(dir / "nothing-here.json");
+    ASSERT_TRUE(listed);
+    EXPECT_TRUE(listed->empty());
+}
+
+TEST(NotifySendNotifierTest, RunsNotifySendWithAnArgumentVector) {
+    std::vector<std::vector<std::string>> calls;
+    NotifySendNotifier notifier("Zintaro", "zintaro", [&](const std::vector<std::string>& argv) {
+        calls.push_back(argv);
+        return 4242;
+    });
+    // A title that looks like an option and a text with shell syntax reach
+    // the program as plain arguments.
+    EXPECT_TRUE(notifier.Show("--help", "$(rm -rf ~); `echo hi` \"quoted\""));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], (std::vector<std::string>{"notify-send", "--app-name=Zintaro", "--icon=zintaro", "--", "--help",
+                                                  "$(rm -rf ~); `echo hi` \"quoted\""}));
+    NotifySendNotifier noIcon("Zintaro", "", [&](const std::vector<std::string>& argv) {
+        calls.push_back(argv);
+        return 1;
+    });
+    noIcon.Show("t", "x");
+    EXPECT_EQ(calls[1], (std::vector<std::string>{"notify-send", "--app-name=Zintaro", "--", "t", "x"}));
+}
+
+TEST(NotifySendNotifierTest, AProgramThatCantBeStartedIsReportedOnce) {
+    zintaro::test::LogCapture log;
+    NotifySendNotifier notifier("Zintaro", "", [](const std::vector<std::string>&) {
+        errno = ENOENT;
+        return -1;
+    });
+    EXPECT_FALSE(notifier.Show("a", "b"));
+    EXPECT_FALSE(notifier.Show("c", "d"));
+    EXPECT_EQ(log.Warnings("notify-send could not be started"), 1);
+}
+
+TEST(NotifySendNotifierTest, PosixSpawnStartsAProgramFromPathAndReportsAMissingOne) {
+    const int pid = NotifySendNotifier::PosixSpawn({"true"});
+    ASSERT_GT(pid, 0);
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    errno = 0;
+    EXPECT_EQ(NotifySendNotifier::PosixSpawn({"zintaro-no-such-program-here"}), -1);
+    EXPECT_EQ(errno, ENOENT);
+}
+
+}  // namespace
