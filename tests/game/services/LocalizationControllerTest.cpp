@@ -52,6 +52,7 @@ struct StartCase {
     const char* device;
     const char* chosen;
 };
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 class LanguageAtStartTest : public LocalizationControllerTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(LanguageAtStartTest, TheLanguageIsChosenOnceAndStored) {
