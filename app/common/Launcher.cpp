@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/common/EngineSystems.h"
+#include "app/common/UiDemo.h"
 #include "engine/automation/EventLog.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -51,6 +52,7 @@ void AddLaunchOptions(CLI::App& cli, LaunchOptions& o) {
     cli.add_flag("--offline", o.offline, "Make no network requests");
     cli.add_option("--geo-endpoint", o.geoEndpoint, "Base URL of the IP-geolocation service (its /json is asked)");
     cli.add_flag("-v,--verbose", o.verbose, "Log debug lines to the console");
+    cli.add_flag("--ui-demo", o.uiDemo, "Show every widget of the UI toolkit instead of the game");
 }
 
 static std::string EnvOr(const char* name, const std::string& fallback) {
@@ -120,7 +122,9 @@ int RunGame(const LaunchOptions& options) {
         }
 
         Korvane::Zintaro::GameScenes::Register(world);
-        world.LoadSceneNow(Korvane::Zintaro::GameScenes::PRELOAD_SCENE);
+        constexpr int kUiDemoScene = 99;
+        RegisterUiDemoScene(world, kUiDemoScene);
+        world.LoadSceneNow(options.uiDemo ? kUiDemoScene : Korvane::Zintaro::GameScenes::PRELOAD_SCENE);
 
         using clock = std::chrono::steady_clock;
         auto last = clock::now();

@@ -26,6 +26,7 @@ struct LaunchOptions {
     bool offline = false;        // no network requests
     std::string geoEndpoint = "http://ip-api.com";
     bool verbose = false;
+    bool uiDemo = false;         // show the UI toolkit's demo scene instead of the game
 };
 
 // Adds the options every executable shares to `cli`.

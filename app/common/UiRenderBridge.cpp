@@ -1,5 +1,6 @@
 #include "app/common/UiRenderBridge.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/RenderSystem.h"
@@ -59,6 +60,24 @@ std::shared_ptr<engine::Texture> UiRenderBridge::TextureFor(const std::shared_pt
     return e.texture;
 }
 
+const std::shared_ptr<engine::Texture>& UiRenderBridge::TriangleMask() {
+    if (!triangleMask_) {
+        constexpr int kSize = 64;
+        std::vector<uint8_t> rgba(kSize * kSize * 4, 255);
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                // Texture rows run top to bottom; v grows upwards.
+                const float u = (static_cast<float>(x) + 0.5f) / kSize;
+                const float v = 1.0f - (static_cast<float>(y) + 0.5f) / kSize;
+                const float inside = std::clamp((1.0f - u - v) * kSize * 0.5f + 0.5f, 0.0f, 1.0f);
+                rgba[static_cast<size_t>((y * kSize + x) * 4 + 3)] = static_cast<uint8_t>(std::lround(inside * 255.0f));
+            }
+        }
+        triangleMask_ = engine::Texture::Create(kSize, kSize, std::move(rgba));
+    }
+    return triangleMask_;
+}
+
 void UiRenderBridge::Draw(engine::Canvas2D& canvas) {
     engine::UiDrawList list;
     engine::UiSystem::BuildDrawList(list);
@@ -87,27 +106,18 @@ void UiRenderBridge::Draw(engine::Canvas2D& canvas) {
                 canvas.ResetTransform();
             }
         } else {
-            // Triangle lists (radial fills) go as one small quad a triangle pair
-            // around the fan; each wedge is narrow, so a quad per wedge edge is close enough.
-            std::shared_ptr<engine::Texture> tex =
-                c.texture == engine::UiTexture::White() ? nullptr : TextureFor(c.texture);
+            // Triangles: each is the lower-left half of a unit square mapped by an
+            // affine transform, drawn with a texture that is opaque on that half only.
             for (size_t i = 0; i + 2 < c.indices.size(); i += 3) {
                 const auto& a = c.vertices[c.indices[i]];
                 const auto& b = c.vertices[c.indices[i + 1]];
                 const auto& d = c.vertices[c.indices[i + 2]];
-                // A thin parallelogram from the fan centre along the wedge's mid line.
-                const Vector2 mid = (b.position + d.position) * 0.5f;
-                const Vector2 along = mid - a.position;
-                const Vector2 across = d.position - b.position;
-                const float len = glm::length(along), wid = glm::length(across);
-                if (len <= 0 || wid <= 0) continue;
                 glm::mat3 m(1.0f);
-                m[0] = glm::vec3(along / len, 0.0f);
-                m[1] = glm::vec3(across / wid, 0.0f);
-                m[2] = glm::vec3(a.position - across * 0.5f, 1.0f);
+                m[0] = glm::vec3(b.position - a.position, 0.0f);
+                m[1] = glm::vec3(d.position - a.position, 0.0f);
+                m[2] = glm::vec3(a.position, 1.0f);
                 canvas.SetTransform(m);
-                if (tex) canvas.DrawTexture({0, 0, len, wid}, tex, a.color);
-                else canvas.DrawRect({0, 0, len, wid}, a.color);
+                canvas.DrawTexture({0, 0, 1, 1}, TriangleMask(), a.color);
                 canvas.ResetTransform();
             }
         }

@@ -30,6 +30,8 @@ public:
 
 private:
     std::shared_ptr<engine::Texture> TextureFor(const std::shared_ptr<engine::UiTexture>& texture);
+    const std::shared_ptr<engine::Texture>& TriangleMask();
+    std::shared_ptr<engine::Texture> triangleMask_;
     struct Entry {
         std::weak_ptr<engine::UiTexture> source;
         uint32_t version = 0;

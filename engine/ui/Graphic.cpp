@@ -80,6 +80,10 @@ void Image::Draw(UiDrawList& list, float alpha) {
             Quad(list, rt, r, uv0, uv1, sprite.texture, c);
             return;
         }
+        if (sprite.texture) {
+            Quad(list, rt, r, uv0, uv1, RadialCut(amount), c);
+            return;
+        }
         // Radial: a fan from the centre, starting at the origin side, sweeping `amount` of a turn.
         const float startDeg[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
         const float start = startDeg[std::clamp(fillOrigin, 0, 3)];
@@ -115,6 +119,32 @@ void Image::Draw(UiDrawList& list, float alpha) {
     // Rounded corners are in reference units; the draw list takes pixels.
     const float radiusPixels = cornerRadius > 0.0f && rt->canvas() ? cornerRadius * rt->canvas()->scaleFactor() : cornerRadius;
     Quad(list, rt, r, uv0, uv1, sprite.texture, c, radiusPixels);
+}
+
+std::shared_ptr<UiTexture> Image::RadialCut(float amount) {
+    const UiTexture& src = *sprite.texture;
+    const int key = static_cast<int>(std::lround(amount * 1024.0f)) * 16 + fillOrigin * 2 + (fillClockwise ? 1 : 0);
+    if (radialCut_ && radialSource_ == src.id * 1000003u + src.version && radialKey_ == key) return radialCut_;
+    const float startDeg[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
+    const float start = startDeg[std::clamp(fillOrigin, 0, 3)];
+    std::vector<uint8_t> rgba = src.rgba;
+    const int x0 = static_cast<int>(sprite.uvMin.x * src.width), x1 = static_cast<int>(sprite.uvMax.x * src.width);
+    const int y0 = static_cast<int>(sprite.uvMin.y * src.height), y1 = static_cast<int>(sprite.uvMax.y * src.height);
+    const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            float a = std::atan2((static_cast<float>(y) + 0.5f - cy) * static_cast<float>(x1 - x0),
+                                 (static_cast<float>(x) + 0.5f - cx) * static_cast<float>(y1 - y0)) * Mathf::Rad2Deg;
+            // The share of the sweep, from the origin side in the fill direction.
+            float d = fillClockwise ? start - a : a - start;
+            d = Mathf::Repeat(d, 360.0f) / 360.0f;
+            if (d > amount) rgba[(static_cast<size_t>(y) * static_cast<size_t>(src.width) + static_cast<size_t>(x)) * 4 + 3] = 0;
+        }
+    }
+    radialCut_ = UiTexture::Make(src.width, src.height, std::move(rgba));
+    radialSource_ = src.id * 1000003u + src.version;
+    radialKey_ = key;
+    return radialCut_;
 }
 
 void RawImage::Draw(UiDrawList& list, float alpha) {

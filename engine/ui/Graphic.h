@@ -51,6 +51,13 @@ public:
     float cornerRadius = 0.0f;  // in reference units; used without a sprite
 
     void Draw(UiDrawList& list, float alpha) override;
+
+private:
+    // A radial fill of a sprite is drawn from a copy of the sprite cut to the filled sweep.
+    std::shared_ptr<UiTexture> RadialCut(float amount);
+    std::shared_ptr<UiTexture> radialCut_;
+    uint64_t radialSource_ = 0;
+    int radialKey_ = -1;
 };
 
 // A whole texture, or the part of it given by uvRect.
