@@ -97,6 +97,7 @@ void ParticleSystem::Play(bool withChildren) {
 }
 
 void ParticleSystem::PlaySelf() {
+    autoPlayPending_ = false;
     if (emitting_) return;  // already playing: the cycle goes on
     emitting_ = true;
     time_ = 0.0;
@@ -107,6 +108,7 @@ void ParticleSystem::PlaySelf() {
 void ParticleSystem::Stop(bool withChildren, ParticleStopBehavior behavior) {
     for (ParticleSystem* s : SystemsOf(withChildren, true)) {
         s->emitting_ = false;
+        s->autoPlayPending_ = false;
         if (behavior == ParticleStopBehavior::StopEmittingAndClear) s->Clear(false);
     }
 }
@@ -118,12 +120,11 @@ void ParticleSystem::Clear(bool withChildren) {
     }
 }
 
-void ParticleSystem::OnEnable() {
-    if (playOnAwake) PlaySelf();
-}
+void ParticleSystem::OnEnable() { autoPlayPending_ = true; }
 
 void ParticleSystem::OnDisable() {
     emitting_ = false;
+    autoPlayPending_ = false;
     particles_.clear();
     extras_.clear();
 }
@@ -188,6 +189,10 @@ void ParticleSystem::Kill(size_t i) {
 }
 
 void ParticleSystem::Simulate(float dt) {
+    if (autoPlayPending_) {
+        autoPlayPending_ = false;
+        if (playOnAwake) PlaySelf();
+    }
     hits_.clear();
     if (dt <= 0.0f) return;
     Move(dt);

@@ -120,8 +120,9 @@ public:
     void SetBurstCount(size_t index, int count);
 
     // Emitting, or stopped with particles still alive.
-    bool isPlaying() const { return emitting_ || !particles_.empty(); }
-    bool isEmitting() const { return emitting_; }
+    bool isPlaying() const { return isEmitting() || !particles_.empty(); }
+    // A system enabled with playOnAwake counts as emitting from that moment.
+    bool isEmitting() const { return emitting_ || (autoPlayPending_ && playOnAwake); }
     bool isStopped() const { return !isPlaying(); }
     int particleCount() const { return static_cast<int>(particles_.size()); }
     float time() const { return static_cast<float>(time_); }
@@ -139,7 +140,9 @@ public:
 
     Vector3 Gravity() const { return Vector3(0.0f, -9.81f, 0.0f) * gravityModifier; }
 
-    // Plays when enabled with playOnAwake; a disabled system stops and loses its particles.
+    // Plays when enabled with playOnAwake (decided at its first step, so code
+    // that builds a system may still turn playOnAwake off); a disabled system
+    // stops and loses its particles.
     void OnEnable() override;
     void OnDisable() override;
 
@@ -170,6 +173,7 @@ private:
     double time_ = 0.0;          // seconds into the current cycle
     double emitCarry_ = 0.0;     // fractional particles owed by the rate
     bool emitting_ = false;
+    bool autoPlayPending_ = false;  // enabled, playOnAwake not yet applied
 };
 
 }  // namespace engine

@@ -113,6 +113,14 @@ TEST_F(ParticleTest, PlayOnAwakeStartsWhenEnabledAndDeactivationClears) {
     EXPECT_EQ(ps->particleCount(), 0);
     ps->gameObject()->SetActive(true);
     EXPECT_TRUE(ps->isEmitting());
+
+    // Built in code: turning playOnAwake off before the first frame keeps it still.
+    auto* quiet = GameObject::Create("Quiet")->AddComponent<ParticleSystem>();
+    quiet->playOnAwake = false;
+    EXPECT_FALSE(quiet->isPlaying());
+    RunFor(0.5f);
+    EXPECT_FALSE(quiet->isPlaying());
+    EXPECT_EQ(quiet->particleCount(), 0);
 }
 
 TEST_F(ParticleTest, ChildSystemsPlayAndStopWithTheirParent) {
