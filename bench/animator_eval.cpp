@@ -105,8 +105,8 @@ class HandIk : public Behaviour, public AnimatorIKReceiver {
 public:
     Transform* right = nullptr;
     Transform* left = nullptr;
+    Animator* a = nullptr;
     void OnAnimatorIK(int) override {
-        auto* a = GetComponent<Animator>();
         for (auto [goal, target] : {std::pair{AvatarIKGoal::RightHand, right}, {AvatarIKGoal::LeftHand, left}}) {
             a->SetIKPositionWeight(goal, 1.0f);
             a->SetIKRotationWeight(goal, 1.0f);
@@ -141,6 +141,7 @@ void BuildCharacter(int index, const std::shared_ptr<AnimatorController>& body,
     HandIk* ik = skin->AddComponent<HandIk>();
     ik->right = r;
     ik->left = l;
+    ik->a = animator;
 }
 
 void BM_AnimatorFrame(benchmark::State& state) {

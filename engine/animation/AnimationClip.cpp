@@ -8,13 +8,17 @@ namespace engine {
 
 float AnimationClip::length() const {
     if (length_ >= 0.0f) return length_;
-    float end = 0.0f;
-    for (const auto& t : tracks_) end = std::max(end, t.curve.lastKeyTime());
-    for (const auto& e : events_) end = std::max(end, e.time);
-    return end;
+    if (autoLength_ < 0.0f) {
+        float end = 0.0f;
+        for (const auto& t : tracks_) end = std::max(end, t.curve.lastKeyTime());
+        for (const auto& e : events_) end = std::max(end, e.time);
+        autoLength_ = end;
+    }
+    return autoLength_;
 }
 
 AnimationTrack& AnimationClip::Track(std::string_view path, AnimatedProperty property, std::string_view propertyName) {
+    autoLength_ = -1.0f;
     for (auto& t : tracks_)
         if (t.property == property && t.path == path && t.propertyName == propertyName) return t;
     AnimationTrack& t = tracks_.emplace_back();
@@ -50,6 +54,7 @@ void AnimationClip::AddFloatKey(std::string_view path, std::string_view property
     Track(path, AnimatedProperty::Float, property).curve.AddKey(time, Vector4(value), interp);
 }
 void AnimationClip::AddEvent(float time, std::string functionName) {
+    autoLength_ = -1.0f;
     AnimationEvent e{time, std::move(functionName)};
     auto it = std::upper_bound(events_.begin(), events_.end(), time,
                                [](float t, const AnimationEvent& ev) { return t < ev.time; });

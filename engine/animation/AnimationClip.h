@@ -63,7 +63,7 @@ public:
     // Sorted by time (ties keep the order they were added in).
     const std::vector<AnimationEvent>& events() const { return events_; }
 
-    // The track for (path, property, name), made on first use.
+    // The track for (path, property, name), made on first use; for building the clip.
     AnimationTrack& Track(std::string_view path, AnimatedProperty property, std::string_view propertyName = {});
 
     void AddPositionKey(std::string_view path, float time, const Vector3& p,
@@ -96,6 +96,7 @@ public:
 private:
     std::string name_;
     float length_ = -1.0f;
+    mutable float autoLength_ = -1.0f;  // the last key or event; -1 until computed
     WrapMode wrapMode_ = WrapMode::Once;
     std::vector<AnimationTrack> tracks_;
     std::vector<AnimationEvent> events_;

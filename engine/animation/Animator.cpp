@@ -237,8 +237,9 @@ void Animator::Bind() {
         Transform* u = root->Find(limb.upper);
         Transform* m = root->Find(limb.middle);
         Transform* e = root->Find(limb.end);
-        if (!u || !m || !e) {
-            Log::Warning("Animator on '{}': IK limb {} names a bone that does not exist (\"{}\", \"{}\", \"{}\")",
+        if (!u || !m || !e || m->parent() != u || e->parent() != m) {
+            Log::Warning("Animator on '{}': IK limb {} needs three bones, each the child of the one before "
+                         "(\"{}\", \"{}\", \"{}\")",
                          root->Path(), g, limb.upper, limb.middle, limb.end);
             continue;
         }
@@ -738,16 +739,28 @@ Transform* Animator::GetIKGoalTransform(AvatarIKGoal goal) const { return ik_[In
 
 void Animator::RunIKPass() {
     if (!controller_ || !gameObject()) return;
-    receivers_.clear();
-    for (const auto& c : gameObject()->components()) {
-        auto* b = dynamic_cast<Behaviour*>(c.get());
-        if (!b || !b->IsAlive() || !b->enabled()) continue;
-        if (auto* r = dynamic_cast<AnimatorIKReceiver*>(b)) receivers_.push_back(r);
+    const auto& components = gameObject()->components();
+    bool rescan = components.size() != receiverScanSize_ ||
+                  (components.empty() ? nullptr : components.back().get()) != receiverScanBack_;
+    for (const auto& [life, r] : receivers_) rescan = rescan || !life;
+    if (rescan) {
+        receivers_.clear();
+        for (const auto& c : components) {
+            auto* b = dynamic_cast<Behaviour*>(c.get());
+            if (!b || !b->IsAlive()) continue;
+            if (auto* r = dynamic_cast<AnimatorIKReceiver*>(b)) receivers_.emplace_back(Ref<Behaviour>(b), r);
+        }
+        receiverScanSize_ = components.size();
+        receiverScanBack_ = components.empty() ? nullptr : components.back().get();
     }
     if (!receivers_.empty()) {
         for (int l = 0; l < layerCount(); ++l) {
             if (!controller_->layers[static_cast<size_t>(l)].ikPass) continue;
-            for (AnimatorIKReceiver* r : receivers_) r->OnAnimatorIK(l);
+            // By index, checking each receiver: a receiver may disable or destroy another.
+            for (size_t i = 0; i < receivers_.size(); ++i) {
+                Behaviour* b = receivers_[i].first.get();
+                if (b && b->enabled()) receivers_[i].second->OnAnimatorIK(l);
+            }
         }
     }
     for (Goal& g : ik_) {
@@ -756,14 +769,14 @@ void Animator::RunIKPass() {
         Transform* m = g.middle.get();
         Transform* e = g.end.get();
         if (!u || !m || !e) continue;
-        if (g.positionWeight > 0.0f) {
-            const Vector3 a = u->position();
-            const Vector3 target = Vec::Lerp(e->position(), g.position, g.positionWeight);
-            const Vector3 bend = m->position() - a;
-            const Vector3 pole = g.hintWeight > 0.0f ? Vec::Lerp(bend, g.hint - a, g.hintWeight) : bend;
-            TwoBoneIK::Solve(u, m, e, target, pole);
-        }
-        if (g.rotationWeight > 0.0f) e->SetRotation(Quat::Slerp(e->rotation(), g.rotation, g.rotationWeight));
+        TwoBoneIK::LimbGoal goal;
+        goal.position = g.position;
+        goal.positionWeight = g.positionWeight;
+        goal.rotation = g.rotation;
+        goal.rotationWeight = g.rotationWeight;
+        goal.hint = g.hint;
+        goal.hintWeight = g.hintWeight;
+        TwoBoneIK::Solve(u, m, e, goal);
     }
 }
 

@@ -214,7 +214,10 @@ private:
     std::vector<std::pair<GameObject*, bool>> activeChanges_;
 
     std::array<Goal, kAvatarIKGoalCount> ik_{};
-    std::vector<AnimatorIKReceiver*> receivers_;
+    // The IK receivers on the object, found again when its components change.
+    std::vector<std::pair<Ref<Behaviour>, AnimatorIKReceiver*>> receivers_;
+    size_t receiverScanSize_ = static_cast<size_t>(-1);
+    const Component* receiverScanBack_ = nullptr;
 
     std::vector<std::string> pendingEvents_;
     mutable std::vector<std::string> warned_;

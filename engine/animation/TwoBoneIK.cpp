@@ -20,44 +20,95 @@ Quaternion FromToRotation(const Vector3& from, const Vector3& to) {
 }
 
 namespace {
+
 Vector3 AnyPerpendicular(const Vector3& dir) {
     Vector3 p = glm::cross(dir, Vec::Up());
     if (glm::length(p) < 1e-3f) p = glm::cross(dir, Vec::Right());
     return glm::normalize(p);
 }
+
+// translate * rotate * scale, built directly.
+Matrix4 Local(const Transform* t) {
+    Matrix4 m = glm::mat4_cast(t->localRotation());
+    const Vector3 s = t->localScale();
+    m[0] *= s.x;
+    m[1] *= s.y;
+    m[2] *= s.z;
+    m[3] = Vector4(t->localPosition(), 1.0f);
+    return m;
+}
+
+// The world matrix and rotation of `t`'s parent, from one walk down the chain.
+void ParentWorld(const Transform* t, Matrix4& m, Quaternion& r) {
+    constexpr int kMaxDepth = 64;
+    const Transform* chain[kMaxDepth];
+    int n = 0;
+    const Transform* p = t->parent();
+    for (; p && n < kMaxDepth; p = p->parent()) chain[n++] = p;
+    m = p ? p->localToWorldMatrix() : Matrix4(1.0f);  // deeper than the walk: the rest the slow way
+    r = p ? p->rotation() : Quat::Identity();
+    for (int i = n - 1; i >= 0; --i) {
+        m = m * Local(chain[i]);
+        r = r * chain[i]->localRotation();
+    }
+    r = glm::normalize(r);
+}
+
+Vector3 Origin(const Matrix4& m) { return Vector3(m[3]); }
+
 }  // namespace
 
-void Solve(Transform* upper, Transform* middle, Transform* end, const Vector3& target, const Vector3& pole) {
-    const Vector3 a = upper->position();
-    const Vector3 b = middle->position();
-    const Vector3 c = end->position();
-    const float l1 = glm::length(b - a);
-    const float l2 = glm::length(c - b);
-    const Vector3 toTarget = target - a;
-    const float dist = glm::length(toTarget);
-    if (l1 < 1e-6f || l2 < 1e-6f || dist < 1e-6f) return;
-    const Vector3 dir = toTarget / dist;
+// The chain's world matrices are built once from the upper bone's parent down,
+// not walked up from every bone each time they are read.
+void Solve(Transform* upper, Transform* middle, Transform* end, const LimbGoal& goal) {
+    Matrix4 P;
+    Quaternion parentRot;
+    ParentWorld(upper, P, parentRot);
+    Quaternion upperRot = glm::normalize(parentRot * upper->localRotation());
 
-    // Keep a hair of bend at full reach so the bend plane stays defined.
-    const float reach = l1 + l2;
-    const float d = Mathf::Clamp(dist, std::fabs(l1 - l2) + 1e-5f * reach, reach * (1.0f - 1e-6f));
+    if (goal.positionWeight > 0.0f) {
+        Matrix4 U = P * Local(upper);
+        Matrix4 M = U * Local(middle);
+        const Vector3 a = Origin(U), b = Origin(M), c = Origin(M * Local(end));
+        const float l1 = glm::length(b - a);
+        const float l2 = glm::length(c - b);
+        const Vector3 target = c + (goal.position - c) * Mathf::Clamp01(goal.positionWeight);
+        const Vector3 toTarget = target - a;
+        const float dist = glm::length(toTarget);
+        if (l1 > 1e-6f && l2 > 1e-6f && dist > 1e-6f) {
+            const Vector3 dir = toTarget / dist;
+            // Keep a hair of bend at full reach so the bend plane stays defined.
+            const float reach = l1 + l2;
+            const float d = Mathf::Clamp(dist, std::fabs(l1 - l2) + 1e-5f * reach, reach * (1.0f - 1e-6f));
 
-    Vector3 bend = pole - dir * glm::dot(pole, dir);
-    if (glm::length(bend) < 1e-5f * reach) {
-        const Vector3 current = b - a;
-        bend = current - dir * glm::dot(current, dir);
+            const Vector3 current = b - a;
+            const Vector3 pole = goal.hintWeight > 0.0f ? current + (goal.hint - a - current) * goal.hintWeight : current;
+            Vector3 bend = pole - dir * glm::dot(pole, dir);
+            if (glm::length(bend) < 1e-5f * reach) bend = current - dir * glm::dot(current, dir);
+            bend = glm::length(bend) < 1e-5f * reach ? AnyPerpendicular(dir) : glm::normalize(bend);
+
+            // Law of cosines: the angle at the upper joint between the target line and the upper bone.
+            const float cosA = Mathf::Clamp((l1 * l1 + d * d - l2 * l2) / (2.0f * l1 * d), -1.0f, 1.0f);
+            const float sinA = std::sqrt(std::max(0.0f, 1.0f - cosA * cosA));
+            const Vector3 elbow = a + dir * (l1 * cosA) + bend * (l1 * sinA);
+            const Vector3 hand = a + dir * d;
+
+            upperRot = glm::normalize(FromToRotation(b - a, elbow - a) * upperRot);
+            upper->SetLocalRotation(glm::inverse(parentRot) * upperRot);
+            U = P * Local(upper);
+            M = U * Local(middle);
+            const Vector3 m = Origin(M), e = Origin(M * Local(end));
+            const Quaternion middleRot = upperRot * middle->localRotation();
+            const Quaternion solved = FromToRotation(e - m, hand - m) * middleRot;
+            middle->SetLocalRotation(glm::inverse(upperRot) * solved);
+        }
     }
-    bend = glm::length(bend) < 1e-5f * reach ? AnyPerpendicular(dir) : glm::normalize(bend);
-
-    // Law of cosines: the angle at the upper joint between the target line and the upper bone.
-    const float cosA = Mathf::Clamp((l1 * l1 + d * d - l2 * l2) / (2.0f * l1 * d), -1.0f, 1.0f);
-    const float sinA = std::sqrt(std::max(0.0f, 1.0f - cosA * cosA));
-    const Vector3 elbow = a + dir * (l1 * cosA) + bend * (l1 * sinA);
-    const Vector3 hand = a + dir * d;
-
-    upper->SetRotation(FromToRotation(b - a, elbow - a) * upper->rotation());
-    const Vector3 m = middle->position();
-    middle->SetRotation(FromToRotation(end->position() - m, hand - m) * middle->rotation());
+    if (goal.rotationWeight > 0.0f) {
+        const Quaternion middleRot = glm::normalize(upperRot * middle->localRotation());
+        const Quaternion endRot = middleRot * end->localRotation();
+        const Quaternion blended = Quat::Slerp(endRot, goal.rotation, goal.rotationWeight);
+        end->SetLocalRotation(glm::inverse(middleRot) * blended);
+    }
 }
 
 }  // namespace engine::TwoBoneIK

@@ -8,12 +8,23 @@ class Transform;
 // Analytic inverse kinematics of a two-bone limb (upper arm, forearm, hand).
 namespace TwoBoneIK {
 
-// Turns `upper` and `middle` so that `end` lands on `target` (world space),
-// or as close as the limb reaches: out of reach, the limb straightens and
-// points at the target. The bones keep their lengths. The middle joint bends
-// towards `pole` (a world direction from the upper joint); a pole along the
-// limb's line falls back to the current bend.
-void Solve(Transform* upper, Transform* middle, Transform* end, const Vector3& target, const Vector3& pole);
+// What a limb should reach, in world space. Weights are 0..1.
+struct LimbGoal {
+    Vector3 position{0.0f};
+    float positionWeight = 0.0f;  // 0: the end stays where the pose put it
+    Quaternion rotation{1, 0, 0, 0};
+    float rotationWeight = 0.0f;  // the end bone's world rotation
+    Vector3 hint{0.0f};           // a point the middle joint bends towards
+    float hintWeight = 0.0f;      // 0: keep the pose's bend
+};
+
+// Turns `upper` and `middle` so that `end` lands on the goal position (blended
+// with where it is by the weight), or as close as the limb reaches: out of
+// reach the limb straightens and points at it. Bones keep their lengths; the
+// middle joint stays in the bend plane of the hint (or of the current pose).
+// Then turns `end` towards the goal rotation. `middle` must be a child of
+// `upper` and `end` a child of `middle`.
+void Solve(Transform* upper, Transform* middle, Transform* end, const LimbGoal& goal);
 
 // The rotation that turns direction `from` into `to` by the smallest angle.
 Quaternion FromToRotation(const Vector3& from, const Vector3& to);
