@@ -4,6 +4,8 @@
 #include <climits>
 
 #include "engine/core/Log.h"
+#include "game/match/GameManager.h"
+#include "game/match/PlayerController.h"
 #include "game/progression/LeagueManager.h"
 
 namespace Korvane::Zintaro {
@@ -13,6 +15,21 @@ int Multiply(int value, int multiplier) {
     return static_cast<int>(std::clamp<long long>(static_cast<long long>(value) * multiplier, INT_MIN, INT_MAX));
 }
 }  // namespace
+
+void PlayerSessionStats::Awake() {
+    Singleton<PlayerSessionStats>::Awake();
+    if (!IsRegisteredInstance()) return;
+    GameManager::onGameStarted.Subscribe(this, &PlayerSessionStats::OnGameStarted);
+    GameManager::onGameFinished.Subscribe(this, &PlayerSessionStats::OnGameFinished);
+    _subscribed = true;
+}
+
+void PlayerSessionStats::OnDestroy() {
+    if (!_subscribed) return;
+    GameManager::onGameStarted.Unsubscribe(this, &PlayerSessionStats::OnGameStarted);
+    GameManager::onGameFinished.Unsubscribe(this, &PlayerSessionStats::OnGameFinished);
+    _subscribed = false;
+}
 
 void PlayerSessionStats::AddInGameGems(int amount) {
     _collectedInGameGems = static_cast<int>(
@@ -35,8 +52,8 @@ void PlayerSessionStats::OnGameStarted() {
     _trophiesInSession = 0;
 }
 
-void PlayerSessionStats::OnGameFinished(bool winnerIsUser) {
-    if (winnerIsUser) _trophiesInSession = TROPHIES_FOR_A_WIN;
+void PlayerSessionStats::OnGameFinished(PlayerController* winner) {
+    if (winner && winner->Type == PlayerType::User) _trophiesInSession = TROPHIES_FOR_A_WIN;
 }
 
 }  // namespace Korvane::Zintaro

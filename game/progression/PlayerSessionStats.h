@@ -6,6 +6,8 @@
 
 namespace Korvane::Zintaro {
 
+class PlayerController;
+
 // What the player earns in one match, the gems collected on the way and the
 // trophies for winning, kept until the win screen credits them.
 class PlayerSessionStats : public Singleton<PlayerSessionStats> {
@@ -23,10 +25,15 @@ public:
 
     // GameManager.onGameStarted: a new match starts from nothing.
     void OnGameStarted();
-    // GameManager.onGameFinished, given whether the winner is the player.
-    void OnGameFinished(bool winnerIsUser);
+    // GameManager.onGameFinished: the player's win earns the trophies.
+    void OnGameFinished(PlayerController* winner);
+
+    // Registers and subscribes to the match's start and end.
+    void Awake() override;
+    void OnDestroy() override;
 
 private:
+    bool _subscribed = false;
     int _collectedInGameGems = 0;
     int _trophiesInSession = 0;
 };

@@ -7,6 +7,8 @@
 #include "engine/core/Time.h"
 #include "engine/platform/MemoryStore.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "game/match/GameManager.h"
+#include "game/match/PlayerController.h"
 #include "game/progression/DataProvider.h"
 #include "game/progression/LeagueManager.h"
 #include "support/LogCapture.h"
@@ -47,11 +49,13 @@ protected:
         managers->AddComponent<LeagueManager>()->leagueDataScriptable = Leagues(leagueTarget);
         stats = managers->AddComponent<PlayerSessionStats>();
     }
-    // A match: started, `scored` throws of the player, then won or lost.
+    // A match as the match raises it: started, `scored` throws of the player, then won or lost.
     void PlayMatch(int scored, bool won) {
-        stats->OnGameStarted();
-        for (int i = 0; i < scored; ++i) stats->AddInGameGems(4);
-        stats->OnGameFinished(won);
+        GameManager::onGameStarted.Raise();
+        for (int i = 0; i < scored; ++i) stats->AddInGameGems(PlayerController::GEMS_PER_SCORE);
+        PlayerController winner;  // only its Type is read
+        winner.Type = won ? PlayerType::User : PlayerType::BotB;
+        GameManager::onGameFinished.Raise(&winner);
     }
 
     engine::World world;
@@ -85,7 +89,7 @@ TEST_F(PlayerSessionStatsTest, ALostMatchEarnsNoTrophiesAndANewMatchStartsFromNo
     PlayMatch(3, false);
     EXPECT_EQ(stats->TrophiesInSession(), 0);
     EXPECT_EQ(stats->CollectedInGameGems(), 12);
-    stats->OnGameStarted();
+    GameManager::onGameStarted.Raise();
     EXPECT_EQ(stats->CollectedInGameGems(), 0);
     EXPECT_EQ(stats->TrophiesInSession(), 0);
 }
@@ -111,6 +115,14 @@ TEST_F(PlayerSessionStatsTest, WithoutALeagueManagerNothingIsCreditedAndItSaysSo
     EXPECT_FALSE(completed);
     EXPECT_EQ(log.Errors("no LeagueManager; 60 trophies were not credited"), 1);
     EXPECT_EQ(DataProvider::GetPlayerTrophies(), 0);
+}
+
+TEST_F(PlayerSessionStatsTest, AGoneStatsObjectNoLongerListensToTheMatch) {
+    MakeScene(1000);
+    const size_t started = GameManager::onGameStarted.Count();
+    world.Clear();
+    EXPECT_EQ(GameManager::onGameStarted.Count(), started - 1);
+    GameManager::onGameStarted.Raise();  // reaches nothing that is gone
 }
 
 }  // namespace
