@@ -40,6 +40,18 @@ struct AnimatorStateInfo {
 // state machine of every layer, samples the clips into one pose (cross-fades
 // and layer weights blended), writes it to the bound objects, runs the IK pass,
 // and last calls the animation events that the frame passed.
+//
+// Events: an event fires once each time its state's time passes it, also when
+// one frame jumps over it, and once per loop in a looping state (at most 64
+// loops in one frame). An event exactly where a state is entered (its start,
+// or wherever Play put it) fires on the next frame, so one at the very end of
+// a clip fires once when the state reaches its end, also after Play(state, layer, 1).
+// Events fire only while time runs forwards; a transition's source and
+// destination both fire theirs. Handlers run after every pose and IK pass of
+// the frame and may play, enable or destroy Animators.
+//
+// Bindings: clip paths are resolved when the Animator first runs after being
+// enabled or given a controller; call Rebind() after changing the object tree.
 class Animator : public Behaviour {
 public:
     static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();

@@ -61,6 +61,7 @@ protected:
 template <class Self>
 class TweenSettings : public TweenBase {
 public:
+    // OutQuad unless set (Linear for sequences).
     Self& SetEase(Ease ease) { SetEaseImpl(ease); return self(); }
     Self& SetDelay(float seconds) { SetDelayImpl(seconds); return self(); }
     // loops: how many times it runs; -1 for ever.
