@@ -137,10 +137,6 @@ Obstacle* BuildObstacle(const ObstacleData& data, engine::Transform* parent) {
     engine::GameObject* root = engine::GameObject::Create(data.name, parent);
     auto* obstacle = root->AddComponent<Obstacle>();
     obstacle->availableAnimations = data.AnimationNames();
-    // The obstacle moves by animation: its colliders ride on a kinematic body.
-    auto* body = root->AddComponent<engine::Rigidbody>();
-    body->SetIsKinematic(true);
-    body->SetUseGravity(false);
     for (const ObstaclePieceData& piece : data.pieces) {
         engine::GameObject* go = engine::GameObject::Create(piece.part.name, root->transform());
         if (obstacleLayer >= 0) go->SetLayer(obstacleLayer);
@@ -165,6 +161,10 @@ Obstacle* BuildObstacle(const ObstacleData& data, engine::Transform* parent) {
             go->AddComponent<LevelObstacle>();
             continue;
         }
+        // Each piece moves by animation on its own: a kinematic body follows it.
+        auto* body = go->AddComponent<engine::Rigidbody>();
+        body->SetIsKinematic(true);
+        body->SetUseGravity(false);
         auto* part = go->AddComponent<ObstaclePart>();
         part->visual = visual->GetComponent<engine::MeshRenderer>();
         part->destructable = piece.kind == ObstaclePieceData::Kind::Breakable;

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/match/Preload.h"
+#include "game/scene/MainScene.h"
 
 namespace Korvane::Zintaro {
 
@@ -19,7 +20,12 @@ void GameScenes::BuildPreloadScene(engine::Scene&) {
 }
 
 void GameScenes::BuildMainScene(engine::Scene&) {
-    engine::GameObject::Create("Managers");
+    MainScene scene;
+    MainSceneAssembly::CreateEnvironment(scene);
+    MainSceneAssembly::CreateCompetitors(scene);
+    MainSceneAssembly::CreateCameras(scene);
+    MainSceneAssembly::CreateManagers(scene);
+    MainSceneAssembly::LinkSubsystems(scene);
 }
 
 }  // namespace Korvane::Zintaro

@@ -1,0 +1,74 @@
+#pragma once
+#include <array>
+#include <memory>
+
+#include "engine/core/Math.h"
+#include "game/levels/BoardData.h"
+
+namespace engine {
+class Camera;
+class GameObject;
+class Scene;
+class SpriteRenderer;
+class Transform;
+}  // namespace engine
+
+namespace Korvane::Zintaro {
+
+class AbTestController;
+class CustomizationManager;
+class DifficultyManager;
+class GameManager;
+class LevelBoard;
+class LevelManager;
+class PlayerController;
+class PlayerLauncher;
+class ThemeManager;
+
+// What the assembly of the main scene has made, for the parts of the game
+// that add their own objects to it (characters, effects, screens).
+struct MainScene {
+    engine::GameObject* managers = nullptr;
+    GameManager* game = nullptr;
+    LevelManager* levels = nullptr;
+    ThemeManager* themes = nullptr;
+    DifficultyManager* difficulty = nullptr;
+    AbTestController* abTest = nullptr;
+    CustomizationManager* customization = nullptr;
+
+    LevelBoard* board = nullptr;
+    BoardAnimators boardAnimators;
+
+    std::array<PlayerController*, 3> competitors{};  // by PlayerType
+    PlayerLauncher* playerLauncher = nullptr;
+
+    engine::Transform* cameraRig = nullptr;
+    engine::Camera* gameCamera = nullptr;
+    engine::Camera* shopCamera = nullptr;
+    engine::SpriteRenderer* skyTop = nullptr;
+    engine::SpriteRenderer* skyBottom = nullptr;
+};
+
+// The main scene, part by part, in the order the game relies on: the board is
+// woken before the managers (level progression sets it up when it wakes), the
+// competitors exist before the match is first set up, and the managers are
+// woken before anything starts.
+class MainSceneAssembly {
+public:
+    // Physics layers, the ground, the sky and the board.
+    static void CreateEnvironment(MainScene& scene);
+    static void CreateCompetitors(MainScene& scene);
+    static void CreateCameras(MainScene& scene);
+    static void CreateManagers(MainScene& scene);
+    // The match's outlets to the other subsystems and the automation's throw planner.
+    static void LinkSubsystems(MainScene& scene);
+
+    // Geometry of a competitor, relative to its own object.
+    static constexpr engine::Vector3 HAND{0.35f, 1.75f, 0.45f};
+    static constexpr engine::Vector3 NAME_LABEL{0.0f, 2.55f, 0.0f};
+    static constexpr engine::Vector3 CAMERA_OFFSET{0.0f, 3.3f, -6.0f};
+    static constexpr float CAMERA_PITCH = 9.0f;
+    static constexpr float MIN_SWIPE_LENGTH = 50.0f;  // pixels
+};
+
+}  // namespace Korvane::Zintaro
