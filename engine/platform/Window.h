@@ -13,7 +13,10 @@ struct WindowOptions {
     bool fullscreen = false;
     bool resizable = true;
     bool openGL = true;     // create an OpenGL 3.3 core context
-    int msaaSamples = 4;    // 0 turns multisampling off; falls back to 0 when refused
+    // Multisampling: 0 off; -1 chooses 4 where a GPU is present and 0 under a
+    // software rasteriser, which pays several times the fill cost for it.
+    // Falls back to 0 when the display refuses it.
+    int msaaSamples = -1;
     bool vsync = false;
     bool hidden = false;    // for tests and benchmarks that draw without showing
 };

@@ -32,7 +32,8 @@ struct CombineInstance {
 //
 // The primitives are centred on the origin and built with the resolution
 // given (segments around, rings or sides across); each is closed unless it
-// is a plane or a quad.
+// is a plane or a quad. The default resolutions are low-poly on purpose: the
+// look is faceted, and a software rasteriser pays for every triangle.
 class Mesh {
 public:
     std::string name;
@@ -64,15 +65,15 @@ public:
     // --- primitives ---
     static std::shared_ptr<Mesh> Box(const Vector3& size = Vector3(1.0f));
     static std::shared_ptr<Mesh> RoundedBox(const Vector3& size, float radius, int segments = 3);
-    static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
+    static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 16, int rings = 10);
     // `height` is the full height, caps included (at least 2 * radius).
-    static std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.0f, int segments = 24, int rings = 8);
-    static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 1.0f, int segments = 24);
+    static std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.0f, int segments = 16, int rings = 4);
+    static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 1.0f, int segments = 16);
     // Base at y = -height/2, apex at +height/2.
-    static std::shared_ptr<Mesh> Cone(float radius = 0.5f, float height = 1.0f, int segments = 24);
+    static std::shared_ptr<Mesh> Cone(float radius = 0.5f, float height = 1.0f, int segments = 16);
     // Ring around the y axis.
-    static std::shared_ptr<Mesh> Torus(float majorRadius = 0.5f, float minorRadius = 0.15f, int segments = 32,
-                                       int sides = 12);
+    static std::shared_ptr<Mesh> Torus(float majorRadius = 0.5f, float minorRadius = 0.15f, int segments = 24,
+                                       int sides = 8);
     // In the xz plane, facing +y.
     static std::shared_ptr<Mesh> Plane(float width = 1.0f, float depth = 1.0f, int subdivisions = 1);
     // In the xy plane, facing -z (towards a camera that looks along +z).

@@ -11,24 +11,30 @@ namespace engine {
 
 namespace {
 
+// One draw call covers every instance of a mesh with the same shading; each
+// instance brings its placement and colours as per-instance attributes.
 constexpr const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 4) in mat4 iModel;        // 4 to 7
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec3 iEmission;
+layout(location = 10) in mat3 iNormalMatrix; // 10 to 12
 uniform mat4 uViewProj;
-uniform mat3 uNormalMatrix;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
+flat out vec3 vEmission;
 void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
+    vec4 world = iModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    vColor = aColor;
+    vNormal = iNormalMatrix * aNormal;
+    vColor = aColor * iColor;
     vUv = aUv;
+    vEmission = iEmission;
     gl_Position = uViewProj * world;
 }
 )";
@@ -38,8 +44,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
-uniform vec4 uColor;
-uniform vec3 uEmission;
+flat in vec3 vEmission;
 uniform int uFlat;
 uniform int uUnlit;
 uniform sampler2D uTex;
@@ -51,7 +56,7 @@ uniform vec3 uFog;   // on, start, end
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor * vColor * texture(uTex, vUv);
+    vec4 base = vColor * texture(uTex, vUv);
     vec3 rgb = base.rgb;
     if (uUnlit == 0) {
         // Flat shading: the face normal from the screen-space slopes of the position.
@@ -62,7 +67,7 @@ void main() {
         vec3 ambient = uAmbient * mix(0.8, 1.15, 0.5 + 0.5 * n.y);
         rgb = base.rgb * (ambient + uSunColor * diffuse);
     }
-    rgb += uEmission;
+    rgb += vEmission;
     if (uFog.x > 0.5) {
         float f = clamp((distance(vWorld, uCameraPos) - uFog.y) / (uFog.z - uFog.y), 0.0, 1.0);
         rgb = mix(rgb, uFogColor, f);
@@ -211,6 +216,36 @@ void SetMeshLayout() {
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
 }
 
+// Per-instance data: model matrix, colour, emission, normal matrix.
+constexpr int kInstanceFloats = 16 + 4 + 3 + 9;
+
+// Points the instance attributes of the bound VAO at `firstInstance` of the bound buffer.
+void SetInstanceLayout(size_t firstInstance) {
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    const size_t base = firstInstance * kInstanceFloats * sizeof(float);
+    const struct {
+        GLuint location;
+        GLint size;
+        size_t offset;  // floats
+    } parts[] = {{4, 4, 0}, {5, 4, 4}, {6, 4, 8}, {7, 4, 12}, {8, 4, 16}, {9, 3, 20}, {10, 3, 23}, {11, 3, 26},
+                 {12, 3, 29}};
+    for (const auto& p : parts) {
+        glEnableVertexAttribArray(p.location);
+        glVertexAttribPointer(p.location, p.size, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + p.offset * sizeof(float)));
+        glVertexAttribDivisor(p.location, 1);
+    }
+}
+
+void AppendInstance(std::vector<float>& out, const Matrix4& model, const Color& color, const Color& emission) {
+    const float* m = &model[0][0];
+    out.insert(out.end(), m, m + 16);
+    out.insert(out.end(), {color.r, color.g, color.b, color.a, emission.r, emission.g, emission.b});
+    const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(model)));
+    const float* nm = &n[0][0];
+    out.insert(out.end(), nm, nm + 9);
+}
+
 // Canvas vertices: position, uv, colour, local position, shape.
 constexpr int kCanvasFloats = 2 + 2 + 4 + 2 + 3;
 
@@ -222,6 +257,8 @@ struct GlRenderBackend::Impl {
     GLuint lit = 0, sky = 0, canvas = 0;
     GLuint emptyVao = 0;
     GLuint streamVao = 0, streamVbo = 0;
+    GLuint instanceVbo = 0;
+    std::vector<float> instances;
     GLuint canvasVao = 0, canvasVbo = 0;
     GLuint white = 0;
     int width = 0, height = 0;
@@ -230,8 +267,7 @@ struct GlRenderBackend::Impl {
     std::vector<float> scratch;
 
     struct {
-        GLint model, viewProj, normalMatrix, color, emission, flat, unlit, tex, sunDir, sunColor, ambient,
-            cameraPos, fog, fogColor;
+        GLint viewProj, flat, unlit, tex, sunDir, sunColor, ambient, cameraPos, fog, fogColor;
     } u{};
     struct {
         GLint invViewProj, top, horizon, bottom;
@@ -287,7 +323,6 @@ struct GlRenderBackend::Impl {
         glBindTexture(GL_TEXTURE_2D, fresh->id);
         // Rows come top first; GL's first row is the bottom one: upload flipped.
         const int w = tex->width(), h = tex->height();
-        scratch.resize(static_cast<size_t>(w) * h);  // as bytes below
         std::vector<uint8_t> flipped(static_cast<size_t>(w) * h * 4);
         for (int y = 0; y < h; ++y)
             std::memcpy(&flipped[static_cast<size_t>(h - 1 - y) * w * 4], &tex->pixels()[static_cast<size_t>(y) * w * 4],
@@ -338,14 +373,15 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::string* error) {
     if (!d.canvas) return fail("the 2D shader does not build: " + why);
 
     const auto L = [&](const char* n) { return glGetUniformLocation(d.lit, n); };
-    d.u = {L("uModel"), L("uViewProj"), L("uNormalMatrix"), L("uColor"), L("uEmission"), L("uFlat"), L("uUnlit"),
-           L("uTex"), L("uSunDir"), L("uSunColor"), L("uAmbient"), L("uCameraPos"), L("uFog"), L("uFogColor")};
+    d.u = {L("uViewProj"), L("uFlat"),   L("uUnlit"),     L("uTex"), L("uSunDir"),
+           L("uSunColor"), L("uAmbient"), L("uCameraPos"), L("uFog"), L("uFogColor")};
     d.su = {glGetUniformLocation(d.sky, "uInvViewProj"), glGetUniformLocation(d.sky, "uTop"),
             glGetUniformLocation(d.sky, "uHorizon"), glGetUniformLocation(d.sky, "uBottom")};
     d.canvasOrtho = glGetUniformLocation(d.canvas, "uOrtho");
     d.canvasTex = glGetUniformLocation(d.canvas, "uTex");
 
     glGenVertexArrays(1, &d.emptyVao);
+    glGenBuffers(1, &d.instanceVbo);
     glGenVertexArrays(1, &d.streamVao);
     glGenBuffers(1, &d.streamVbo);
     glBindVertexArray(d.streamVao);
@@ -385,6 +421,7 @@ GlRenderBackend::~GlRenderBackend() {
     glDeleteVertexArrays(1, &d.emptyVao);
     glDeleteVertexArrays(1, &d.streamVao);
     glDeleteBuffers(1, &d.streamVbo);
+    glDeleteBuffers(1, &d.instanceVbo);
     glDeleteVertexArrays(1, &d.canvasVao);
     glDeleteBuffers(1, &d.canvasVbo);
     glDeleteTextures(1, &d.white);
@@ -462,33 +499,96 @@ void GlRenderBackend::DrawScene(const SceneView& view) {
     glUniform1i(d.u.tex, 0);
     glActiveTexture(GL_TEXTURE0);
 
-    const auto drawItem = [&](const DrawItem& item) {
-        if (!item.mesh || item.mesh->triangles.empty()) return;
+    // State changes and draw calls are what a software rasteriser pays for
+    // most: opaque items of one mesh and shading go in one instanced draw, and
+    // only changed state is issued.
+    struct Group {
+        const DrawItem* item;  // the shared mesh and shading
+        size_t first = 0;      // into the instance buffer
+        size_t count = 0;
+    };
+    std::vector<Group> opaqueGroups, blendedGroups;
+    d.instances.clear();
+    d.instances.reserve((view.opaque.size() + view.transparentItems.size()) * kInstanceFloats);
+    {
+        // Groups in the order of their nearest member, members near to far.
+        std::vector<std::vector<const DrawItem*>> members;
+        const auto sameShading = [](const DrawItem& a, const DrawItem& b) {
+            return a.mesh == b.mesh && a.texture == b.texture && a.smooth == b.smooth && a.unlit == b.unlit &&
+                   a.doubleSided == b.doubleSided;
+        };
+        for (const DrawItem& item : view.opaque) {
+            if (!item.mesh || item.mesh->triangles.empty()) continue;
+            size_t g = 0;
+            while (g < members.size() && !sameShading(*members[g][0], item)) ++g;
+            if (g == members.size()) members.emplace_back();
+            members[g].push_back(&item);
+        }
+        for (const auto& list : members) {
+            opaqueGroups.push_back({list[0], d.instances.size() / kInstanceFloats, list.size()});
+            for (const DrawItem* item : list) AppendInstance(d.instances, item->model, item->color, item->emission);
+        }
+        for (const auto& entry : view.blended) {
+            if (entry.batch) continue;
+            const DrawItem& item = view.transparentItems[entry.index];
+            blendedGroups.push_back({&item, d.instances.size() / kInstanceFloats, 1});
+            AppendInstance(d.instances, item.model, item.color, item.emission);
+        }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instances.size() * sizeof(float)), d.instances.data(),
+                 GL_STREAM_DRAW);
+
+    int cull = -1, flat = -1, unlit = -1;
+    GLuint boundTexture = 0;
+    const auto setCull = [&](bool on) {
+        if (cull == static_cast<int>(on)) return;
+        cull = on;
+        if (on) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+    };
+    const auto setFlags = [&](bool smooth, bool isUnlit) {
+        if (flat != static_cast<int>(!smooth)) {
+            flat = !smooth;
+            glUniform1i(d.u.flat, flat);
+        }
+        if (unlit != static_cast<int>(isUnlit)) {
+            unlit = isUnlit;
+            glUniform1i(d.u.unlit, unlit);
+        }
+    };
+    const auto setTexture = [&](GLuint id) {
+        if (id == boundTexture) return;
+        boundTexture = id;
+        glBindTexture(GL_TEXTURE_2D, id);
+    };
+    const auto drawGroup = [&](const Group& g) {
+        const DrawItem& item = *g.item;
         const GLuint vao = d.MeshVao(*item.mesh, this);
-        if (item.doubleSided) glDisable(GL_CULL_FACE);
-        else glEnable(GL_CULL_FACE);
-        glUniformMatrix4fv(d.u.model, 1, GL_FALSE, &item.model[0][0]);
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        glUniformMatrix3fv(d.u.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
-        glUniform4f(d.u.color, item.color.r, item.color.g, item.color.b, item.color.a);
-        glUniform3f(d.u.emission, item.emission.r, item.emission.g, item.emission.b);
-        glUniform1i(d.u.flat, item.smooth ? 0 : 1);
-        glUniform1i(d.u.unlit, item.unlit ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, d.TextureId(item.texture, this));
+        setCull(!item.doubleSided);
+        setFlags(item.smooth, item.unlit);
+        setTexture(d.TextureId(item.texture, this));
         glBindVertexArray(vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.mesh->triangles.size()), GL_UNSIGNED_INT, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
+        SetInstanceLayout(g.first);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(item.mesh->triangles.size()), GL_UNSIGNED_INT,
+                                nullptr, static_cast<GLsizei>(g.count));
         ++d.stats.drawCalls;
-        d.stats.triangles += static_cast<long long>(item.mesh->triangleCount());
+        d.stats.triangles += static_cast<long long>(item.mesh->triangleCount() * g.count);
     };
 
-    for (const DrawItem& item : view.opaque) drawItem(item);
+    for (const Group& g : opaqueGroups) drawGroup(g);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    size_t nextBlended = 0;
     for (const auto& entry : view.blended) {
         if (!entry.batch) {
-            drawItem(view.transparentItems[entry.index]);
+            if (nextBlended < blendedGroups.size() && blendedGroups[nextBlended].item->mesh &&
+                !blendedGroups[nextBlended].item->mesh->triangles.empty())
+                drawGroup(blendedGroups[nextBlended]);
+            ++nextBlended;
             continue;
         }
         const ImmediateBatch& b = view.batches[entry.index];
@@ -498,20 +598,21 @@ void GlRenderBackend::DrawScene(const SceneView& view) {
         for (const auto& v : b.vertices)
             d.scratch.insert(d.scratch.end(), {v.position.x, v.position.y, v.position.z, 0, 1, 0, v.color.r, v.color.g,
                                                v.color.b, v.color.a, v.uv.x, v.uv.y});
-        glDisable(GL_CULL_FACE);
+        setCull(false);
         if (b.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        const Matrix4 identity(1.0f);
-        const glm::mat3 identity3(1.0f);
-        glUniformMatrix4fv(d.u.model, 1, GL_FALSE, &identity[0][0]);
-        glUniformMatrix3fv(d.u.normalMatrix, 1, GL_FALSE, &identity3[0][0]);
-        glUniform4f(d.u.color, 1, 1, 1, 1);
-        glUniform3f(d.u.emission, 0, 0, 0);
-        glUniform1i(d.u.unlit, 1);
-        glBindTexture(GL_TEXTURE_2D, d.TextureId(b.texture, this));
+        setFlags(false, true);
+        setTexture(d.TextureId(b.texture, this));
         glBindVertexArray(d.streamVao);
+        // The stream's instance attributes are constant: identity placement, white.
+        d.instances.clear();
+        AppendInstance(d.instances, Matrix4(1.0f), Color::White(), Color::Black());
         glBindBuffer(GL_ARRAY_BUFFER, d.streamVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.scratch.size() * sizeof(float)), d.scratch.data(),
                      GL_STREAM_DRAW);
+        for (int i = 0; i < 4; ++i) glVertexAttrib4fv(4 + i, &d.instances[i * 4]);
+        glVertexAttrib4fv(8, &d.instances[16]);
+        glVertexAttrib3fv(9, &d.instances[20]);
+        for (int i = 0; i < 3; ++i) glVertexAttrib3fv(10 + i, &d.instances[23 + i * 3]);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(b.vertices.size()));
         if (b.additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         ++d.stats.drawCalls;

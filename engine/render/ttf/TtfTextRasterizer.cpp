@@ -39,7 +39,8 @@ uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 
 class TtfTextRasterizer : public TextRasterizer {
 public:
     explicit TtfTextRasterizer(const std::vector<std::string>& paths) {
-        if (!TTF_WasInit() && TTF_Init() != 0) {
+        // TTF_Init counts its callers; each rasteriser holds one count until destroyed.
+        if (TTF_Init() != 0) {
             Log::Error("Text rendering is off: the font library can't start: {}", TTF_GetError());
             return;
         }
