@@ -97,12 +97,19 @@ public:
     static Tween LocalRotate(Transform* target, const Vector3& eulerDegrees, float duration);
     static Tween Rotate(Transform* target, const Quaternion& to, float duration);  // world rotation
     static Tween Rotate(Transform* target, const Vector3& eulerDegrees, float duration);
-    // The fill amount of anything with fillAmount() and SetFillAmount(float) (an image).
+    // The fill amount of an image: anything with a public float `fillAmount`,
+    // or with fillAmount() and SetFillAmount(float).
     template <class T>
     static Tween FillAmount(T* target, float to, float duration) {
-        return To([target] { return target->fillAmount(); }, [target](float v) { target->SetFillAmount(v); }, to,
-                  duration)
-            .SetLink(target);
+        if constexpr (requires { target->SetFillAmount(0.0f); }) {
+            return To([target] { return target->fillAmount(); }, [target](float v) { target->SetFillAmount(v); },
+                      to, duration)
+                .SetLink(target);
+        } else {
+            return To([target] { return target->fillAmount; }, [target](float v) { target->fillAmount = v; }, to,
+                      duration)
+                .SetLink(target);
+        }
     }
     // Calls `callback` after `delay` seconds.
     static Tween DelayedCall(float delay, std::function<void()> callback);

@@ -155,13 +155,23 @@ private:
     float fill_ = 0.2f;
 };
 
+// An image-like component with a public fill field.
+class Fill : public Behaviour {
+public:
+    float fillAmount = 1.0f;
+};
+
 TEST_F(TweenTest, AFillAmountTweenRunsOnAnythingWithAFill) {
     Bar* bar = go->AddComponent<Bar>();
+    Fill* fill = go->AddComponent<Fill>();
     Tween::FillAmount(bar, 1.0f, 0.25f).SetEase(Ease::Linear);
+    Tween::FillAmount(fill, 0.0f, 0.25f).SetEase(Ease::Linear);
     Step(0.125f);
     EXPECT_NEAR(bar->fillAmount(), 0.6f, 1e-5f);
+    EXPECT_NEAR(fill->fillAmount, 0.5f, 1e-5f);
     Step(0.125f);
     EXPECT_FLOAT_EQ(bar->fillAmount(), 1.0f);
+    EXPECT_FLOAT_EQ(fill->fillAmount, 0.0f);
 }
 
 TEST_F(TweenTest, ASequenceRunsItsItemsInTimelineOrder) {
