@@ -47,6 +47,7 @@ in vec2 vUv;
 flat in vec3 vEmission;
 uniform int uFlat;
 uniform int uUnlit;
+uniform int uUseTex;
 uniform sampler2D uTex;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -56,7 +57,7 @@ uniform vec3 uFog;   // on, start, end
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-    vec4 base = vColor * texture(uTex, vUv);
+    vec4 base = uUseTex == 1 ? vColor * texture(uTex, vUv) : vColor;
     vec3 rgb = base.rgb;
     if (uUnlit == 0) {
         // Flat shading: the face normal from the screen-space slopes of the position.
@@ -81,7 +82,8 @@ out vec2 vNdc;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    // On the far plane: drawn after the opaque meshes, it shades only the pixels they left.
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -267,7 +269,7 @@ struct GlRenderBackend::Impl {
     std::vector<float> scratch;
 
     struct {
-        GLint viewProj, flat, unlit, tex, sunDir, sunColor, ambient, cameraPos, fog, fogColor;
+        GLint viewProj, flat, unlit, useTex, tex, sunDir, sunColor, ambient, cameraPos, fog, fogColor;
     } u{};
     struct {
         GLint invViewProj, top, horizon, bottom;
@@ -373,7 +375,7 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::string* error) {
     if (!d.canvas) return fail("the 2D shader does not build: " + why);
 
     const auto L = [&](const char* n) { return glGetUniformLocation(d.lit, n); };
-    d.u = {L("uViewProj"), L("uFlat"),   L("uUnlit"),     L("uTex"), L("uSunDir"),
+    d.u = {L("uViewProj"), L("uFlat"),   L("uUnlit"),     L("uUseTex"), L("uTex"), L("uSunDir"),
            L("uSunColor"), L("uAmbient"), L("uCameraPos"), L("uFog"), L("uFogColor")};
     d.su = {glGetUniformLocation(d.sky, "uInvViewProj"), glGetUniformLocation(d.sky, "uTop"),
             glGetUniformLocation(d.sky, "uHorizon"), glGetUniformLocation(d.sky, "uBottom")};
@@ -466,20 +468,6 @@ void GlRenderBackend::DrawScene(const SceneView& view) {
     case CameraClearFlags::Nothing: break;
     }
     glDisable(GL_BLEND);
-    if (view.clear == CameraClearFlags::Skybox) {
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        glUseProgram(d.sky);
-        glUniformMatrix4fv(d.su.invViewProj, 1, GL_FALSE, &glm::inverse(viewProj)[0][0]);
-        glUniform3f(d.su.top, view.skyTop.r, view.skyTop.g, view.skyTop.b);
-        glUniform3f(d.su.horizon, view.skyHorizon.r, view.skyHorizon.g, view.skyHorizon.b);
-        glUniform3f(d.su.bottom, view.skyBottom.r, view.skyBottom.g, view.skyBottom.b);
-        glBindVertexArray(d.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++d.stats.drawCalls;
-    }
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -528,11 +516,19 @@ void GlRenderBackend::DrawScene(const SceneView& view) {
             opaqueGroups.push_back({list[0], d.instances.size() / kInstanceFloats, list.size()});
             for (const DrawItem* item : list) AppendInstance(d.instances, item->model, item->color, item->emission);
         }
+        // Blended items keep their order; neighbours with the same shading share a draw.
+        bool previousWasItem = false;
         for (const auto& entry : view.blended) {
-            if (entry.batch) continue;
+            if (entry.batch) {
+                previousWasItem = false;
+                continue;
+            }
             const DrawItem& item = view.transparentItems[entry.index];
-            blendedGroups.push_back({&item, d.instances.size() / kInstanceFloats, 1});
+            if (!item.mesh || item.mesh->triangles.empty()) continue;
+            if (previousWasItem && sameShading(*blendedGroups.back().item, item)) ++blendedGroups.back().count;
+            else blendedGroups.push_back({&item, d.instances.size() / kInstanceFloats, 1});
             AppendInstance(d.instances, item.model, item.color, item.emission);
+            previousWasItem = true;
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
@@ -557,7 +553,13 @@ void GlRenderBackend::DrawScene(const SceneView& view) {
             glUniform1i(d.u.unlit, unlit);
         }
     };
+    int useTex = -1;
     const auto setTexture = [&](GLuint id) {
+        const int use = id != d.white;
+        if (use != useTex) {
+            useTex = use;
+            glUniform1i(d.u.useTex, use);
+        }
         if (id == boundTexture) return;
         boundTexture = id;
         glBindTexture(GL_TEXTURE_2D, id);
@@ -579,16 +581,39 @@ void GlRenderBackend::DrawScene(const SceneView& view) {
 
     for (const Group& g : opaqueGroups) drawGroup(g);
 
+    if (view.clear == CameraClearFlags::Skybox) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        setCull(false);
+        glUseProgram(d.sky);
+        glUniformMatrix4fv(d.su.invViewProj, 1, GL_FALSE, &glm::inverse(viewProj)[0][0]);
+        glUniform3f(d.su.top, view.skyTop.r, view.skyTop.g, view.skyTop.b);
+        glUniform3f(d.su.horizon, view.skyHorizon.r, view.skyHorizon.g, view.skyHorizon.b);
+        glUniform3f(d.su.bottom, view.skyBottom.r, view.skyBottom.g, view.skyBottom.b);
+        glBindVertexArray(d.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++d.stats.drawCalls;
+        glUseProgram(d.lit);
+    }
+
+
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    size_t nextBlended = 0;
+    // Walk the blended order: a group is drawn at its first item, batches where they stand.
+    size_t nextGroup = 0;
+    size_t leftInGroup = 0;
     for (const auto& entry : view.blended) {
         if (!entry.batch) {
-            if (nextBlended < blendedGroups.size() && blendedGroups[nextBlended].item->mesh &&
-                !blendedGroups[nextBlended].item->mesh->triangles.empty())
-                drawGroup(blendedGroups[nextBlended]);
-            ++nextBlended;
+            const DrawItem& item = view.transparentItems[entry.index];
+            if (!item.mesh || item.mesh->triangles.empty()) continue;
+            if (leftInGroup == 0 && nextGroup < blendedGroups.size()) {
+                drawGroup(blendedGroups[nextGroup]);
+                leftInGroup = blendedGroups[nextGroup].count;
+                ++nextGroup;
+            }
+            --leftInGroup;
             continue;
         }
         const ImmediateBatch& b = view.batches[entry.index];

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/fx/TrailRenderer.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/World.h"
 #include "engine/render/BlobShadow.h"
@@ -136,6 +139,45 @@ TEST_F(RenderSceneTest, SpritesTextsAndShadowsAreBlendedQuads) {
 
     ball->transform()->SetPosition({0, 7, 0});
     EXPECT_EQ(render_.BuildView(*camera_).blended.size(), view.blended.size() - 1) << "too high: no shadow";
+}
+
+TEST_F(RenderSceneTest, ParticlesAreCameraFacingQuadsAndTrailsTaperedRibbons) {
+    auto* fx = GameObject::Create("Confetti");
+    fx->transform()->SetPosition({0, 2, 0});
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->worldSpace = false;
+    ps->startSize = ParticleRange(0.5f);
+    ps->startColor = Color(1, 0, 0, 1);
+    ps->Emit(10);
+    ASSERT_EQ(ps->particleCount(), 10);
+
+    auto* ballGo = GameObject::Create("Ball trail");
+    auto* trail = ballGo->AddComponent<TrailRenderer>();
+    trail->width = 0.4f;
+    trail->time = 1.0f;
+    trail->startColor = Color(1, 1, 1, 1);
+    trail->endColor = Color(1, 1, 1, 0);
+    for (int i = 0; i < 5; ++i) {
+        ballGo->transform()->SetPosition({0, 1, static_cast<float>(i)});
+        trail->Simulate(Time::time);
+    }
+    ASSERT_GE(trail->points().size(), 3u);
+
+    const SceneView view = render_.BuildView(*camera_);
+    ASSERT_EQ(view.batches.size(), 2u);
+    const ImmediateBatch& particles = view.batches[0];
+    ASSERT_EQ(particles.vertices.size(), 60u);  // two triangles a particle
+    // Local space: the quads sit around the system's position (emitted within its unit radius).
+    for (const auto& v : particles.vertices) {
+        EXPECT_EQ(v.color, Color(1, 0, 0, 1));
+        EXPECT_LE(glm::length(v.position - Vector3(0, 2, 0)), 1.0f + 0.5f);
+    }
+    const Vector3 a = particles.vertices[0].position, b = particles.vertices[2].position;
+    EXPECT_NEAR(glm::length(b - a), 0.5f, 1e-4f) << "a quad is one particle size wide";
+    EXPECT_NEAR(a.z, b.z, 1e-4f) << "in the camera's plane";
+    const ImmediateBatch& ribbon = view.batches[1];
+    EXPECT_EQ(ribbon.vertices.size(), (trail->points().size() - 1) * 6);
+    EXPECT_EQ(view.blended.size(), 2u);
 }
 
 TEST_F(RenderSceneTest, TheSunIsTheFirstEnabledLightElseTheSettings) {
