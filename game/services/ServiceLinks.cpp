@@ -1,10 +1,34 @@
 #include "game/services/ServiceLinks.h"
 
+#include "engine/automation/EventLog.h"
+#include "engine/platform/Localization.h"
+#include "engine/platform/Notifications.h"
+#include "engine/platform/Vibrator.h"
 #include "engine/publisher/Pellmark.h"
 #include "game/match/MatchLinks.h"
 #include "game/services/CrossPlatformVibration.h"
 
 namespace Korvane::Zintaro {
+
+namespace {
+
+void RecordPulse(int ms, int amplitude) { engine::EventLog::Record("haptic", {{"ms", ms}, {"amplitude", amplitude}}); }
+
+void RecordAnalytics(const nlohmann::json& line) { engine::EventLog::Record("analytics", {{"line", line}}); }
+
+void RecordNotification(const engine::ScheduledNotification& n) {
+    engine::EventLog::Record("notification", {{"title", n.title}, {"text", n.text}});
+}
+
+void RecordLanguage(const std::string& code) { engine::EventLog::Record("language", {{"code", code}}); }
+
+template <class E, class F>
+void SubscribeOnce(E& event, F* handler) {
+    event.Unsubscribe(handler);
+    event.Subscribe(handler);
+}
+
+}  // namespace
 
 void ServiceLinks::Install() {
     MatchLinks::initializeHaptics = [] { CrossPlatformVibration::Initialize(); };
@@ -14,6 +38,10 @@ void ServiceLinks::Install() {
     MatchLinks::playerCohort = []() -> std::optional<std::string> {
         return engine::publisher::Pellmark::GetPlayerCohort();
     };
+    SubscribeOnce(engine::Vibrator::onPulse, &RecordPulse);
+    SubscribeOnce(engine::publisher::Pellmark::onAnalyticsEvent, &RecordAnalytics);
+    SubscribeOnce(engine::Notifications::onShown, &RecordNotification);
+    SubscribeOnce(engine::Localization::onLanguageChanged, &RecordLanguage);
 }
 
 }  // namespace Korvane::Zintaro

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/automation/EventLog.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/MemoryStore.h"
@@ -10,12 +12,12 @@
 #include "engine/platform/Vibrator.h"
 #include "engine/publisher/HeadlessPellmarkView.h"
 #include "game/match/GameManager.h"
+#include "game/match/MatchLinks.h"
 #include "game/match/PlayerController.h"
+#include "game/progression/StoredKeys.h"
 #include "game/services/CrossPromoPlatformController.h"
 #include "game/services/PellmarkProxy.h"
-#include "game/progression/StoredKeys.h"
 #include "game/services/ServiceLinks.h"
-#include "game/match/MatchLinks.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -113,8 +115,11 @@ TEST_F(PellmarkProxyTest, TheCrossPromotionSceneObjectSwitchesItselfOff) {
     EXPECT_FALSE(go->activeSelf());
 }
 
-TEST_F(PellmarkProxyTest, TheMatchOutletsReachHapticsAndTheCohort) {
+TEST_F(PellmarkProxyTest, TheMatchOutletsReachHapticsAndTheCohortAndTheEventLogRecordsThem) {
+    std::vector<nlohmann::json> logged;
+    const int listener = EventLog::AddListener([&](const nlohmann::json& e) { logged.push_back(e); });
     ServiceLinks::Install();
+    ServiceLinks::Install();  // a second scene build must not double the records
     Begin(true);
     ASSERT_TRUE(MatchLinks::playerCohort);
     EXPECT_EQ(MatchLinks::playerCohort().value_or("unset"), "");  // no cohort: every flag stays off
@@ -132,6 +137,20 @@ TEST_F(PellmarkProxyTest, TheMatchOutletsReachHapticsAndTheCohort) {
     MatchLinks::vibrate(Haptic::Selection);
     Vibrator::onPulse.Unsubscribe(onPulse);
     EXPECT_EQ(pulses, (std::vector<int>{25, 7}));
+    Pellmark::TrackCustomEvent("main_menu:open:leaderboard");
+    EventLog::RemoveListener(listener);
+
+    std::vector<std::string> names;
+    for (const auto& e : logged) names.push_back(e["event"].get<std::string>());
+    EXPECT_EQ(std::count(names.begin(), names.end(), "haptic"), 2);
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.back()["event"], "analytics");
+    EXPECT_EQ(logged.back()["line"]["event"], "main_menu:open:leaderboard");
+    for (const auto& e : logged) {
+        if (e["event"] == "haptic") {
+            EXPECT_TRUE(e["ms"] == 25 || e["ms"] == 7);
+        }
+    }
 }
 
 }  // namespace
