@@ -1,0 +1,29 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class Texture;
+}
+
+namespace Korvane::Zintaro {
+
+struct BallLook;
+
+// Paints the pattern of a ball. A pattern is a function of the direction from
+// the ball's centre, so it has no seams or pinched poles; the picture is laid
+// out as the sphere primitive's texture coordinates expect (longitude across,
+// from the top pole down).
+class BallPainter {
+public:
+    static const std::vector<std::string>& Patterns();
+    static bool Knows(const std::string& pattern);
+    // The colour of the surface in unit direction `n`.
+    static engine::Color ColorAt(const BallLook& look, const engine::Vector3& n);
+    static std::shared_ptr<engine::Texture> Paint(const BallLook& look, int width = 256, int height = 128);
+};
+
+}  // namespace Korvane::Zintaro

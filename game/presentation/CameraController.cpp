@@ -1,0 +1,123 @@
+#include "game/presentation/CameraController.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "game/levels/PlayerSlot.h"
+#include "game/match/AbTestController.h"
+#include "game/match/GameManager.h"
+#include "game/match/PlayerController.h"
+
+namespace Korvane::Zintaro {
+
+void CameraController::Awake() {
+    Singleton<CameraController>::Awake();
+    if (!IsRegisteredInstance()) return;
+    _subscribed = true;
+    GameManager::onGameStarted.Subscribe(this, &CameraController::OnGameStarted);
+    GameManager::onGameFinished.Subscribe(this, &CameraController::OnGameFinished);
+    GameManager::onGameCanceled.Subscribe(this, &CameraController::OnGameCanceled);
+    GameManager::onPlayerFinishedHisTurn.Subscribe(this, &CameraController::OnPlayerFinishedHisTurn);
+}
+
+void CameraController::OnDestroy() {
+    if (!_subscribed) return;
+    _subscribed = false;
+    GameManager::onGameStarted.Unsubscribe(this, &CameraController::OnGameStarted);
+    GameManager::onGameFinished.Unsubscribe(this, &CameraController::OnGameFinished);
+    GameManager::onGameCanceled.Unsubscribe(this, &CameraController::OnGameCanceled);
+    GameManager::onPlayerFinishedHisTurn.Unsubscribe(this, &CameraController::OnPlayerFinishedHisTurn);
+}
+
+void CameraController::SetCameraTarget(engine::Transform* target, bool force) {
+    _finalThrow = false;
+    positionTarget = target;
+    if (force && target) transform()->SetPosition(target->position());
+}
+
+void CameraController::SetCameraTargetForFinalThrow(engine::Transform* slot) {
+    _finalThrow = true;
+    positionTarget = slot;
+}
+
+void CameraController::FollowFinalThrow(engine::Transform* ball) {
+    _finalThrow = true;
+    positionTarget = ball;
+}
+
+bool CameraController::SwitchMainCamera(CameraMode cameraMode) {
+    if (cameraMode != CameraMode::GameCamera && cameraMode != CameraMode::ShopCamera) {
+        engine::Log::Error("Specified argument was out of the range of valid values. (Parameter 'cameraMode') {}",
+                           static_cast<int>(cameraMode));
+        return false;
+    }
+    const bool game = cameraMode == CameraMode::GameCamera;
+    if (gameCamera) gameCamera->SetEnabled(game);
+    if (shopCamera) shopCamera->SetEnabled(!game);
+    return true;
+}
+
+void CameraController::StepTowardsTarget(float deltaTime) {
+    if (!positionTarget) return;
+    // Lerp clamps the fraction to 0..1: a long frame lands on the target, never past it.
+    const float t = positionLerpSpeed * deltaTime;
+    transform()->SetPosition(engine::Vec::Lerp(transform()->position(), positionTarget->position(), t));
+}
+
+void CameraController::Update() {
+    if (_finalThrow) return;
+    StepTowardsTarget(engine::Time::deltaTime);
+    if (LookAtTarget && AbTest::IsPlayerRandomPosition()) {
+        // Only the heading follows the target; pitch and roll stay as they were.
+        const engine::Vector3 before = transform()->eulerAngles();
+        transform()->LookAt(LookAtTarget->position());
+        const engine::Vector3 after = transform()->eulerAngles();
+        transform()->SetEulerAngles(engine::Vector3(before.x, after.y, before.z));
+    }
+}
+
+void CameraController::FixedUpdate() {
+    if (!_finalThrow) return;
+    StepTowardsTarget(engine::Time::fixedDeltaTime);
+}
+
+void CameraController::SetState(int state) {
+    if (cameraAnimator) cameraAnimator->SetInteger(STATE_PARAMETER, state);
+}
+
+void CameraController::OnGameStarted() { SetState(STATE_MATCH); }
+void CameraController::OnGameFinished(PlayerController*) { SetState(STATE_MATCH_OVER); }
+void CameraController::OnGameCanceled() { SetState(STATE_MENU); }
+
+namespace {
+engine::Transform* SlotOf(const PlayerController* player) {
+    return player && player->CurrentSlot ? player->CurrentSlot->transform() : nullptr;
+}
+}  // namespace
+
+void CameraController::OnPlayerFinishedHisTurn(PlayerController* player, ThrowResult result) {
+    if (!player || player->Type != PlayerType::User || !_finalThrow) return;
+    if (result == ThrowResult::Missed) {
+        FollowSlot(player);
+        return;
+    }
+    StartCoroutine(FollowSlotAfterDelay(engine::Ref<PlayerController>(player)));
+}
+
+engine::Routine CameraController::FollowSlotAfterDelay(engine::Ref<PlayerController> player) {
+    co_await engine::WaitForSeconds(FINAL_THROW_FOLLOW_DELAY);
+    // The slot the competitor holds now, which may have changed during the wait.
+    FollowSlot(player.get());
+}
+
+void CameraController::FollowSlot(const PlayerController* player) {
+    if (engine::Transform* slot = SlotOf(player)) {
+        SetCameraTarget(slot, false);
+    } else {
+        _finalThrow = false;
+    }
+}
+
+}  // namespace Korvane::Zintaro

@@ -1,0 +1,83 @@
+#include "game/presentation/PresentationSetup.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "game/match/BaseLauncher.h"
+#include "game/match/PlayerController.h"
+#include "game/presentation/BallFactory.h"
+#include "game/presentation/CameraRig.h"
+#include "game/presentation/EffectData.h"
+#include "game/presentation/FlagPainter.h"
+#include "game/presentation/FxManager.h"
+#include "game/presentation/PresentationLinks.h"
+#include "game/presentation/ScreenShoot.h"
+#include "game/presentation/SkinFactory.h"
+#include "game/presentation/ThrowRig.h"
+#include "game/shop/CustomizationManager.h"
+
+namespace Korvane::Zintaro {
+
+namespace {
+constexpr const char* kLevelDoneFx[] = {"LevelDoneCannonLeft", "LevelDoneCannonRight", "LevelDoneRain"};
+constexpr const char* kBoardConfetti = "BoardConfetti";
+}  // namespace
+
+void PresentationSetup::DressCustomization(CustomizationManager& customization) {
+    std::vector<SkinPrefab> skins = SkinFactory::LoadAll();
+    std::vector<BallPrefab> balls = BallFactory::LoadAll();
+    if (skins.empty()) {
+        engine::Log::Error("PresentationSetup: no skin templates could be built; the scene's own stay");
+    } else {
+        customization.availableSkins = std::move(skins);
+    }
+    if (balls.empty()) {
+        engine::Log::Error("PresentationSetup: no ball templates could be built; the scene's own stay");
+    } else {
+        customization.availableBallls = std::move(balls);
+    }
+    customization.ballFeverFxPrefab = BallFactory::FeverFxPrefab();
+}
+
+void PresentationSetup::AddCharacterRig(PlayerController& competitor) {
+    engine::Transform* ballPoint = ThrowRig::Build(competitor.gameObject());
+    if (auto* launcher = competitor.GetComponent<BaseLauncher>(); launcher && ballPoint) launcher->spawnPoint = ballPoint;
+}
+
+std::vector<engine::ParticleSystem*> PresentationSetup::BuildLevelDoneFx(engine::Transform* camera) {
+    std::vector<engine::ParticleSystem*> fx;
+    if (!camera) return fx;
+    for (const char* name : kLevelDoneFx)
+        if (engine::ParticleSystem* ps = BuildEffect(name, camera)) fx.push_back(ps);
+    return fx;
+}
+
+FxManager* PresentationSetup::AddEffects(const PresentationScene& scene) {
+    if (!scene.managers) return nullptr;
+    auto* fx = scene.managers->AddComponent<FxManager>();
+    fx->boardHitAnimator = scene.boardHit;
+    fx->boardNetAnimator = scene.boardNet;
+    fx->boardHighLightAnimator = scene.boardHighlight;
+    if (scene.boardScorePoint) fx->boardScoreConfetti = BuildEffect(kBoardConfetti, scene.boardScorePoint);
+    if (scene.gameCamera)
+        for (engine::ParticleSystem* ps : BuildLevelDoneFx(scene.gameCamera->transform())) fx->onLevelDoneFx.emplace_back(ps);
+    fx->flags = FlagPainter::LoadAll();
+    if (fx->flags.empty()) engine::Log::Error("PresentationSetup: no country flags could be drawn");
+    return fx;
+}
+
+PresentationSetup::Result PresentationSetup::Install(const PresentationScene& scene) {
+    Result result;
+    result.camera = CameraRig::Build(scene.cameraRig, scene.gameCamera, scene.shopCamera);
+    result.fx = AddEffects(scene);
+    if (scene.managers) scene.managers->AddComponent<ScreenShoot>();
+    for (PlayerController* competitor : scene.competitors)
+        if (competitor) AddCharacterRig(*competitor);
+    if (scene.customization) DressCustomization(*scene.customization);
+    PresentationLinks::Install();
+    return result;
+}
+
+}  // namespace Korvane::Zintaro

@@ -1,0 +1,46 @@
+#include "game/presentation/ScreenShoot.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/ScreenCapture.h"
+
+namespace Korvane::Zintaro {
+
+std::string ScreenShoot::FileName(const std::tm& t) {
+    const int hour12 = t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12;
+    return fmt::format("__{:04}-{:02}-{:02}-{:02}-{:02}-{:02}.png", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, hour12,
+                       t.tm_min, t.tm_sec);
+}
+
+std::string ScreenShoot::Folder() {
+    const std::string& data = engine::Application::persistentDataPath;
+    return data.empty() ? std::string(FOLDER) : (std::filesystem::path(data) / FOLDER).string();
+}
+
+std::string ScreenShoot::TakeScreenshot() const {
+    const std::string folder = Folder();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        engine::Log::Error("ScreenShoot: the folder {} can't be made: {}", folder, ec.message());
+        return {};
+    }
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::string path = (std::filesystem::path(folder) / FileName(local)).string();
+    engine::ScreenCapture::CaptureScreenshot(path, scale);
+    return path;
+}
+
+void ScreenShoot::Update() {
+    if (engine::Input::GetKeyDown(key)) TakeScreenshot();
+}
+
+}  // namespace Korvane::Zintaro
