@@ -176,7 +176,10 @@ float LevelManager::GhostTime(float travel, float n, float L) {
 void LevelManager::PlaceGhost(float travel) const {
     if (!levelBoard || !levelBoard->mainAnimator || !levelBoard->ghostAnimator || !CurrentLevel) return;
     const engine::AnimatorStateInfo state = levelBoard->mainAnimator->GetCurrentAnimatorStateInfo(0);
-    levelBoard->ghostAnimator->Play(CurrentLevel->stageAnimation, 0, GhostTime(travel, state.normalizedTime, state.length));
+    // The ghost follows what the visible board plays, which is the stage's
+    // animation unless a designer's test animation took its place.
+    const std::string& animation = state.name.empty() ? CurrentLevel->stageAnimation : state.name;
+    levelBoard->ghostAnimator->Play(animation, 0, GhostTime(travel, state.normalizedTime, state.length));
 }
 
 void LevelManager::PlaceGhostNow(int playerStage) {

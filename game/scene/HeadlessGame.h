@@ -1,0 +1,71 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/automation/AutomationScript.h"
+
+namespace engine {
+class AutomationDriver;
+class World;
+}  // namespace engine
+
+namespace Korvane::Zintaro {
+
+// The real game without a window, sound or GPU, on simulated frames: the
+// start-up scene, the main scene and the engine systems of a headless run,
+// with an optional automation script. Tests, the designers' simulation tool
+// and the benchmarks play the game through it. One at a time.
+class HeadlessGame {
+public:
+    struct Options {
+        std::filesystem::path assetsDir;   // the game's data/ folder
+        std::filesystem::path prefsFile;   // the save file; empty: a fresh in-memory store
+        int seed = 1;                      // of the shared random generator
+        std::string cohort;                // experiment cohort (empty: none)
+        std::optional<std::vector<engine::ScriptLine>> script;
+        bool keepEvents = true;            // keep every event line for events()
+        float frameSeconds = 1.0f / 60.0f;
+    };
+
+    explicit HeadlessGame(Options options);
+    ~HeadlessGame();
+    HeadlessGame(const HeadlessGame&) = delete;
+    HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+    void Frame();
+    // Runs frames until `done` holds, the game quits or `maxGameSeconds` of
+    // game time pass; true when `done` held.
+    bool RunUntil(const std::function<bool()>& done, double maxGameSeconds);
+    void RunFor(double gameSeconds);
+
+    double time() const;
+    long frames() const { return frames_; }
+    engine::World& world();
+    engine::AutomationDriver* driver();
+    bool quit() const;
+
+    // The event lines recorded since the game was made, in order.
+    const std::vector<nlohmann::json>& events() const { return events_; }
+    // How many events of this name (with the field equal to the value, when given).
+    int Count(std::string_view event, std::string_view field = {}, std::string_view value = {}) const;
+    // Called with each event as it is recorded.
+    void OnEvent(std::function<void(const nlohmann::json&)> listener) { listener_ = std::move(listener); }
+
+private:
+    struct Systems;
+    Options options_;
+    std::unique_ptr<Systems> systems_;
+    std::vector<nlohmann::json> events_;
+    std::function<void(const nlohmann::json&)> listener_;
+    int eventListener_ = 0;
+    long frames_ = 0;
+};
+
+}  // namespace Korvane::Zintaro
