@@ -53,9 +53,14 @@ bool NotifySendNotifier::Show(const std::string& title, const std::string& text)
 }
 
 void NotifySendNotifier::ReapFinished() {
-    std::erase_if(_children, [](int pid) {
+    std::erase_if(_children, [this](int pid) {
         int status = 0;
         const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid && WIFEXITED(status) && WEXITSTATUS(status) != 0 && !_failureLogged) {
+            _failureLogged = true;
+            Log::Warning("Notifications: notify-send ended with status {}; is a notification service running?",
+                         WEXITSTATUS(status));
+        }
         return r != 0;  // finished (r == pid) or no longer ours (r < 0)
     });
 }

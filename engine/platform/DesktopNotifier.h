@@ -43,6 +43,7 @@ private:
     bool _usesPosixSpawn = false;
     std::vector<int> _children;  // started and not yet reaped
     bool _missingLogged = false;
+    bool _failureLogged = false;
 };
 
 }  // namespace engine

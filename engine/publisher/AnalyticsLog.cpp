@@ -9,6 +9,11 @@ bool AnalyticsLog::Append(const nlohmann::ordered_json& line) {
     if (!_out.is_open()) {
         std::error_code ec;
         if (_file.has_parent_path()) std::filesystem::create_directories(_file.parent_path(), ec);
+        if (std::filesystem::file_size(_file, ec) > kRotateBytes && !ec) {
+            auto old = _file;
+            old += ".1";
+            std::filesystem::rename(_file, old, ec);
+        }
         _out.open(_file, std::ios::binary | std::ios::app);
         if (!_out) {
             _failed = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -9,8 +10,12 @@ namespace engine::publisher {
 // Appends analytics events to a file as JSON lines, one object per line, each
 // flushed as it is written so a crash loses at most the line being written.
 // A file that can't be written is reported once; events are then dropped.
+// A file that has grown past kRotateBytes is moved to "<file>.1" (replacing
+// the one before) when it is opened, so the player's disk is not filled.
 class AnalyticsLog {
 public:
+    static constexpr std::uintmax_t kRotateBytes = 4u << 20;
+
     explicit AnalyticsLog(std::filesystem::path file) : _file(std::move(file)) {}
     bool Append(const nlohmann::ordered_json& line);
     const std::filesystem::path& file() const { return _file; }

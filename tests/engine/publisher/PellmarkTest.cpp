@@ -10,6 +10,7 @@
 #include "engine/platform/Date.h"
 #include "engine/platform/MemoryStore.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/publisher/AnalyticsLog.h"
 #include "engine/publisher/HeadlessPellmarkView.h"
 #include "engine/publisher/Pellmark.h"
 #include "support/LogCapture.h"
@@ -267,6 +268,15 @@ TEST_F(PellmarkTest, AnalyticsAreAppendedAsJsonLinesAndRaised) {
     Pellmark::Initialize(settings, dir.path(), &view);
     Pellmark::TrackCustomEvent("main_menu:open:leaderboard");
     EXPECT_EQ(FileLines().size(), 4u);
+}
+
+TEST_F(PellmarkTest, AnOversizedAnalyticsFileIsSetAsideBeforeMoreIsWritten) {
+    const std::string old(AnalyticsLog::kRotateBytes + 1, 'x');
+    zintaro::test::WriteFileBytes(dir / "analytics.jsonl", old);
+    Start();
+    Pellmark::TrackCustomEvent("main_menu:open:leaderboard");
+    EXPECT_EQ(FileLines().size(), 1u);
+    EXPECT_EQ(std::filesystem::file_size(dir / "analytics.jsonl.1"), old.size());
 }
 
 TEST_F(PellmarkTest, WithdrawnAnalyticsConsentKeepsEventsOutOfTheFile) {
