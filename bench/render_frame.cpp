@@ -34,9 +34,11 @@ namespace {
 
 using namespace engine;
 
-// A match-like scene: a camera above the path, ground, 200 primitives in a
-// field in front of it (a fifth with blob shadows), and one text label.
-void BuildScene(int meshes) {
+// A match-like scene: a camera above the path, ground, `meshes` primitives in a
+// field in front of it (a fifth with blob shadows), and one text label. The
+// primitives are the seven kinds at their default resolutions, or boxes only
+// (which separates the cost per draw from the cost per triangle).
+void BuildScene(int meshes, bool boxesOnly = false) {
     auto* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     cam->transform()->SetPosition({0, 6, -10});
@@ -53,7 +55,7 @@ void BuildScene(int meshes) {
         go->transform()->SetPosition({(col - 4.5f) * 1.6f, 0.5f, row * 1.5f});
         go->transform()->SetEulerAngles({0, i * 17.0f, 0});
         const Color c{0.3f + 0.07f * (i % 10), 0.4f + 0.03f * (i % 17), 0.9f - 0.04f * (i % 13), 1};
-        go->AddComponent<MeshRenderer>(shapes[i % 7],
+        go->AddComponent<MeshRenderer>(shapes[boxesOnly ? 0 : i % 7],
                                        Material::Create(c, i % 2 ? ShadingMode::Smooth : ShadingMode::Flat));
         if (i % 5 == 0) go->AddComponent<BlobShadow>();
     }
@@ -87,7 +89,7 @@ void BM_RenderFrame(benchmark::State& state) {
         return;
     }
     World world;
-    BuildScene(static_cast<int>(state.range(0)));
+    BuildScene(static_cast<int>(state.range(0)), state.range(2) != 0);
     RenderSystem render(*gl.backend);
     render.Render();  // uploads
     gl.window->SwapBuffers();
@@ -103,8 +105,8 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["height"] = Screen::height;
     state.SetLabel(gl.backend->rendererName() + ", MSAA " + std::to_string(gl.window->msaaSamples()));
 }
-// Arguments: meshes, multisampling (-1: the window's default, 4 with a GPU, 0 without).
-BENCHMARK(BM_RenderFrame)->Args({200, -1})->Args({200, 4})->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// Arguments: meshes, multisampling (-1: the window's default, 4 with a GPU, 0 without), boxes only.
+BENCHMARK(BM_RenderFrame)->Args({200, -1, 0})->Args({200, 4, 0})->Args({200, -1, 1})->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_BuildView(benchmark::State& state) {
     Log::SetConsoleLevel(LogLevel::Warning);
