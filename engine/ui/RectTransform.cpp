@@ -88,6 +88,13 @@ Vector2 RectTransform::ScreenToLocal(Vector2 screen) const {
     return p;
 }
 
+bool RectTransform::WorldToLocal(const CameraProjection& camera, const Vector3& world, Vector2& local) const {
+    const Vector3 screen = camera.WorldToScreenPoint(world);
+    if (screen.z <= 0.0f) return false;
+    local = ScreenToLocal({screen.x, screen.y});
+    return true;
+}
+
 void RectTransform::GetScreenCorners(Vector2 out[4]) const {
     const UiRect r = rect();
     out[0] = LocalToScreen({r.x, r.y});

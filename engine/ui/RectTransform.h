@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/animation/IAnimatable.h"
+#include "engine/core/Projection.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/UiGeometry.h"
 
@@ -32,6 +33,10 @@ public:
     // Points between this element's own frame and screen pixels (origin bottom-left).
     Vector2 LocalToScreen(Vector2 local) const;
     Vector2 ScreenToLocal(Vector2 screen) const;
+    // A world point seen by `camera`, in this element's own frame: where a child
+    // anchored at this element's pivot must sit to cover the point. False when
+    // the point is behind the camera.
+    bool WorldToLocal(const CameraProjection& camera, const Vector3& world, Vector2& local) const;
     // Corners in screen pixels: bottom-left, bottom-right, top-right, top-left.
     void GetScreenCorners(Vector2 out[4]) const;
     UiRect ScreenRect() const;  // the bounding box of the corners

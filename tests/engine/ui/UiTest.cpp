@@ -66,6 +66,18 @@ TEST_F(UiTest, CanvasScalesTheReferenceResolutionToTheScreen) {
     EXPECT_NEAR(box->LocalToScreen(local).y, 590, 1e-3);
 }
 
+TEST_F(UiTest, AWorldPointMapsToTheCanvasThroughTheCamera) {
+    CameraProjection cam;
+    cam.position = {0, 0, -10};
+    cam.pixelRect = {0, 0, 540, 960};
+    Vector2 local;
+    ASSERT_TRUE(canvasRect->WorldToLocal(cam, {0, 0, 0}, local));
+    // The point in front of the camera is at the screen centre: the canvas centre in reference units.
+    EXPECT_NEAR(local.x, 540.0f, 1e-2);
+    EXPECT_NEAR(local.y, 960.0f, 1e-2);
+    EXPECT_FALSE(canvasRect->WorldToLocal(cam, {0, 0, -20}, local));  // behind the camera
+}
+
 TEST_F(UiTest, StretchedChildrenFollowTheirParent) {
     RectTransform* panel = Element("Panel", nullptr, {0, 0}, {600, 400});
     GameObject* fill = GameObject::Create<RectTransform>("Fill", panel);
