@@ -1,15 +1,23 @@
+// The real game, played headless through the automation driver.
 #include <gtest/gtest.h>
 
 #include "engine/automation/AutomationDriver.h"
 #include "engine/automation/AutomationScript.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "game/levels/LevelManager.h"
+#include "game/levels/PlayerSlot.h"
+#include "game/levels/ThemeManager.h"
+#include "game/levels/World.h"
+#include "game/match/BaseLauncher.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
 #include "game/scene/HeadlessGame.h"
+#include "support/TempDir.h"
 #include "support/TestSupport.h"
 
 using namespace Korvane::Zintaro;
+using nlohmann::json;
 
 namespace {
 
@@ -20,9 +28,9 @@ std::vector<engine::ScriptLine> Script(const std::string& text) {
     return lines.value_or(std::vector<engine::ScriptLine>{});
 }
 
-std::string Repeat(const std::string& line, int times) {
+std::string Throws(const std::string& kind, int times) {
     std::string out;
-    for (int i = 0; i < times; ++i) out += line + "\n";
+    for (int i = 0; i < times; ++i) out += R"({"until": "armed", "throw": ")" + kind + "\"}\n";
     return out;
 }
 
@@ -34,15 +42,187 @@ HeadlessGame::Options Game(const std::string& script, int seed = 7) {
     return o;
 }
 
+bool Is(const json& e, const char* event) { return e.value("event", std::string()) == event; }
+
+// Plays matches until `wins` of them were won by the human, closing each one as
+// its result screen would.
+int PlayUntilHumanWins(HeadlessGame& game, int wins, int maxMatches) {
+    const int wonBefore = game.Count("onGameFinished", "winner", "User");
+    const int finishedBefore = game.Count("onGameFinished");
+    int won = 0, handled = 0;
+    while (won < wins && handled < maxMatches) {
+        if (!game.RunUntil([&] { return game.Count("onGameFinished") > finishedBefore + handled; }, 200.0)) return won;
+        ++handled;
+        won = game.Count("onGameFinished", "winner", "User") - wonBefore;
+        game.RunFor(0.5);
+        GameManager::Instance()->CancelGame();
+    }
+    return won;
+}
+
 }  // namespace
 
-TEST(Scenario, PerfectThrowsWinTheFirstLevel) {
-    HeadlessGame game(Game(Repeat(R"({"until": "armed", "throw": "perfect"})", 12)));
+TEST(Scenario, PerfectThrowsWinTheFirstLevelAndReachTheSecondWorldAfterTheThirdStage) {
+    HeadlessGame game(Game(Throws("perfect", 60)));
     ASSERT_TRUE(game.RunUntil([&] { return game.Count("onGameFinished") == 1; }, 120.0));
     EXPECT_EQ(game.Count("onGameFinished", "winner", "User"), 1);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("CurrentGlobalLevelId"), 2);
     for (const auto& e : game.events())
-        if (e["event"] == "onPlayerFinishedHisTurn" && e["player"] == "User") {
+        if (Is(e, "onPlayerFinishedHisTurn") && e["player"] == "User") {
             EXPECT_EQ(e["result"], "Scored");
         }
+    // The result screen closes the match; two more won stages finish the first world.
+    game.RunFor(0.5);
+    GameManager::Instance()->CancelGame();
+    EXPECT_EQ(LevelManager::Instance()->CurrentWorldIndex(), 0);
+    EXPECT_EQ(LevelManager::Instance()->CurrentLocalLevelIndex(), 1);
+    ASSERT_EQ(PlayUntilHumanWins(game, 2, 6), 2);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("CurrentGlobalLevelId"), 4);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("NumberOfUnlockedWorlds"), 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("_currentWorldIndex"), 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("_currentlStageIndex"), 0);
+    const World* world = LevelManager::Instance()->CurrentWorld();
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world->gameObject()->name(), "World Desert");
+    EXPECT_EQ(ThemeManager::Instance()->CurrentTheme(), 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("_currentTheme"), 1);
+}
+
+TEST(Scenario, ARoundOfMissesStartsTheNextThrowingPhaseBeforeItsLastResult) {
+    HeadlessGame game(Game(Throws("wild", 30)));
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("armed") >= 12 || game.Count("onGameFinished") > 0; }, 200.0));
+    // Every competitor races in every round until a match is decided, so the
+    // results come three a round; the "armed" lines open the throwing phases.
+    const auto& events = game.events();
+    std::vector<size_t> results, armed;
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (Is(events[i], "onGameFinished")) break;
+        if (Is(events[i], "onPlayerFinishedHisTurn")) results.push_back(i);
+        if (Is(events[i], "armed")) armed.push_back(i);
+    }
+    int allMissRounds = 0;
+    for (size_t round = 0; 3 * round + 2 < results.size() && round + 1 < armed.size(); ++round) {
+        const size_t second = results[3 * round + 1], last = results[3 * round + 2];
+        const size_t nextPhase = armed[round + 1];
+        bool allMissed = true;
+        for (size_t k = 0; k < 3; ++k) allMissed = allMissed && events[results[3 * round + k]]["result"] == "Missed";
+        if (allMissed) {
+            ++allMissRounds;
+            // Nobody walks: the next phase is armed before the round's last result is announced.
+            EXPECT_GT(nextPhase, second) << "round " << round;
+            EXPECT_LT(nextPhase, last) << "round " << round;
+        } else {
+            EXPECT_GT(nextPhase, last) << "round " << round;
+        }
+    }
+    EXPECT_GE(allMissRounds, 1);
+}
+
+TEST(Scenario, BotsNeverThrowBeforeTheHumansFirstLaunchOfAMatch) {
+    HeadlessGame game(Game(R"({"wait": 6, "until": "armed", "throw": "perfect"})" "\n" R"({"wait": 60})"));
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("ballLaunched") >= 3; }, 30.0));
+    double human = -1.0;
+    for (const auto& e : game.events()) {
+        if (!Is(e, "ballLaunched")) continue;
+        const double t = e["t"].get<double>();
+        if (e["player"] == "User") {
+            human = t;
+            continue;
+        }
+        ASSERT_GE(human, 6.0) << "a bot threw at " << t << " before the human";
+        EXPECT_LE(t, human + 2.0 + 2.5 / 60.0 + 0.05);  // the delay after the launch, the aiming frames
+    }
+    EXPECT_EQ(game.Count("onGameStarted"), 1);
+
+    // A new match: the bots hold their balls again until the human throws.
+    game.RunUntil([&] { return game.Count("onPlayerFinishedHisTurn") >= 3; }, 20.0);
+    GameManager::Instance()->CancelGame();
+    const int launched = game.Count("ballLaunched");
+    game.RunFor(8.0);
+    EXPECT_EQ(game.Count("ballLaunched"), launched);
+    EXPECT_FALSE(GameManager::Instance()->DidPlayerThrowFirstBall());
+}
+
+TEST(Scenario, ABonusWorldEndsAfterNineBalls) {
+    HeadlessGame game(Game(Throws("perfect", 4) + Throws("wild", 2) + Throws("perfect", 6)));
+    // Stored progress before the main scene is built: the bonus world of the list.
+    engine::PlayerPrefs::SetInt("_currentWorldIndex", 2);
+    engine::PlayerPrefs::SetInt("NumberOfUnlockedWorlds", 2);
+    engine::PlayerPrefs::SetInt("CurrentGlobalLevelId", 7);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("onGameFinished") == 1; }, 200.0));
+    ASSERT_TRUE(LevelManager::Instance()->IsInBonusLevel());
+    EXPECT_EQ(game.Count("onGameFinished", "winner", "User"), 1);
+    EXPECT_EQ(game.Count("onPlayerFinishedHisTurn"), 9);
+    EXPECT_EQ(game.Count("onPlayerFinishedHisTurn", "player", "User"), 9);
+    EXPECT_EQ(game.Count("ballLaunched", "player", "BotA") + game.Count("ballLaunched", "player", "BotB"), 0);
+    EXPECT_EQ(GameManager::Instance()->InGamePlayers.size(), 1u);
+    const PlayerController* human = GameManager::Instance()->HumanPlayer();
+    EXPECT_EQ(human->BonusLevelBalls(), 0);
+    EXPECT_EQ(human->CurrentSlotIndex(), game.Count("onPlayerFinishedHisTurn", "result", "Scored"));
+    game.RunFor(3.0);
+    EXPECT_EQ(game.Count("armed"), 9);  // no tenth ball
+    // A bonus world counts as a completed world but not as a level.
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("CurrentGlobalLevelId"), 7);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("NumberOfUnlockedWorlds"), 3);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("_currentWorldIndex"), 3);
+}
+
+TEST(Scenario, CancelGameMidRoundPutsEveryoneBackOnSlotZero) {
+    HeadlessGame game(Game(Throws("perfect", 2) + R"({"wait": 60})"));
+    // Two rounds in, with balls in the air or in hand.
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("onPlayerLaunchedBall") == 2; }, 60.0));
+    game.RunFor(0.4);
+    GameManager* manager = GameManager::Instance();
+    ASSERT_TRUE(manager->DidPlayerThrowFirstBall());
+    const int resultsBefore = game.Count("onPlayerFinishedHisTurn");
+    auto botLaunches = [&] { return game.Count("ballLaunched", "player", "BotA") + game.Count("ballLaunched", "player", "BotB"); };
+    const int botLaunchesBefore = botLaunches();
+    manager->CancelGame();
+    EXPECT_FALSE(manager->DidPlayerThrowFirstBall());
+    EXPECT_EQ(game.Count("onGameCanceled"), 1);
+    for (const auto& member : manager->InGamePlayers) {
+        EXPECT_EQ(member->CurrentSlotIndex(), 0);
+        EXPECT_FALSE(member->FinishedGame());
+        EXPECT_EQ(member->FeverCount(), 0);
+        const PlayerSlot* first = LevelManager::Instance()->GetSlot(0);
+        const engine::Vector3 spot = PlayerController::SpotPosition(*first, member->StandingSpotIndex());
+        EXPECT_LT(glm::length(member->transform()->position() - spot), 0.01f) << PlayerTypeName(member->Type);
+        EXPECT_TRUE(member->Launcher()->HoldsBall());
+    }
+    // Balls still flying from the cancelled match land without counting in the new one.
+    game.RunFor(5.0);
+    EXPECT_EQ(game.Count("onPlayerFinishedHisTurn"), resultsBefore);
+    EXPECT_FALSE(manager->DidPlayerThrowFirstBall());
+    EXPECT_EQ(botLaunches(), botLaunchesBefore);  // the bots wait for the human's first ball again
+}
+
+TEST(Scenario, AScriptedMatchPlaysTheSameTwice) {
+    const std::string script = Throws("perfect", 2) + Throws("near-left", 1) + Throws("perfect", 1) +
+                               Throws("near-right", 1) + Throws("wild", 1) + Throws("perfect", 8);
+    std::vector<json> first, second;
+    for (auto* log : {&first, &second}) {
+        HeadlessGame game(Game(script, 99));
+        game.RunUntil([&] { return game.Count("onGameFinished") == 1; }, 200.0);
+        game.RunFor(1.0);
+        *log = game.events();
+    }
+    ASSERT_GT(first.size(), 20u);
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "event " << i;
+}
+
+TEST(Scenario, ProgressSurvivesInTheSaveFile) {
+    zintaro::test::TempDir dir("match-save");
+    {
+        HeadlessGame::Options o = Game(Throws("perfect", 12));
+        o.prefsFile = dir / "prefs.sqlite";
+        HeadlessGame game(std::move(o));
+        ASSERT_TRUE(game.RunUntil([&] { return game.Count("onGameFinished", "winner", "User") == 1; }, 120.0));
+    }
+    HeadlessGame::Options o = Game("");
+    o.prefsFile = dir / "prefs.sqlite";
+    HeadlessGame game(std::move(o));
+    game.RunFor(0.2);
+    EXPECT_EQ(LevelManager::Instance()->CurrentGlobalLevelId, 2);
+    EXPECT_EQ(LevelManager::Instance()->CurrentLocalLevelIndex(), 1);
 }
