@@ -28,10 +28,13 @@ void BaseLauncher::Reset() {
     _onThrowResult = nullptr;
 }
 
-void BaseLauncher::LaunchCurrentBall(const engine::Vector3& velocity, engine::Transform* target, PlayerController* owner) {
+void BaseLauncher::LaunchCurrentBall(const engine::Vector3& velocity, engine::Transform* target, PlayerController* owner,
+                                     std::string_view kind) {
     if (!_currentBall) return;
     _currentBall->Launch(velocity, target, _onThrowResult, owner);
-    engine::EventLog::Record("ballLaunched", {{"player", std::string(PlayerTypeName(owner ? owner->Type : PlayerType::User))}});
+    engine::EventLog::Fields fields{{"player", std::string(PlayerTypeName(owner ? owner->Type : PlayerType::User))}};
+    if (!kind.empty()) fields["kind"] = std::string(kind);
+    engine::EventLog::Record("ballLaunched", std::move(fields));
     if (_onBallThrowed) _onBallThrowed();
 }
 

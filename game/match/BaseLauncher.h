@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string_view>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
@@ -30,7 +31,9 @@ public:
     // Removes a ball still in hand and forgets both callbacks.
     virtual void Reset();
 
-    void LaunchCurrentBall(const engine::Vector3& velocity, engine::Transform* target, PlayerController* owner);
+    // `kind` names the human's throw in the event log ("perfect", "near-left", ...).
+    void LaunchCurrentBall(const engine::Vector3& velocity, engine::Transform* target, PlayerController* owner,
+                           std::string_view kind = {});
     // True while a ball waits in the hand.
     bool HoldsBall() const { return _currentBall && _currentBall->State() == BallState::InHand; }
 

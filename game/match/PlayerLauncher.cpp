@@ -39,6 +39,16 @@ float PlayerLauncher::SwipeAngle(const Vector2& swipe, const Vector2& toHoop) {
     return std::acos(cosine) * 57.29578f;
 }
 
+std::string_view PlayerLauncher::ThrowKindName(ThrowKind kind) {
+    switch (kind) {
+        case ThrowKind::Perfect: return "perfect";
+        case ThrowKind::NearLeft: return "near-left";
+        case ThrowKind::NearRight: return "near-right";
+        case ThrowKind::Wild: return "wild";
+    }
+    return "wild";
+}
+
 PlayerLauncher::ThrowKind PlayerLauncher::Classify(const Vector2& swipe, const Vector2& toHoop, float* angleOut) {
     const float a = SwipeAngle(swipe, toHoop);
     if (angleOut) *angleOut = a;
@@ -131,7 +141,8 @@ engine::Routine PlayerLauncher::LaunchProjectile(Vector2 swipe) {
     }
 
     Vector3 aim = T;
-    switch (Classify(swipe, D)) {
+    const ThrowKind kind = Classify(swipe, D);
+    switch (kind) {
         case ThrowKind::Perfect: {
             const World* world = levels->CurrentWorld();
             const bool lastSlot = world && stage + 1 == static_cast<int>(world->playerSlotPath.size());
@@ -151,7 +162,7 @@ engine::Routine PlayerLauncher::LaunchProjectile(Vector2 swipe) {
     const Vector3 velocity = PhysicsHelper::GetProjectileVelocity(aim, S, time);
     if (GameManager* game = GameManager::Instance(); game && !game->DidPlayerThrowFirstBall()) game->OnPlayerStartedGame();
     LevelBoard* board = levels->levelBoard.get();
-    LaunchCurrentBall(velocity, board ? board->visualTarget.get() : nullptr, pc);
+    LaunchCurrentBall(velocity, board ? board->visualTarget.get() : nullptr, pc, ThrowKindName(kind));
     engine::EventLog::Record("onPlayerLaunchedBall");
     onPlayerLaunchedBall.Raise();
 }

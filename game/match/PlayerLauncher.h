@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
@@ -40,6 +41,8 @@ public:
     // The aim point of a swipe `swipe` (normalised) against the screen
     // direction `toHoop` from the hand S to the hoop's target T.
     enum class ThrowKind { Perfect, NearLeft, NearRight, Wild };
+    // "perfect", "near-left", "near-right" or "wild": the names the automation scripts use.
+    static std::string_view ThrowKindName(ThrowKind kind);
     static ThrowKind Classify(const engine::Vector2& swipe, const engine::Vector2& toHoop, float* angleOut = nullptr);
     // The unsigned angle in degrees between two screen directions (0 when either is nothing).
     static float SwipeAngle(const engine::Vector2& swipe, const engine::Vector2& toHoop);
