@@ -211,7 +211,11 @@ engine::Routine LeagueManager::DetectCountry() {
     _countryHttp = http;
     _countryRequest = http->Get(GeoEndpoint() + GEO_PATH, options,
                                 [answer](const engine::HttpResponse& response) { *answer = response; });
-    co_await engine::WaitUntil([answer] { return answer->has_value(); });
+    // The predicate holds a plain pointer: g++ 12 may destroy a temporary of a
+    // co_await expression twice, which a lambda owning a shared_ptr does not survive.
+    // `answer` lives in this routine's frame for as long as the predicate is asked.
+    const std::optional<engine::HttpResponse>* arrived = answer.get();
+    co_await engine::WaitUntil([arrived] { return arrived->has_value(); });
     _countryRequest = 0;
     _countryHttp = nullptr;
 

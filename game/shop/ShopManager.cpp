@@ -129,7 +129,8 @@ const BaseShopItem* ShopManager::GetRandomMysteryBoxRewardItem(int chancesToGetU
 
 bool ShopManager::TryGetDailyDiscountedSkin(const AchievementBasedShopItem*& discountedItem) const {
     discountedItem = nullptr;
-    // The stored level is the one LevelManager keeps current.
+    // LevelManager stores the level number whenever it changes; reading the
+    // store keeps the shop free of the level code (and of its link cycle).
     const int level = StoredKeys::Get(StoredKeys::CURRENT_GLOBAL_LEVEL_ID);
     const bool due =
         DataProvider::GetLastDiscountDate() != engine::Clock::Current().Today() && level > DAILY_DISCOUNT_AFTER_LEVEL;
