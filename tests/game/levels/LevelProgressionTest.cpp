@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Random.h"
+#include "game/levels/ThemeManager.h"
+#include "game/match/GameConfig.h"
+#include "game/match/MatchFixture.h"
+#include "support/LogCapture.h"
+#include "support/Recorder.h"
+
+using namespace Korvane::Zintaro;
+using namespace Korvane::Zintaro::Testing;
+using Reward = LevelManager::LevelCompleteReward;
+
+namespace {
+
+class Progression : public MatchFixture {
+protected:
+    void SetUp() override {
+        MatchFixture::SetUp();
+        MatchLinks::reportAchievement = [this](std::string_view type, int amount) {
+            reports.Add(std::string(type) + " " + std::to_string(amount));
+        };
+    }
+    // Three worlds: normal, bonus, normal.
+    void BuildThree() { Build({TestWorld("A", 4, false), TestWorld("Bonus", 9, true), TestWorld("C", 5, false)}); }
+    // Wins the current stage and closes the match, as the result screen does.
+    void WinAndClose() {
+        levels->UnlockNewLevel();
+        game->CancelGame();
+    }
+    zintaro::test::Recorder reports;
+};
+
+}  // namespace
+
+TEST_F(Progression, AFreshInstallPlaysLevelOneOfTheFirstWorldWithThreeStages) {
+    BuildThree();
+    EXPECT_EQ(levels->CurrentGlobalLevelId, 1);
+    EXPECT_EQ(levels->NumberOfUnlockedWorlds, 0);
+    EXPECT_EQ(levels->CurrentWorldIndex(), 0);
+    EXPECT_EQ(levels->CurrentLocalLevelIndex(), 0);
+    EXPECT_EQ(levels->NumberOfStagesInCurrentWorld(), 3);
+    EXPECT_FALSE(levels->IsInBonusLevel());
+    EXPECT_FALSE(levels->IsInEndlessMode());
+    EXPECT_EQ(levels->CurrentWorld()->gameObject()->name(), "World A");
+    // Nothing is stored until the player wins.
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("CurrentGlobalLevelId"));
+}
+
+TEST_F(Progression, WinningTheThirdStageCompletesTheFirstWorld) {
+    BuildThree();
+    World* first = levels->CurrentWorld();
+    WinAndClose();
+    WinAndClose();
+    EXPECT_EQ(levels->CurrentWorld(), first);  // the same instance for its stages
+    levels->UnlockNewLevel();
+    EXPECT_EQ(levels->CurrentGlobalLevelId, 4);
+    EXPECT_EQ(levels->NumberOfUnlockedWorlds, 1);
+    EXPECT_EQ(levels->CurrentWorldIndex(), 1);
+    EXPECT_EQ(levels->CurrentLocalLevelIndex(), 0);
+    EXPECT_EQ(reports.Count("UnlockWorlds 1"), 1);
+    for (const char* key : {"CurrentGlobalLevelId", "NumberOfUnlockedWorlds", "_currentWorldIndex", "_currentlStageIndex"})
+        EXPECT_TRUE(engine::PlayerPrefs::HasKey(key)) << key;
+    // The old world stays on screen until the match is closed.
+    EXPECT_EQ(levels->CurrentWorld(), first);
+    game->CancelGame();
+    EXPECT_EQ(levels->CurrentWorld()->gameObject()->name(), "World Bonus");
+    EXPECT_TRUE(levels->IsInBonusLevel());
+    EXPECT_EQ(levels->NumberOfStagesInCurrentWorld(), 1);
+}
+
+TEST_F(Progression, ABonusWorldCountsAsAWorldButNotAsALevel) {
+    BuildThree();
+    for (int i = 0; i < 3; ++i) WinAndClose();
+    reports.Clear();
+    ASSERT_TRUE(levels->IsInBonusLevel());
+    WinAndClose();
+    EXPECT_EQ(levels->CurrentGlobalLevelId, 4);
+    EXPECT_EQ(levels->NumberOfUnlockedWorlds, 2);
+    EXPECT_EQ(levels->CurrentWorldIndex(), 2);
+    EXPECT_EQ(reports.Count("UnlockWorlds 1"), 0);
+    // Later worlds have five stages.
+    EXPECT_EQ(levels->NumberOfStagesInCurrentWorld(), 5);
+    EXPECT_EQ(levels->NumberOfLevelsInWorld(0), 3);
+    EXPECT_EQ(levels->NumberOfLevelsInWorld(2), 5);
+}
+
+TEST_F(Progression, AfterTheLastTemplateTheWorldsRepeatInEndlessMode) {
+    BuildThree();
+    for (int i = 0; i < 3 + 1 + 5; ++i) WinAndClose();
+    EXPECT_EQ(levels->NumberOfUnlockedWorlds, 3);
+    EXPECT_EQ(levels->CurrentWorldIndex(), 0);
+    EXPECT_TRUE(levels->IsInEndlessMode());
+    EXPECT_EQ(levels->CurrentWorld()->gameObject()->name(), "World A");
+    EXPECT_EQ(levels->CurrentGlobalLevelId, 1 + 3 + 5);
+}
+
+TEST_F(Progression, AStoredWorldIndexBeyondTheListStartsAgainAtTheFirstWorld) {
+    engine::PlayerPrefs::SetInt("_currentWorldIndex", 7);
+    engine::PlayerPrefs::SetInt("_currentlStageIndex", 2);
+    BuildThree();
+    EXPECT_EQ(levels->CurrentWorldIndex(), 0);
+    EXPECT_EQ(levels->CurrentLocalLevelIndex(), 0);
+    EXPECT_EQ(levels->CurrentWorld()->gameObject()->name(), "World A");
+}
+
+TEST_F(Progression, TheRewardOfALevelNumber) {
+    const std::pair<int, Reward> cases[] = {{3, Reward::Key},         {6, Reward::Key},   {15, Reward::Key},
+                                            {5, Reward::MysteryBox},  {10, Reward::MysteryBox}, {25, Reward::MysteryBox},
+                                            {7, Reward::None},        {1, Reward::None},  {30, Reward::Key}};
+    for (auto [level, reward] : cases) EXPECT_EQ(LevelManager::RewardForReachingLevel(level), reward) << level;
+}
+
+TEST_F(Progression, TheGhostRunsAheadByTheFlightTime) {
+    // A 2 s animation at normalised 0.25 and a 1.5 s flight: (1.5 + 0.5) / 2 = 1, whose fraction is 0.
+    EXPECT_FLOAT_EQ(LevelManager::GhostTime(1.5f, 0.25f, 2.0f), 0.0f);
+    EXPECT_NEAR(LevelManager::GhostTime(1.0f, 3.5f, 4.0f), 0.75f, 1e-5f);  // a looping state past 1
+    EXPECT_FLOAT_EQ(LevelManager::GhostTime(1.0f, 0.5f, 0.0f), 0.0f);
+}
+
+TEST_F(Progression, BotAimPointsLieWithinTheirRanges) {
+    BuildThree();
+    engine::Random::InitState(4);
+    // Without a board the target is the origin: the offsets are the aim points' x.
+    for (int i = 0; i < 500; ++i) {
+        const float x = levels->GetBootAimPosition().x;
+        EXPECT_GE(x, GameConfig::BOT_AIM_OFFSET.x);
+        EXPECT_LE(x, GameConfig::BOT_AIM_OFFSET.y);
+    }
+}
+
+TEST_F(Progression, ADesignedStageBeyondTheListIsGeneratedTheSameEachTime) {
+    Build({TestWorld("A", 4, false, {"SMiddle", "AUpDown", "AV"}, {}, {"ALeftRight", "ASquared", "ADiamond"})});
+    World* world = levels->CurrentWorld();
+    EXPECT_EQ(world->GetLevel(1)->stageAnimation, "AUpDown");
+    const std::string generated = world->GetLevel(3)->stageAnimation;
+    const std::vector<std::string> allowed = {"ALeftRight", "ASquared", "ADiamond"};
+    EXPECT_NE(std::find(allowed.begin(), allowed.end(), generated), allowed.end());
+    engine::Random::InitState(1234);
+    world->GetLevel(0);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(world->GetLevel(3)->stageAnimation, generated);
+    EXPECT_FALSE(world->GetLevel(3)->obstaclePrefab);
+    EXPECT_EQ(world->GetLevel(3)->obstacleAnimation, "");
+    // Stages from 3 on draw from their own seeds: over a few of them every listed animation shows up.
+    std::set<std::string> seen;
+    for (int stage = 3; stage < 40; ++stage) seen.insert(world->GetLevel(stage)->stageAnimation);
+    EXPECT_EQ(seen.size(), allowed.size());
+}
+
+TEST_F(Progression, WithoutItsOwnListAGeneratedStageUsesTheThirteenBoardAnimations) {
+    Build({TestWorld("A", 4, false)});
+    std::set<std::string> seen;
+    for (int stage = 0; stage < 200; ++stage) seen.insert(levels->CurrentWorld()->GetLevel(stage)->stageAnimation);
+    EXPECT_EQ(seen.size(), World::BOARD_ANIMATIONS.size());
+    for (auto name : World::BOARD_ANIMATIONS) EXPECT_EQ(seen.count(std::string(name)), 1u) << name;
+}
+
+TEST_F(Progression, OnlyTheCurrentStagesSlotsAreShown) {
+    Build({TestWorld("A", 4, false)});
+    World* world = levels->CurrentWorld();
+    auto level = world->GetLevel(0);
+    ASSERT_EQ(level->slots.size(), 4u);
+    for (auto& slot : world->playerSlotPath) EXPECT_TRUE(slot->gameObject()->activeSelf());
+    EXPECT_EQ(levels->GetSlot(3), world->playerSlotPath[3].get());
+    EXPECT_EQ(levels->GetSlot(4), nullptr);
+    EXPECT_FLOAT_EQ(levels->GetBallTavelTime(2), PlayerSlot::DEFAULT_BALL_TRAVEL_TIME);
+}
+
+namespace {
+
+class Themes : public MatchFixture {
+protected:
+    ThemeManager* MakeThemes(int count) {
+        engine::World::ConstructionScope scope(world);
+        auto* t = engine::GameObject::Create("Themes")->AddComponent<ThemeManager>();
+        for (int i = 0; i < count; ++i) t->themes.push_back(Theme{std::to_string(i), {}, {0.1f * i, 0, 0}, {}});
+        return t;
+    }
+};
+
+}  // namespace
+
+TEST_F(Themes, EveryCompletedWorldBringsTheNextThemeAndTheListWraps) {
+    ThemeManager* t = MakeThemes(4);
+    EXPECT_EQ(t->CurrentTheme(), 0);
+    const int expected[] = {1, 2, 3, 0, 1};
+    for (int e : expected) {
+        t->UnlockNewTheme();
+        EXPECT_EQ(t->CurrentTheme(), e);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("_currentTheme"), e);
+    }
+}
+
+TEST_F(Themes, AStoredThemeBeyondTheListStartsAgainAtTheFirst) {
+    engine::PlayerPrefs::SetInt("_currentTheme", 9);
+    zintaro::test::LogCapture logs;
+    ThemeManager* t = MakeThemes(6);
+    EXPECT_EQ(t->CurrentTheme(), 0);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("_currentTheme"), 0);
+    EXPECT_EQ(logs.Warnings("stored theme 9"), 1);
+}
+
+TEST_F(Themes, ANewWorldIsBuiltWithTheNextTheme) {
+    ThemeManager* t = MakeThemes(6);
+    Build({TestWorld("A", 4, false), TestWorld("B", 4, false)});
+    for (int i = 0; i < 3; ++i) {
+        levels->UnlockNewLevel();
+        EXPECT_EQ(t->CurrentTheme(), 0);  // the world is replaced only when the match closes
+        game->CancelGame();
+    }
+    EXPECT_EQ(t->CurrentTheme(), 1);
+    EXPECT_EQ(levels->CurrentWorld()->gameObject()->name(), "World B");
+}
