@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <functional>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -80,6 +82,7 @@ EffectData EffectData::FromJson(const nlohmann::json& e, DataReader& reader, con
     if (e.contains("position")) d.position = reader.Vec3(e, where, "position");
     if (e.contains("rotation")) d.rotation = reader.Vec3(e, where, "rotation");
     d.destroyAfter = reader.OptFloat(e, where, "destroyAfter", 0.0f);
+    d.seed = reader.OptInt(e, where, "seed", static_cast<int>(std::hash<std::string>{}(name) & 0x7FFFFFFF));
     if (e.contains("children")) {
         if (const nlohmann::json* children = reader.Array(e, where, "children")) {
             for (size_t i = 0; i < children->size(); ++i)
@@ -129,6 +132,7 @@ engine::ParticleSystem* BuildEffect(const EffectData& d, engine::Transform* pare
     ps->fadeOverLifetime = d.fade;
     ps->endAlpha = d.endAlpha;
     ps->drag = d.drag;
+    ps->randomSeed = d.seed;
     for (const EffectData& child : d.children) BuildEffect(child, go->transform());
     if (d.destroyAfter > 0.0f) go->AddComponent<SelfDestruct>()->delay = d.destroyAfter;
     return ps;

@@ -22,7 +22,7 @@ namespace Korvane::Zintaro {
 //     "size": [0.08, 0.14], "color": "#FF4D6D", "gravity": 0.5, "rate": 0,
 //     "bursts": [ { "time": 0, "count": 40 } ], "shape": "cone", "angle": 30, "radius": 0.2,
 //     "fade": true, "endAlpha": 0, "drag": 0.8, "worldSpace": true, "maxParticles": 200,
-//     "position": [0, 0, 0], "rotation": [-90, 0, 0], "destroyAfter": 2,
+//     "position": [0, 0, 0], "rotation": [-90, 0, 0], "destroyAfter": 2, "seed": 7,
 //     "children": [ { ...an effect... } ] }
 // Ranges are [min, max] or one number. "destroyAfter" removes a one-shot
 // effect's object that many seconds after it is made (the puff of a ball).
@@ -49,6 +49,9 @@ struct EffectData {
     engine::Vector3 position{0.0f};
     engine::Vector3 rotation{0.0f};
     float destroyAfter = 0.0f;
+    // The system's own random stream. Unless given, drawn from the effect's
+    // name, so that child effects differ from their parent and each other.
+    int seed = 0;
     std::vector<EffectData> children;
 
     static EffectData FromJson(const nlohmann::json& json, engine::DataReader& reader, const std::string& where,

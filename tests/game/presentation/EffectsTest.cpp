@@ -1,4 +1,5 @@
 #include <map>
+#include <set>
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
@@ -84,6 +85,11 @@ TEST_F(FxManagerTest, TheHumansBasketPlaysTheBoardConfettiShakeAndAHeavyTick) {
     int confetti = 0;
     for (ParticleSystem* ps : fx->boardScoreConfetti->GetComponentsInChildren<ParticleSystem>()) confetti += ps->particleCount();
     EXPECT_GT(confetti, fx->boardScoreConfetti->particleCount()) << "the child colours burst too";
+    // Each colour flies its own way: children with one random stream would hide under each other.
+    std::set<std::pair<float, float>> starts;
+    for (ParticleSystem* ps : fx->boardScoreConfetti->GetComponentsInChildren<ParticleSystem>())
+        if (!ps->particles().empty()) starts.insert({ps->particles()[0].velocity.x, ps->particles()[0].velocity.z});
+    EXPECT_EQ(starts.size(), 5u);
 }
 
 TEST_F(FxManagerTest, ABotsBasketPlaysTheBoardAndItsHighlightOnly) {
