@@ -9,7 +9,9 @@
 #include "engine/fx/FxSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/sdl/SdlVibrator.h"
 #include "engine/platform/sdl/SdlWindow.h"
+#include "game/services/AndroidVibration.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/TextRasterizer.h"
@@ -34,6 +36,7 @@ struct EngineSystems::Impl {
     std::unique_ptr<engine::RenderSystem> render;
     std::unique_ptr<RasterizerTextEngine> text;
     std::unique_ptr<UiRenderBridge> uiBridge;
+    std::unique_ptr<engine::Vibrator> vibrator;
     std::vector<engine::EngineSystem*> order;
 };
 
@@ -115,12 +118,19 @@ EngineSystems::EngineSystems(const LaunchOptions& options, engine::Runtime& runt
         s.uiBridge = std::make_unique<UiRenderBridge>();
     }
 
+    // The haptics motor: a rumbling controller in a window, a recorder when headless.
+    if (options.headless) s.vibrator = std::make_unique<engine::Vibrator>();
+    else s.vibrator = std::make_unique<engine::SdlVibrator>();
+    Korvane::Zintaro::AndroidVibration::UseVibrator(s.vibrator.get());
+    s.order.push_back(s.vibrator.get());
+
     for (engine::EngineSystem* sys : s.order) runtime_.AddSystem(sys);
 }
 
 EngineSystems::~EngineSystems() {
     for (engine::EngineSystem* sys : impl_->order) runtime_.RemoveSystem(sys);
     if (impl_->text) engine::UiTextEngine::Set(nullptr);
+    Korvane::Zintaro::AndroidVibration::UseVibrator(nullptr);
 }
 
 int EngineSystems::exitCode() const {

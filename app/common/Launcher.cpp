@@ -16,7 +16,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/publisher/HeadlessPellmarkView.h"
+#include "engine/publisher/Pellmark.h"
 #include "game/scene/GameScenes.h"
+#include "game/ui/framework/PellmarkOverlayView.h"
 
 namespace fs = std::filesystem;
 using engine::Log;
@@ -52,7 +55,15 @@ void AddLaunchOptions(CLI::App& cli, LaunchOptions& o) {
     cli.add_flag("--offline", o.offline, "Make no network requests");
     cli.add_option("--geo-endpoint", o.geoEndpoint, "Base URL of the IP-geolocation service (its /json is asked)");
     cli.add_flag("-v,--verbose", o.verbose, "Log debug lines to the console");
-    cli.add_flag("--ui-demo", o.uiDemo, "Show every widget of the UI toolkit instead of the game");
+    cli.add_option_function<std::string>(
+           "--ui-demo",
+           [&o](const std::string& v) {
+               o.uiDemoGiven = true;
+               o.uiDemo = v;
+           },
+           "Show a demo instead of the game: widgets (default), video or consent")
+        ->expected(0, 1)
+        ->check(CLI::IsMember({"", "widgets", "video", "consent"}));
 }
 
 static std::string EnvOr(const char* name, const std::string& fallback) {
@@ -100,6 +111,14 @@ int RunGame(const LaunchOptions& options) {
     Log::Info("Zintaro {} (data {}, assets {})", Version(), dataDir, assets);
 
     engine::PlayerPrefs::Open(fs::path(dataDir) / "prefs.sqlite");
+
+    // The publisher services: drawn with the UI in a window, recorded only when headless.
+    std::unique_ptr<engine::publisher::PellmarkView> pellmarkView;
+    if (options.headless) pellmarkView = std::make_unique<engine::publisher::HeadlessPellmarkView>();
+    else pellmarkView = std::make_unique<Korvane::Zintaro::PellmarkOverlayView>();
+    engine::publisher::Pellmark::Initialize(engine::publisher::PellmarkSettings::LoadOrDefault(), dataDir,
+                                            pellmarkView.get());
+    if (!options.cohort.empty()) engine::publisher::Pellmark::SetPlayerCohort(options.cohort);
     const int seed = options.seed ? *options.seed
                                   : static_cast<int>(std::chrono::system_clock::now().time_since_epoch().count());
     engine::Random::InitState(seed);
@@ -111,6 +130,7 @@ int RunGame(const LaunchOptions& options) {
         engine::Runtime runtime(world);
         if (!options.events.empty() && !engine::EventLog::OpenFile(options.events)) {
             Log::Error("The event log {} can't be written", options.events);
+            engine::publisher::Pellmark::Shutdown();
             return 1;
         }
         engine::EventLog::CaptureLog(true);
@@ -118,13 +138,15 @@ int RunGame(const LaunchOptions& options) {
         if (!systems.ok()) {
             engine::EventLog::CaptureLog(false);
             engine::EventLog::CloseFile();
+            engine::publisher::Pellmark::Shutdown();
             return 1;
         }
 
         Korvane::Zintaro::GameScenes::Register(world);
         constexpr int kUiDemoScene = 99;
-        RegisterUiDemoScene(world, kUiDemoScene);
-        world.LoadSceneNow(options.uiDemo ? kUiDemoScene : Korvane::Zintaro::GameScenes::PRELOAD_SCENE);
+        const bool demo = options.uiDemoGiven;
+        RegisterUiDemoScene(world, kUiDemoScene, options.uiDemo.empty() ? "widgets" : options.uiDemo);
+        world.LoadSceneNow(demo ? kUiDemoScene : Korvane::Zintaro::GameScenes::PRELOAD_SCENE);
 
         using clock = std::chrono::steady_clock;
         auto last = clock::now();
@@ -157,6 +179,7 @@ int RunGame(const LaunchOptions& options) {
         engine::EventLog::CaptureLog(false);
         engine::EventLog::CloseFile();
     }
+    engine::publisher::Pellmark::Shutdown();
     engine::PlayerPrefs::Close();
     Log::Info("Bye");
     Log::OpenFile("");

@@ -26,7 +26,8 @@ struct LaunchOptions {
     bool offline = false;        // no network requests
     std::string geoEndpoint = "http://ip-api.com";
     bool verbose = false;
-    bool uiDemo = false;         // show the UI toolkit's demo scene instead of the game
+    std::string uiDemo;          // "widgets", "video" or "consent": a demo scene instead of the game
+    bool uiDemoGiven = false;
 };
 
 // Adds the options every executable shares to `cli`.

@@ -1,11 +1,15 @@
 #include "app/common/UiDemo.h"
 
+#include "engine/publisher/Pellmark.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/PageScroller.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuilder.h"
 #include "engine/ui/VectorArt.h"
+#include "engine/platform/Localization.h"
+#include "game/services/LocalizationController.h"
 #include "game/ui/framework/Popups.h"
 
 namespace zintaro::app {
@@ -18,42 +22,24 @@ using Korvane::Zintaro::PopupType;
 
 namespace {
 
-RectTransform* Node(const char* name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
-    auto* rt = static_cast<RectTransform*>(GameObject::Create<RectTransform>(name, parent)->transform());
-    rt->Place(anchor, pos, size);
-    return rt;
-}
+using UiBuilder::Node;
 
 Image* Panel(const char* name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, Color color,
              float radius = 36.0f) {
-    auto* img = Node(name, parent, anchor, pos, size)->gameObject()->AddComponent<Image>();
-    img->color = color;
-    img->cornerRadius = radius;
-    return img;
+    return UiBuilder::Panel(name, parent, pos, size, color, radius, anchor);
 }
 
 Text* Label(const char* name, Transform* parent, Vector2 pos, Vector2 size, const std::string& text, float fontSize,
             Color color = Color::White()) {
-    auto* t = Node(name, parent, {0.5f, 0.5f}, pos, size)->gameObject()->AddComponent<Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->color = color;
-    return t;
+    return UiBuilder::Label(name, parent, pos, size, text, fontSize, color);
 }
 
 Image* Icon(const char* icon, Transform* parent, Vector2 anchor, Vector2 pos, float size) {
-    auto* img = Node(icon, parent, anchor, pos, {size, size})->gameObject()->AddComponent<Image>();
-    img->sprite = VectorArt::Default().GetSprite(icon, 128);
-    img->preserveAspect = true;
-    img->raycastTarget = false;
-    return img;
+    return UiBuilder::Icon(icon, parent, pos, size, anchor);
 }
 
 Button* MakeButton(const char* name, Transform* parent, Vector2 pos, Vector2 size, Color color, const char* caption) {
-    Image* bg = Panel(name, parent, {0.5f, 0.5f}, pos, size, color, size.y * 0.5f);
-    auto* b = bg->gameObject()->AddComponent<Button>();
-    Label("Label", bg->transform(), {0, 0}, size, caption, 48)->bestFit = true;
-    return b;
+    return UiBuilder::PillButton(name, parent, pos, size, color, caption);
 }
 
 void Build(Scene&) {
@@ -109,7 +95,7 @@ void Build(Scene&) {
     view->gameObject()->AddComponent<RectMask>();
     auto* scroller = view->gameObject()->AddComponent<PageScroller>();
     scroller->pageWidth = 1000;
-    RectTransform* content = Node("Content", view->transform(), {0.5f, 0.5f}, {0, 0}, {1000, 420});
+    RectTransform* content = Node("Content", view->transform(), {0, 0}, {1000, 420});
     const Color pageColors[] = {Color(0.95f, 0.35f, 0.4f), Color(0.55f, 0.4f, 0.95f), Color(0.2f, 0.7f, 0.9f)};
     for (int i = 0; i < 3; ++i) {
         Image* page = Panel(("Page" + std::to_string(i)).c_str(), content, {0.5f, 0.5f}, {0, 0}, {920, 380},
@@ -126,6 +112,7 @@ void Build(Scene&) {
     static_cast<RectTransform*>(tooltips->transform())->Stretch();
     tooltips->SetTag(PopupManager::TOOLTIP_CONTAINER_TAG);
 
+    GameObject::Create("Localization")->AddComponent<Korvane::Zintaro::LocalizationController>();
     auto* manager = GameObject::Create("PopupManager")->AddComponent<PopupManager>();
     Korvane::Zintaro::PopupPrefab example;
     example.info.Type = PopupType::Example;
@@ -152,7 +139,16 @@ void Build(Scene&) {
 // Opens the popup and the tooltip once everything is awake.
 class DemoDirector : public Behaviour {
 public:
+    std::string what;
     void Start() override {
+        if (what == "video") {
+            publisher::Pellmark::ShowRewardedVideo([](bool) {}, "DemoReward");
+            return;
+        }
+        if (what == "consent") {
+            publisher::Pellmark::ShowGDPRSettings([] {});
+            return;
+        }
         if (PopupManager* m = PopupManager::Instance()) {
             m->CreatePopup(PopupType::Example, BasePopupData{});
             m->CreateTooltip("Pas assez de gemmes");
@@ -162,10 +158,10 @@ public:
 
 }  // namespace
 
-void RegisterUiDemoScene(World& world, int buildIndex) {
-    world.RegisterScene(buildIndex, "UiDemo", [](Scene& scene) {
+void RegisterUiDemoScene(World& world, int buildIndex, std::string what) {
+    world.RegisterScene(buildIndex, "UiDemo", [what](Scene& scene) {
         Build(scene);
-        GameObject::Create("Director")->AddComponent<DemoDirector>();
+        GameObject::Create("Director")->AddComponent<DemoDirector>()->what = what;
     });
 }
 
