@@ -11,6 +11,9 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/sdl/SdlVibrator.h"
 #include "engine/platform/sdl/SdlWindow.h"
+#include "engine/platform/NullHttp.h"
+#include "engine/platform/curl/CurlHttp.h"
+#include "game/progression/LeagueManager.h"
 #include "game/services/AndroidVibration.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
@@ -20,6 +23,19 @@
 #include "engine/ui/UiSystem.h"
 
 namespace zintaro::app {
+
+namespace {
+// Moves the network requests on once a frame; completions arrive here, on the main thread.
+class HttpPoller : public engine::EngineSystem {
+public:
+    explicit HttpPoller(std::unique_ptr<engine::Http> http) : http_(std::move(http)) {}
+    void BeginFrame() override { http_->Poll(); }
+    engine::Http& http() { return *http_; }
+
+private:
+    std::unique_ptr<engine::Http> http_;
+};
+}  // namespace
 
 struct EngineSystems::Impl {
     // Declared in the order of the frame; destroyed in reverse.
@@ -37,6 +53,7 @@ struct EngineSystems::Impl {
     std::unique_ptr<RasterizerTextEngine> text;
     std::unique_ptr<UiRenderBridge> uiBridge;
     std::unique_ptr<engine::Vibrator> vibrator;
+    std::unique_ptr<HttpPoller> http;
     std::vector<engine::EngineSystem*> order;
 };
 
@@ -91,6 +108,13 @@ EngineSystems::EngineSystems(const LaunchOptions& options, engine::Runtime& runt
     s.ui = std::make_unique<engine::UiSystem>();
     s.order.push_back(s.ui.get());
 
+    // One HTTP client for the game (the country lookup); none leaves the machine when offline.
+    if (options.offline) s.http = std::make_unique<HttpPoller>(std::make_unique<engine::NullHttp>());
+    else s.http = std::make_unique<HttpPoller>(std::make_unique<engine::CurlHttp>());
+    s.order.push_back(s.http.get());
+    Korvane::Zintaro::LeagueManager::SetHttp(&s.http->http());
+    Korvane::Zintaro::LeagueManager::SetGeoEndpoint(options.geoEndpoint);
+
     s.physics = std::make_unique<engine::PhysicsWorld>();
     s.order.push_back(s.physics.get());
     s.animation = std::make_unique<engine::AnimationSystem>(world);
@@ -131,6 +155,7 @@ EngineSystems::~EngineSystems() {
     for (engine::EngineSystem* sys : impl_->order) runtime_.RemoveSystem(sys);
     if (impl_->text) engine::UiTextEngine::Set(nullptr);
     Korvane::Zintaro::AndroidVibration::UseVibrator(nullptr);
+    Korvane::Zintaro::LeagueManager::SetHttp(nullptr);
 }
 
 int EngineSystems::exitCode() const {

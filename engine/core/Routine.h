@@ -32,6 +32,9 @@ struct WaitForSecondsRealtime {
     explicit WaitForSecondsRealtime(float s) : seconds(s) {}
     float seconds;
 };
+// g++ 12 destroys an owning capture twice when the lambda is written inside the
+// co_await expression itself: name the lambda first (auto ready = [...] {...};
+// co_await WaitUntil(ready);) or capture only pointers and references.
 struct WaitUntil {
     explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
     std::function<bool()> predicate;  // checked once a frame, after Update

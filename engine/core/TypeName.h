@@ -12,9 +12,18 @@ namespace engine {
 template <class T> std::string FullTypeName() {
     int status = 0;
     char* raw = abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && raw ? raw : typeid(T).name();
+    const std::string demangled = status == 0 && raw ? raw : typeid(T).name();
     std::free(raw);
-    for (size_t pos = name.find("::"); pos != std::string::npos; pos = name.find("::", pos)) name.replace(pos, 2, ".");
+    std::string name;
+    name.reserve(demangled.size());
+    for (size_t i = 0; i < demangled.size(); ++i) {
+        if (demangled[i] == ':' && i + 1 < demangled.size() && demangled[i + 1] == ':') {
+            name.push_back('.');
+            ++i;
+        } else {
+            name.push_back(demangled[i]);
+        }
+    }
     return name;
 }
 
