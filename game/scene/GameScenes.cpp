@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "game/match/Preload.h"
 #include "game/scene/MainScene.h"
+#include "game/scene/ServiceManagers.h"
 
 namespace Korvane::Zintaro {
 
@@ -17,6 +18,7 @@ void GameScenes::BuildPreloadScene(engine::Scene&) {
     services->AddComponent<PermanentObject>();
     services->AddComponent<ForceResolution>();
     services->AddComponent<QualityProfileDetector>();
+    ServiceManagers::AddPermanentServices(services);
 }
 
 void GameScenes::BuildMainScene(engine::Scene&) {
@@ -25,6 +27,7 @@ void GameScenes::BuildMainScene(engine::Scene&) {
     MainSceneAssembly::CreateCompetitors(scene);
     MainSceneAssembly::CreateCameras(scene);
     MainSceneAssembly::CreateManagers(scene);
+    ServiceManagers::Create(scene);
     MainSceneAssembly::LinkSubsystems(scene);
 }
 

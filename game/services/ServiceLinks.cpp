@@ -14,7 +14,14 @@ namespace {
 
 void RecordPulse(int ms, int amplitude) { engine::EventLog::Record("haptic", {{"ms", ms}, {"amplitude", amplitude}}); }
 
-void RecordAnalytics(const nlohmann::json& line) { engine::EventLog::Record("analytics", {{"line", line}}); }
+// The event log keeps what the game reported, not the wall-clock stamps of the
+// analytics file, so that a scripted run logs the same events every time.
+void RecordAnalytics(const nlohmann::json& line) {
+    nlohmann::json fields = line;
+    if (fields.is_object())
+        for (const char* stamp : {"ts", "session", "seq"}) fields.erase(stamp);
+    engine::EventLog::Record("analytics", {{"line", fields}});
+}
 
 void RecordNotification(const engine::ScheduledNotification& n) {
     engine::EventLog::Record("notification", {{"title", n.title}, {"text", n.text}});

@@ -1,0 +1,100 @@
+#include "game/scene/ServiceManagers.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Localization.h"
+#include "engine/ui/UiBuilder.h"
+#include "game/progression/AchievementDataScriptable.h"
+#include "game/progression/AchievementManager.h"
+#include "game/progression/LeagueDataScriptable.h"
+#include "game/progression/LeagueManager.h"
+#include "game/progression/PlayerSessionStats.h"
+#include "game/scene/MainScene.h"
+#include "game/services/CrossPromoPlatformController.h"
+#include "game/services/LocalNotification.h"
+#include "game/services/LocalizationController.h"
+#include "game/services/PellmarkProxy.h"
+#include "game/services/SoundBank.h"
+#include "game/services/SoundManager.h"
+#include "game/shop/ShopInventoryScriptable.h"
+#include "game/shop/ShopManager.h"
+#include "game/ui/framework/Popups.h"
+
+namespace Korvane::Zintaro {
+
+using namespace engine;
+
+namespace {
+
+constexpr float TOOLTIP_SECONDS = 1.6f;
+
+// A tooltip rises a little and fades out over its life; the end of its clip removes it.
+std::shared_ptr<AnimatorController> TooltipAnimation() {
+    static std::shared_ptr<AnimatorController> controller = [] {
+        auto clip = std::make_shared<AnimationClip>("Show");
+        clip->SetLength(TOOLTIP_SECONDS);
+        clip->AddFloatKey("", "anchoredPosition.y", 0.0f, 300.0f);
+        clip->AddFloatKey("", "anchoredPosition.y", TOOLTIP_SECONDS, 420.0f);
+        clip->AddFloatKey("", "alpha", 0.0f, 0.0f);
+        clip->AddFloatKey("", "alpha", 0.15f, 1.0f);
+        clip->AddFloatKey("", "alpha", TOOLTIP_SECONDS - 0.3f, 1.0f);
+        clip->AddFloatKey("", "alpha", TOOLTIP_SECONDS, 0.0f);
+        clip->AddEvent(TOOLTIP_SECONDS, "OnHidded");
+        auto c = std::make_shared<AnimatorController>();
+        c->name = "Tooltip";
+        c->AddLayer("Base").AddState("Show", clip);
+        c->Compile();
+        return c;
+    }();
+    return controller;
+}
+
+void CreatePopupLayer(GameObject* managers) {
+    Canvas* canvas = UiBuilder::MakeCanvas("PopupCanvas", 500);
+    for (const char* tag : {PopupManager::POPUP_CONTAINER_TAG, PopupManager::TOOLTIP_CONTAINER_TAG}) {
+        RectTransform* container = UiBuilder::Node(tag, canvas->transform(), {0, 0}, {0, 0});
+        container->Stretch();
+        container->gameObject()->SetTag(tag);
+    }
+    auto* popups = managers->AddComponent<PopupManager>();
+    popups->tooltopPrefab.build = [](Transform* parent) {
+        Image* bg = UiBuilder::Panel("Tooltip", parent, {0, 300}, {820, 120}, Color(0.1f, 0.1f, 0.14f, 0.88f), 60);
+        bg->raycastTarget = false;
+        bg->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+        auto* animator = bg->gameObject()->AddComponent<Animator>();
+        animator->updateMode = AnimatorUpdateMode::UnscaledTime;
+        animator->SetController(TooltipAnimation());
+        auto* tooltip = bg->gameObject()->AddComponent<Tooltip>();
+        tooltip->label = UiBuilder::Label("Label", bg->transform(), {0, 0}, {780, 100}, "", 50);
+        return tooltip;
+    };
+}
+
+}  // namespace
+
+void ServiceManagers::Create(MainScene& scene) {
+    GameObject* managers = scene.managers;
+    if (!managers) return;
+
+    managers->AddComponent<LocalizationController>();
+
+    auto* sound = managers->AddComponent<SoundManager>();
+    if (auto bank = SoundBank::Load()) bank->Build(*sound);
+
+    managers->AddComponent<PellmarkProxy>();
+    GameObject::Create("CrossPromo")->AddComponent<CrossPromoPlatformController>();
+
+    auto* leagues = managers->AddComponent<LeagueManager>();
+    leagues->leagueDataScriptable = LeagueDataScriptable::Load();
+    auto* achievements = managers->AddComponent<AchievementManager>();
+    achievements->achievementRawData = AchievementDataScriptable::Load();
+    auto* shop = managers->AddComponent<ShopManager>();
+    shop->shopInventory = ShopInventoryScriptable::Load();
+    managers->AddComponent<PlayerSessionStats>();
+
+    CreatePopupLayer(managers);
+}
+
+void ServiceManagers::AddPermanentServices(GameObject* services) { services->AddComponent<LocalNotification>(); }
+
+}  // namespace Korvane::Zintaro
