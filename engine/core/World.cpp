@@ -108,10 +108,12 @@ GameObject* World::AddObject(std::unique_ptr<GameObject> go) {
     go->scene_ = active_ ? active_ : survivors_.get();
     GameObject* raw = go.get();
     objects_.push_back(std::move(go));
+    Changed();
     return raw;
 }
 
 void World::OnComponentAttached(Component* c) {
+    Changed();
     auto* b = dynamic_cast<Behaviour*>(c);
     if (!b) return;
     if (constructing()) {
@@ -249,6 +251,7 @@ void World::DestroyComponentNow(Component* c) {
     c->MarkDead();
     auto& comps = go->components_;
     comps.erase(std::remove_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; }), comps.end());
+    Changed();
 }
 
 void World::ReleaseBehaviour(Behaviour* b) {
@@ -261,6 +264,7 @@ void World::RemoveDeadObjects() {
     if (!objectsRemoved_) return;
     objectsRemoved_ = false;
     std::erase_if(objects_, [](const auto& go) { return !go->IsAlive(); });
+    Changed();
 }
 
 void World::Sweep() {
@@ -301,6 +305,7 @@ void World::Clear() {
     for (GameObject* go : roots) DestroyNow(go);
     RemoveDeadObjects();
     objects_.clear();
+    Changed();
     for (auto& [id, r] : routines_) r->handle.destroy();
     routines_.clear();
     behaviours_.clear();

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -85,18 +87,22 @@ public:
 
     // --- queries over the loaded scenes ---
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    // Both keep the order of objects and of their components. The components
+    // of each type are collected once per change of the set of objects and
+    // components (the engine systems ask every frame), then filtered.
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (const auto& go : objects_) {
-            if (go->destroyQueued_ || (!includeInactive && !go->activeInHierarchy())) continue;
-            for (T* t : go->GetComponents<T>()) out.push_back(t);
+        for (void* p : AllOfType<T>()) {
+            T* t = static_cast<T*>(p);
+            if (Skipped(t, includeInactive)) continue;
+            out.push_back(t);
         }
         return out;
     }
     template <class T> T* FindObjectOfType(bool includeInactive = false) const {
-        for (const auto& go : objects_) {
-            if (go->destroyQueued_ || (!includeInactive && !go->activeInHierarchy())) continue;
-            if (T* t = go->GetComponent<T>()) return t;
+        for (void* p : AllOfType<T>()) {
+            T* t = static_cast<T*>(p);
+            if (!Skipped(t, includeInactive)) return t;
         }
         return nullptr;
     }
@@ -156,6 +162,27 @@ private:
     void Finish(uint64_t id);
     void ResumePass(bool endOfFrame);
     void UnloadScenes();
+    void Changed() { ++structureVersion_; }
+    static bool Skipped(const Component* c, bool includeInactive) {
+        const GameObject* go = c->gameObject();
+        return go->destroyQueued_ || c->destroyQueued_ || (!includeInactive && !go->activeInHierarchy());
+    }
+    // Every component of type T of every object (also inactive or queued for destruction).
+    template <class T> const std::vector<void*>& AllOfType() const {
+        TypeList& list = typeLists_[std::type_index(typeid(T))];
+        if (list.version != structureVersion_) {
+            list.items.clear();
+            for (const auto& go : objects_)
+                for (const auto& c : go->components_)
+                    if (T* t = dynamic_cast<T*>(c.get())) list.items.push_back(t);
+            list.version = structureVersion_;
+        }
+        return list.items;
+    }
+    struct TypeList {
+        uint64_t version = ~uint64_t{0};
+        std::vector<void*> items;
+    };
 
     World* previous_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> objects_;
@@ -174,6 +201,8 @@ private:
     Scene* active_ = nullptr;
     std::map<int, std::pair<std::string, SceneBuilder>> registered_;
     int pendingScene_ = -1;
+    uint64_t structureVersion_ = 0;
+    mutable std::unordered_map<std::type_index, TypeList> typeLists_;
 };
 
 // Shorthands over the current World.
