@@ -29,6 +29,7 @@ void GameScenes::BuildMainScene(engine::Scene&) {
     MainSceneAssembly::CreateManagers(scene);
     ServiceManagers::Create(scene);
     MainSceneAssembly::LinkSubsystems(scene);
+    MainSceneAssembly::AddPresentation(scene);
 }
 
 }  // namespace Korvane::Zintaro

@@ -24,6 +24,7 @@
 #include "game/progression/AchievementManager.h"
 #include "game/progression/AchievementType.h"
 #include "game/progression/PlayerSessionStats.h"
+#include "game/presentation/PresentationSetup.h"
 #include "game/progression/RandomPlayerName.h"
 #include "game/services/ServiceLinks.h"
 #include "game/shop/CustomizationManager.h"
@@ -163,7 +164,22 @@ void MainSceneAssembly::CreateManagers(MainScene& scene) {
     for (PlayerController* pc : scene.competitors) scene.game->players.emplace_back(pc);
 }
 
-void MainSceneAssembly::LinkSubsystems(MainScene& scene) {
+void MainSceneAssembly::AddPresentation(MainScene& scene) {
+    PresentationScene presentation;
+    presentation.managers = scene.managers;
+    presentation.cameraRig = scene.cameraRig;
+    presentation.gameCamera = scene.gameCamera;
+    presentation.shopCamera = scene.shopCamera;
+    presentation.boardHit = scene.boardAnimators.hit;
+    presentation.boardNet = scene.boardAnimators.net;
+    presentation.boardHighlight = scene.boardAnimators.highlight;
+    presentation.boardScorePoint = scene.board ? scene.board->visualTarget.get() : nullptr;
+    presentation.competitors = scene.competitors;
+    presentation.customization = scene.customization;
+    PresentationSetup::Install(presentation);
+}
+
+void MainSceneAssembly::LinkSubsystems(MainScene&) {
     ServiceLinks::Install();
     MatchLinks::reportAchievement = [](std::string_view type, int amount) {
         AchievementManager* achievements = AchievementManager::Instance();
@@ -174,11 +190,6 @@ void MainSceneAssembly::LinkSubsystems(MainScene& scene) {
         if (PlayerSessionStats* stats = PlayerSessionStats::Instance()) stats->AddInGameGems(gems);
     };
     MatchLinks::randomBotName = [] { return RandomPlayerName::GetName(); };
-    // Until the camera controller takes over: the rig jumps to the human.
-    engine::Ref<engine::Transform> rig(scene.cameraRig);
-    MatchLinks::setCameraTarget = [rig](PlayerController& human, bool) {
-        if (rig) rig->SetPosition(human.transform()->position());
-    };
     engine::AutomationDriver::SetThrowPlanner([](const std::string& kind) -> std::optional<engine::ScriptedSwipe> {
         GameManager* game = GameManager::Instance();
         PlayerController* human = game ? game->HumanPlayer() : nullptr;

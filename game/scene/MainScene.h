@@ -62,6 +62,10 @@ public:
     static void CreateManagers(MainScene& scene);
     // The match's outlets to the other subsystems and the automation's throw planner.
     static void LinkSubsystems(MainScene& scene);
+    // The camera rig, the characters and their throwing rigs, the skins and
+    // balls, and the match effects (after LinkSubsystems: it fills the
+    // presentation's outlets).
+    static void AddPresentation(MainScene& scene);
 
     // Geometry of a competitor, relative to its own object.
     static constexpr engine::Vector3 HAND{0.35f, 1.75f, 0.45f};
