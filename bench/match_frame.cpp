@@ -230,7 +230,10 @@ void KeepEffectsRunning(long frame) {
     }
 }
 
+// Argument 1: every effect running; 0: the same match without the celebration,
+// the board's confetti, the burning net and fever (the scene's own cost).
 void BM_MatchFrame(benchmark::State& state) {
+    const bool effects = state.range(0) != 0;
     Log::SetConsoleLevel(LogLevel::Warning);
     Resources::SetRoot(ZINTARO_TEST_DATA_DIR);
     Display display;
@@ -243,13 +246,23 @@ void BM_MatchFrame(benchmark::State& state) {
     progress.ball = "BallFire";
     Session session(display, progress);
     session.Run(0.5f);
-    if (!session.ScoreInARow(PlayerController::FeverMax)) {
+    if (effects && !session.ScoreInARow(PlayerController::FeverMax)) {
         state.SkipWithError("the human could not get into fever");
         return;
     }
+    if (const char* hide = std::getenv("HIDE")) {
+        std::string names = hide;
+        size_t at = 0;
+        while (at < names.size()) {
+            size_t comma = names.find(',', at);
+            if (comma == std::string::npos) comma = names.size();
+            if (GameObject* go = GameObject::Find(names.substr(at, comma - at))) go->SetActive(false);
+            at = comma + 1;
+        }
+    }
     long frame = 0;
     for (auto _ : state) {
-        KeepEffectsRunning(frame);
+        if (effects) KeepEffectsRunning(frame);
         if (session.HumanHoldsBall()) {
             state.PauseTiming();
             session.Swipe("perfect");
@@ -263,13 +276,16 @@ void BM_MatchFrame(benchmark::State& state) {
         ++frame;
     }
     const RenderStats stats = display.backend->stats();
+    int particles = 0;
+    for (ParticleSystem* ps : FindObjectsOfType<ParticleSystem>()) particles += ps->particleCount();
+    state.counters["particles"] = particles;
     state.counters["drawCalls"] = stats.drawCalls;
     state.counters["triangles"] = static_cast<double>(stats.triangles);
     state.counters["width"] = Screen::width;
     state.counters["height"] = Screen::height;
     state.SetLabel(display.backend->rendererName());
 }
-BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_MatchFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 // Every skin (facing the camera, as a winner does) and every ball in rows.
 void SaveGalleries(Display& display, const std::filesystem::path& dir) {

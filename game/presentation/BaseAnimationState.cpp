@@ -1,6 +1,7 @@
 #include "game/presentation/BaseAnimationState.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/core/GameObject.h"
 #include "game/presentation/IkController.h"
 
 namespace Korvane::Zintaro {

@@ -1,6 +1,7 @@
 #include "game/presentation/IkController.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
 

@@ -16,8 +16,11 @@ using engine::DataReader;
 using engine::Vector3;
 
 namespace {
-constexpr int kSegments = 16;  // low-poly, but round enough for heads and balls
-constexpr int kRings = 12;
+// Low-poly resolution by size (in the model's units): a head is round, an eye
+// needs few faces. Characters are many small parts, and a software renderer
+// pays for every vertex.
+int Around(float radius) { return radius >= 0.1f ? 14 : radius >= 0.04f ? 10 : 6; }
+int Across(float radius) { return radius >= 0.1f ? 10 : radius >= 0.04f ? 7 : 4; }
 
 const std::map<std::string, PartShape>& Shapes() {
     static const std::map<std::string, PartShape> shapes = {
@@ -105,12 +108,12 @@ std::shared_ptr<engine::Mesh> PartData::Mesh() const {
     std::shared_ptr<engine::Mesh> mesh;
     switch (shape) {
         case PartShape::Box: mesh = engine::Mesh::Box(size); break;
-        case PartShape::RoundedBox: mesh = engine::Mesh::RoundedBox(size, radius, 2); break;
-        case PartShape::Sphere: mesh = engine::Mesh::Sphere(radius, kSegments, kRings); break;
-        case PartShape::Capsule: mesh = engine::Mesh::Capsule(radius, height, kSegments / 2 + 4, 4); break;
-        case PartShape::Cylinder: mesh = engine::Mesh::Cylinder(radius, height, kSegments); break;
-        case PartShape::Cone: mesh = engine::Mesh::Cone(radius, height, kSegments); break;
-        case PartShape::Torus: mesh = engine::Mesh::Torus(radius, thickness, 20, 8); break;
+        case PartShape::RoundedBox: mesh = engine::Mesh::RoundedBox(size, radius, 1); break;
+        case PartShape::Sphere: mesh = engine::Mesh::Sphere(radius, Around(radius), Across(radius)); break;
+        case PartShape::Capsule: mesh = engine::Mesh::Capsule(radius, height, Around(radius), 2); break;
+        case PartShape::Cylinder: mesh = engine::Mesh::Cylinder(radius, height, Around(radius)); break;
+        case PartShape::Cone: mesh = engine::Mesh::Cone(radius, height, Around(radius)); break;
+        case PartShape::Torus: mesh = engine::Mesh::Torus(radius, thickness, Around(radius) + 4, 5); break;
         case PartShape::Plane: mesh = engine::Mesh::Plane(size.x, size.z, 1); break;
     }
     cache[key] = mesh;

@@ -1,5 +1,6 @@
 #include "game/presentation/PlayerAnimationController.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/presentation/BaseAnimationState.h"
 

@@ -1,5 +1,6 @@
 #include "game/presentation/PresentationLinks.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/match/Ball.h"
 #include "game/match/MatchLinks.h"
