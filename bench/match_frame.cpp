@@ -48,11 +48,10 @@
 #include "game/match/PlayerLauncher.h"
 #include "game/presentation/BallFactory.h"
 #include "game/presentation/FxManager.h"
-#include "game/presentation/PresentationSetup.h"
 #include "game/presentation/Skin.h"
 #include "game/presentation/SkinFactory.h"
 #include "game/progression/StoredKeys.h"
-#include "game/scene/MainScene.h"
+#include "game/scene/GameScenes.h"
 
 namespace {
 
@@ -60,28 +59,6 @@ using namespace engine;
 using namespace Korvane::Zintaro;
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-// The main scene as the game assembles it, with the presentation added.
-void BuildMainScene(Scene&) {
-    MainScene scene;
-    MainSceneAssembly::CreateEnvironment(scene);
-    MainSceneAssembly::CreateCompetitors(scene);
-    MainSceneAssembly::CreateCameras(scene);
-    MainSceneAssembly::CreateManagers(scene);
-    MainSceneAssembly::LinkSubsystems(scene);
-    PresentationScene p;
-    p.managers = scene.managers;
-    p.cameraRig = scene.cameraRig;
-    p.gameCamera = scene.gameCamera;
-    p.shopCamera = scene.shopCamera;
-    p.boardHit = scene.boardAnimators.hit;
-    p.boardNet = scene.boardAnimators.net;
-    p.boardHighlight = scene.boardAnimators.highlight;
-    p.boardScorePoint = scene.board && scene.board->visualTarget ? scene.board->visualTarget.get() : nullptr;
-    p.competitors = scene.competitors;
-    p.customization = scene.customization;
-    PresentationSetup::Install(p);
-}
 
 // What a session starts from: the stored progress and the selection.
 struct Progress {
@@ -127,8 +104,9 @@ public:
         for (EngineSystem* s : std::initializer_list<EngineSystem*>{display.window.get(), &input_, &physics_, &animation_,
                                                                    &tweens_, &fx_, render_.get()})
             runtime_.AddSystem(s);
-        world_.RegisterScene(1, "Main", &BuildMainScene);
-        world_.LoadSceneNow(1);
+        // The game's own main scene, presentation included.
+        GameScenes::Register(world_);
+        world_.LoadSceneNow(GameScenes::MAIN_SCENE);
     }
     ~Session() {
         world_.Clear();
@@ -364,7 +342,7 @@ int SaveShots(const std::filesystem::path& dir) {
         }
         s.RunUntil([&] { return s.HumanHoldsBall(); }, 10.0f);
         s.Swipe("perfect");
-        s.Run(0.3f);
+        s.Run(0.45f);
         s.Shot(dir / "fever_throw.png");
     }
     {
