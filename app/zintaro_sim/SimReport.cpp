@@ -36,28 +36,28 @@ void WriteSvgPlot(std::ostream& out, const std::vector<LevelResult>& results, co
     auto y = [&](double rate) { return top + plotH * (1.0 - rate); };
     const char* colors[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd"};
 
-    out << fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="{}" height="{}" viewBox="0 0 {} {}" font-family="sans-serif" font-size="12">)",
+    out << fmt::format(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="{}" height="{}" viewBox="0 0 {} {}" font-family="sans-serif" font-size="12">)svg",
                        width, height, width, height)
         << "\n";
-    out << fmt::format(R"(<rect width="{}" height="{}" fill="white"/>)", width, height) << "\n";
-    out << fmt::format(R"(<text x="{}" y="24" text-anchor="middle" font-size="15">{}</text>)", width / 2, title) << "\n";
+    out << fmt::format(R"svg(<rect width="{}" height="{}" fill="white"/>)svg", width, height) << "\n";
+    out << fmt::format(R"svg(<text x="{}" y="24" text-anchor="middle" font-size="15">{}</text>)svg", width / 2, title) << "\n";
     for (int p = 0; p <= 100; p += 20) {
         const double yy = y(p / 100.0);
-        out << fmt::format(R"(<line x1="{}" y1="{:.1f}" x2="{}" y2="{:.1f}" stroke="#ddd"/>)", left, yy, width - right, yy)
+        out << fmt::format(R"svg(<line x1="{}" y1="{:.1f}" x2="{}" y2="{:.1f}" stroke="#ddd"/>)svg", left, yy, width - right, yy)
             << "\n";
-        out << fmt::format(R"(<text x="{}" y="{:.1f}" text-anchor="end">{}%</text>)", left - 6, yy + 4, p) << "\n";
+        out << fmt::format(R"svg(<text x="{}" y="{:.1f}" text-anchor="end">{}%</text>)svg", left - 6, yy + 4, p) << "\n";
     }
     for (int level = 0; level <= maxLevel; ++level)
-        out << fmt::format(R"(<text x="{:.1f}" y="{}" text-anchor="middle">{}</text>)", x(level), height - bottom + 18,
+        out << fmt::format(R"svg(<text x="{:.1f}" y="{}" text-anchor="middle">{}</text>)svg", x(level), height - bottom + 18,
                            level)
             << "\n";
-    out << fmt::format(R"(<line x1="{0}" y1="{1}" x2="{0}" y2="{2}" stroke="black"/>)", left, top, height - bottom) << "\n";
-    out << fmt::format(R"(<line x1="{0}" y1="{1}" x2="{2}" y2="{1}" stroke="black"/>)", left, height - bottom, width - right)
+    out << fmt::format(R"svg(<line x1="{0}" y1="{1}" x2="{0}" y2="{2}" stroke="black"/>)svg", left, top, height - bottom) << "\n";
+    out << fmt::format(R"svg(<line x1="{0}" y1="{1}" x2="{2}" y2="{1}" stroke="black"/>)svg", left, height - bottom, width - right)
         << "\n";
-    out << fmt::format(R"(<text x="{}" y="{}" text-anchor="middle">difficulty level</text>)", left + plotW / 2,
+    out << fmt::format(R"svg(<text x="{}" y="{}" text-anchor="middle">difficulty level</text>)svg", left + plotW / 2,
                        height - 14)
         << "\n";
-    out << fmt::format(R"(<text transform="translate(18 {}) rotate(-90)" text-anchor="middle">player's win rate</text>)",
+    out << fmt::format(R"svg(<text transform="translate(18 {}) rotate(-90)" text-anchor="middle">player's win rate</text>)svg",
                        top + plotH / 2)
         << "\n";
     int n = 0;
@@ -65,15 +65,15 @@ void WriteSvgPlot(std::ostream& out, const std::vector<LevelResult>& results, co
         const char* color = colors[n % 4];
         std::string points;
         for (const LevelResult* r : rows) points += fmt::format("{:.1f},{:.1f} ", x(r->level), y(r->WinRate()));
-        out << fmt::format(R"(<polyline fill="none" stroke="{}" stroke-width="2.5" points="{}"/>)", color, points) << "\n";
+        out << fmt::format(R"svg(<polyline fill="none" stroke="{}" stroke-width="2.5" points="{}"/>)svg", color, points) << "\n";
         for (const LevelResult* r : rows)
-            out << fmt::format(R"(<circle cx="{:.1f}" cy="{:.1f}" r="4" fill="{}"/>)", x(r->level), y(r->WinRate()), color)
+            out << fmt::format(R"svg(<circle cx="{:.1f}" cy="{:.1f}" r="4" fill="{}"/>)svg", x(r->level), y(r->WinRate()), color)
                 << "\n";
         const double ly = top + 16 + 18 * n;
-        out << fmt::format(R"(<line x1="{}" y1="{:.1f}" x2="{}" y2="{:.1f}" stroke="{}" stroke-width="2.5"/>)",
+        out << fmt::format(R"svg(<line x1="{}" y1="{:.1f}" x2="{}" y2="{:.1f}" stroke="{}" stroke-width="2.5"/>)svg",
                            width - right - 150, ly, width - right - 126, ly, color)
             << "\n";
-        out << fmt::format(R"(<text x="{}" y="{:.1f}">Difficulty{}</text>)", width - right - 120, ly + 4, table) << "\n";
+        out << fmt::format(R"svg(<text x="{}" y="{:.1f}">Difficulty{}</text>)svg", width - right - 120, ly + 4, table) << "\n";
         ++n;
     }
     out << "</svg>\n";

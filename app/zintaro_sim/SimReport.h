@@ -9,7 +9,7 @@ namespace zintaro::sim {
 struct LevelResult {
     int table = 1;
     int level = 0;
-    int matches = 0;       // normal matches counted (bonus levels are played but not counted)
+    int matches = 0;
     int humanWins = 0;
     int botThrows = 0;
     int botScores = 0;

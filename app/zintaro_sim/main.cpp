@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "app/common/Launcher.h"
+#include "app/zintaro_sim/ScriptedPlayer.h"
 #include "app/zintaro_sim/SimReport.h"
-#include "engine/automation/AutomationScript.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -26,37 +26,19 @@ using zintaro::sim::LevelResult;
 
 namespace {
 
-struct Accuracy {
-    double perfect = 0.6, nearMiss = 0.25, wild = 0.15;
-};
-
-// A player who throws perfect, near-miss (to either side) and wild in the given shares.
-std::string PlayerScript(const Accuracy& a, int throws, int seed) {
-    engine::RandomGenerator rng(seed);
-    const double total = a.perfect + a.nearMiss + a.wild;
-    std::string script;
-    for (int i = 0; i < throws; ++i) {
-        const double r = rng.Value() * total;
-        const char* kind = r < a.perfect ? "perfect"
-                           : r < a.perfect + a.nearMiss ? (rng.Range(0, 2) == 0 ? "near-left" : "near-right")
-                                                        : "wild";
-        script += fmt::format(R"({{"until": "armed", "timeout": 600, "throw": "{}"}})" "\n", kind);
-    }
-    return script;
-}
-
-LevelResult PlayLevel(const std::string& assets, int table, int level, int matches, const Accuracy& accuracy, int seed) {
+LevelResult PlayLevel(const std::string& assets, int table, int level, int matches,
+                      const zintaro::sim::Accuracy& accuracy, int seed) {
     LevelResult result;
     result.table = table;
     result.level = level;
-    std::vector<std::string> errors;
     HeadlessGame::Options options;
     options.assetsDir = assets;
     options.seed = seed;
     options.cohort = "Difficulty" + std::to_string(table);
     options.keepEvents = false;
-    options.script = engine::AutomationScript::Parse(PlayerScript(accuracy, matches * 80, seed * 31 + level), errors);
+    const float frame = options.frameSeconds;
     HeadlessGame game(std::move(options));
+    zintaro::sim::ScriptedPlayer player(accuracy, seed * 31 + level);
     StoredKeys::Set(StoredKeys::CURRENT_DIFFICULTY_LEVEL, level);
 
     bool counting = false;
@@ -84,17 +66,37 @@ LevelResult PlayLevel(const std::string& assets, int table, int level, int match
             counting = false;
         }
     });
-    game.Frame();
+    game.RunFor(0.1);  // the main scene is built and its first match set up
+    // Every level plays the same designed stages of the normal worlds in turn,
+    // so that the levels differ by their difficulty alone.
+    std::vector<std::pair<int, int>> stages;
+    LevelManager* levels = LevelManager::Instance();
+    for (int w = 0; w < levels->WorldCount(); ++w) {
+        const WorldInfo& info = levels->ValidatedWorlds->availableWorldPrefabs[static_cast<size_t>(w)].info;
+        if (!info.IsBonusWorld)
+            for (int s = 0; s < info.designedStages; ++s) stages.emplace_back(w, s);
+    }
     for (int played = 0; result.matches < matches && !game.quit(); ++played) {
-        // Each match is played at the level under study: the adaptation after the last one is undone.
+        // The adaptation after the last match is undone, and the next stage set up.
         StoredKeys::Set(StoredKeys::CURRENT_DIFFICULTY_LEVEL, level);
         if (DifficultyManager* d = DifficultyManager::Instance()) d->LoadSettings(table);
-        counting = !LevelManager::Instance()->IsInBonusLevel();
+        const auto [world, stage] = stages[static_cast<size_t>(played) % stages.size()];
+        levels->NumberOfUnlockedWorlds = 1;  // not the endless mode, whose stages are generated
+        levels->PlayStage(world, stage);
+        GameManager::Instance()->CancelGame();  // as the result screen does
+        counting = true;
         started = -1.0;
         const int before = finished;
-        if (!game.RunUntil([&] { return finished > before; }, 900.0)) break;
-        game.RunFor(0.5);
-        GameManager::Instance()->CancelGame();  // as the result screen does
+        const double end = game.time() + 900.0;
+        while (finished == before && game.time() < end) {
+            player.BeforeFrame(frame);
+            game.Frame();
+        }
+        if (finished == before) break;
+        for (int i = 0; i < 30; ++i) {  // the result screen's half second; a swipe under way ends
+            player.BeforeFrame(frame);
+            game.Frame();
+        }
     }
     return result;
 }
@@ -104,11 +106,11 @@ LevelResult PlayLevel(const std::string& assets, int table, int level, int match
 int main(int argc, char** argv) {
     CLI::App cli{"zintaro-sim: headless matches for game designers"};
     int matches = 40;
-    Accuracy accuracy;
+    zintaro::sim::Accuracy accuracy;
     std::vector<int> tables{1, 2};
     int seed = 1;
     std::string assets, csvFile, plotFile;
-    cli.add_option("--matches,-n", matches, "Matches per difficulty level and table (bonus levels are not counted)")
+    cli.add_option("--matches,-n", matches, "Matches per difficulty level and table, over the designed stages of the normal worlds in turn")
         ->check(CLI::PositiveNumber);
     cli.add_option("--perfect", accuracy.perfect, "Share of perfect throws")->check(CLI::NonNegativeNumber);
     cli.add_option("--near", accuracy.nearMiss, "Share of near misses (half to each side)")->check(CLI::NonNegativeNumber);
@@ -123,7 +125,9 @@ int main(int argc, char** argv) {
         std::cerr << "zintaro-sim: the shares of perfect, near-miss and wild throws add up to nothing\n";
         return 1;
     }
-    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+    // The report is the tool's output; the game's own log (an offline run's
+    // failed country lookup among others) stays out of it.
+    engine::Log::SetConsoleLevel(static_cast<engine::LogLevel>(static_cast<int>(engine::LogLevel::Error) + 1));
     assets = zintaro::app::ResolveAssetsDir(assets);
     engine::Resources::SetRoot(assets);
 

@@ -96,7 +96,8 @@ void LevelManager::BuildCurrentLevel() {
         _currentlStageIndex = 0;
     }
     const WorldPrefab& prefab = ValidatedWorlds->availableWorldPrefabs[static_cast<size_t>(_currentWorldIndex)];
-    if (!_currentWorld || _isNewWorldUnlocked) {
+    if (!_currentWorld || _isNewWorldUnlocked || _replaceWorld) {
+        _replaceWorld = false;
         if (_currentWorld) engine::Destroy(_currentWorld->gameObject());
         if (_isNewWorldUnlocked) {
             if (ThemeManager* themes = ThemeManager::Instance()) themes->UnlockNewTheme();
@@ -117,6 +118,12 @@ void LevelManager::BuildCurrentLevel() {
     }
     if (useTestBasketAnimation) boardAnimation = testBasketAnimationName;
     levelBoard->InitializeLevel(obstacleAnimation, boardAnimation, *obstacle);
+}
+
+void LevelManager::PlayStage(int worldIndex, int stageIndex) {
+    if (worldIndex != _currentWorldIndex) _replaceWorld = true;
+    _currentWorldIndex = worldIndex;
+    _currentlStageIndex = stageIndex;
 }
 
 PlayerSlot* LevelManager::GetSlot(int playerStage) const {

@@ -48,6 +48,10 @@ public:
 
     void UnlockNewLevel();
     void BuildCurrentLevel();
+    // For designers' tools: the next build plays stage `stageIndex` of world
+    // `worldIndex`, whatever the stored progress says (which stays as it is).
+    void PlayStage(int worldIndex, int stageIndex);
+    int WorldCount() const;
 
     PlayerSlot* GetSlot(int playerStage) const;
     float GetBallTavelTime(int playerStage) const;
@@ -74,12 +78,12 @@ public:
 private:
     void ReadStoredProgress();
     void PlaceGhost(float travel) const;
-    int WorldCount() const;
 
     engine::Ref<World> _currentWorld;
     int _currentWorldIndex = 0;
     int _currentlStageIndex = 0;
     bool _isNewWorldUnlocked = false;
+    bool _replaceWorld = false;  // PlayStage chose another world
 };
 
 }  // namespace Korvane::Zintaro

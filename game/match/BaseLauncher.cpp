@@ -12,6 +12,10 @@ void BaseLauncher::Awake() { _playerController = GetComponent<PlayerController>(
 void BaseLauncher::ThrowBall(std::function<void()> onBallThrowed, std::function<void(ThrowResultData)> onThrowResult) {
     _onBallThrowed = std::move(onBallThrowed);
     _onThrowResult = std::move(onThrowResult);
+    // A ball still in hand (a match set up again without a reset) would stay
+    // in the hand for ever and knock every ball thrown from it.
+    if (HoldsBall()) engine::Destroy(_currentBall->gameObject());
+    _currentBall = nullptr;
     if (!ballPrefab) return;
     engine::Transform* hand = spawnPoint ? spawnPoint.get() : transform();
     _currentBall = engine::Instantiate(ballPrefab, hand->position(), hand->rotation(), hand);

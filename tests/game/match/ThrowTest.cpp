@@ -8,6 +8,7 @@
 #include "engine/platform/Input.h"
 #include "game/match/PhysicsHelper.h"
 #include "game/match/PlayerLauncher.h"
+#include "game/shop/MatchTemplates.h"
 
 using namespace Korvane::Zintaro;
 using engine::Vector2;
@@ -132,4 +133,17 @@ TEST_F(Swipe, ATouchAlreadyDownWhenArmedNeverThrows) {
     Down({100, 100});
     Move({100, 200});
     EXPECT_FALSE(launcher->IsActive());
+}
+
+TEST_F(Swipe, ArmingAgainWithABallStillInHandLeavesOneBallInTheHand) {
+    launcher->ballPrefab = MatchTemplates::DefaultBall();
+    launcher->ThrowBall(nullptr, nullptr);
+    Ball* first = launcher->CurrentBall();
+    ASSERT_NE(first, nullptr);
+    engine::Ref<Ball> old(first);
+    launcher->ThrowBall(nullptr, nullptr);
+    Frame();
+    EXPECT_FALSE(old);
+    ASSERT_NE(launcher->CurrentBall(), nullptr);
+    EXPECT_EQ(launcher->gameObject()->GetComponentsInChildren<Ball>().size(), 1u);
 }
