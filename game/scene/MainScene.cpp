@@ -5,6 +5,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/fx/TrailRenderer.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -77,7 +78,14 @@ void MainSceneAssembly::CreateCompetitors(MainScene& scene) {
             auto* human = go->AddComponent<PlayerLauncher>();
             human->minSwipeLength = MIN_SWIPE_LENGTH;
             human->trailPref.build = [](engine::Transform* parent) {
-                return GameObject::Create("ScreenTrail", parent)->AddComponent<ScreenTrail>();
+                GameObject* go = GameObject::Create("ScreenTrail", parent);
+                auto* line = go->AddComponent<engine::TrailRenderer>();
+                line->time = 0.25f;
+                line->width = 0.06f;
+                line->minVertexDistance = 0.01f;
+                line->startColor = engine::Color(1.0f, 1.0f, 1.0f, 0.9f);
+                line->endColor = engine::Color(1.0f, 1.0f, 1.0f, 0.0f);
+                return go->AddComponent<ScreenTrail>();
             };
             scene.playerLauncher = human;
             launcher = human;

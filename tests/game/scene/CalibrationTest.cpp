@@ -150,3 +150,40 @@ TEST(Calibration, PerfectSwipesScoreOnMovingBoards) {
     EXPECT_GE(perfect.throws, 200);
     EXPECT_GE(perfect.Rate(), 0.95);
 }
+
+TEST(Calibration, NearMissesAndWildSwipesMissAndAreClassifiedAsPlanned) {
+    const char* kinds[] = {"near-left", "near-right", "wild"};
+    std::string script;
+    for (int i = 0; i < 60; ++i) script += std::string(R"({"until": "armed", "throw": ")") + kinds[i % 3] + "\"}\n";
+    std::vector<std::string> errors;
+    HeadlessGame game(Options(engine::AutomationScript::Parse(script, errors)));
+    std::vector<std::string> launched;
+    Tally human;
+    int finished = 0;
+    game.OnEvent([&](const nlohmann::json& e) {
+        if (e["event"] == "ballLaunched" && e["player"] == "User") launched.push_back(e["kind"]);
+        if (e["event"] == "onPlayerFinishedHisTurn" && e["player"] == "User") {
+            ++human.throws;
+            human.scored += e["result"] == "Scored";
+        }
+        if (e["event"] == "onGameFinished") ++finished;
+    });
+    const auto boards = MovingBoards();
+    game.Frame();
+    LevelManager::Instance()->levelBoard->InitializeLevel("", boards[0], ObstaclePrefab{});
+    int handled = 0;
+    while (human.throws < 60 && !game.quit()) {
+        if (!game.RunUntil([&] { return finished > handled || game.quit(); }, 300.0)) break;
+        if (finished > handled) {
+            handled = finished;
+            game.RunFor(0.5);
+            GameManager::Instance()->CancelGame();
+            LevelManager::Instance()->levelBoard->InitializeLevel("", boards[static_cast<size_t>(handled) % boards.size()],
+                                                                  ObstaclePrefab{});
+        }
+    }
+    std::printf("[calibration] near-miss and wild swipes: %d/%d scored\n", human.scored, human.throws);
+    ASSERT_GE(launched.size(), 60u);
+    for (size_t i = 0; i < launched.size(); ++i) EXPECT_EQ(launched[i], kinds[i % 3]) << "throw " << i;
+    EXPECT_LE(human.Rate(), 0.05);
+}
