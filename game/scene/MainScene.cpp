@@ -99,12 +99,12 @@ void MainSceneAssembly::CreateCompetitors(MainScene& scene) {
             GameObject* label = Child("Name", go->transform(), NAME_LABEL);
             auto* text = label->AddComponent<engine::TextMesh>();
             text->billboard = true;
-            text->characterSize = 0.35f;
+            text->characterSize = 0.26f;
             pc->playeName = text;
-            GameObject* flag = Child("Flag", label->transform(), Vector3(0.0f, 0.38f, 0.0f));
+            GameObject* flag = Child("Flag", label->transform(), Vector3(0.0f, 0.36f, 0.0f));
             auto* sprite = flag->AddComponent<engine::SpriteRenderer>();
             sprite->billboard = true;
-            sprite->size = engine::Vector2(0.45f, 0.3f);
+            sprite->size = engine::Vector2(0.42f, 0.28f);
             pc->flag = sprite;
         }
         scene.competitors[static_cast<size_t>(i)] = pc;
