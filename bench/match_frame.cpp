@@ -228,16 +228,6 @@ void BM_MatchFrame(benchmark::State& state) {
         state.SkipWithError("the human could not get into fever");
         return;
     }
-    if (const char* hide = std::getenv("HIDE")) {
-        std::string names = hide;
-        size_t at = 0;
-        while (at < names.size()) {
-            size_t comma = names.find(',', at);
-            if (comma == std::string::npos) comma = names.size();
-            if (GameObject* go = GameObject::Find(names.substr(at, comma - at))) go->SetActive(false);
-            at = comma + 1;
-        }
-    }
     long frame = 0;
     for (auto _ : state) {
         if (effects) KeepEffectsRunning(frame);
