@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/core/Random.h"
+#include "game/match/AbTestController.h"
 #include "game/match/MatchFixture.h"
 
 using namespace Korvane::Zintaro;
@@ -226,3 +227,51 @@ TEST_F(RoundLoop, AStandingCompetitorIsNotMovedWhenItsStartPositionChanges) {
     }
 }
 
+
+namespace {
+
+// The same scene with the player in an experiment cohort.
+class CohortRoundLoop : public RoundLoop {
+protected:
+    void WithCohort(const std::string& cohort) {
+        MatchLinks::playerCohort = [cohort]() -> std::optional<std::string> { return cohort; };
+        engine::World::ConstructionScope scope(world);
+        engine::GameObject::Create("AbTest")->AddComponent<AbTestController>();
+    }
+    int FramesToWalkOneSlot() {
+        L(PlayerType::User).Land(R::Scored);
+        L(PlayerType::BotA).Land(R::Missed);
+        L(PlayerType::BotB).Land(R::Missed);
+        int frames = 0;
+        while (P(PlayerType::User).IsWalking() && frames < 600) {
+            Frame();
+            ++frames;
+        }
+        return frames;
+    }
+};
+
+}  // namespace
+
+TEST_F(CohortRoundLoop, WithRandomPositionsEachCompetitorStandsOnTheSpotOfItsStartPosition) {
+    WithCohort("PlayerRandomPosition");
+    Build({TestWorld("A", 5, false)});
+    for (PlayerController* p : players) {
+        EXPECT_EQ(p->StandingSpotIndex(), p->Position());
+        const auto spot = PlayerController::SpotPosition(*levels->GetSlot(0), p->Position());
+        EXPECT_LT(glm::length(p->transform()->position() - spot), 1e-4f);
+    }
+}
+
+TEST_F(CohortRoundLoop, TheHigherRhythmWalksThreeTimesAsFast) {
+    Build({TestWorld("A", 5, false)});
+    const int normal = FramesToWalkOneSlot();
+    world.Clear();
+    log.Clear();
+    WithCohort("HigherRhythm");
+    Build({TestWorld("A", 5, false)});
+    const int fast = FramesToWalkOneSlot();
+    // Two units at 5 and at 15 units a second, within a frame.
+    EXPECT_NEAR(normal, 24, 1);
+    EXPECT_NEAR(fast, 8, 1);
+}
