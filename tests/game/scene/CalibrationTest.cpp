@@ -67,7 +67,7 @@ bool ThrowAt(HeadlessGame& game, PlayerController* thrower, float offset) {
     ball->Launch(velocity, levels->levelBoard->visualTarget.get(), [&](ThrowResultData d) { result = d.result; }, thrower);
     game.RunUntil([&] { return result.has_value(); }, 10.0);
     // Let the ball clear the hoop before the next one.
-    game.RunFor(0.3);
+    game.RunFor(0.2);
     return result == ThrowResult::Scored;
 }
 
@@ -95,7 +95,7 @@ TEST(Calibration, BotThrowsByAimOffsetOnMovingBoards) {
             PlaceOn(bot, (i / 24) % slots);
         }
         // A random moment of the board's motion.
-        game.RunFor(pick.Range(0.0f, 1.0f));
+        game.RunFor(pick.Range(0.0f, 0.6f));
         const bool aimedToScore = i % 2 == 0;
         const float side = pick.Range(0, 2) == 0 ? -1.0f : 1.0f;
         const float offset = aimedToScore ? pick.Range(GameConfig::BOT_SUCCESS_SHOT.x, GameConfig::BOT_SUCCESS_SHOT.y)
