@@ -93,12 +93,28 @@ void BM_RenderFrame(benchmark::State& state) {
     RenderSystem render(*gl.backend);
     render.Render();  // uploads
     gl.window->SwapBuffers();
+    // Where a frame's time goes: issuing the draws (the driver transforms and
+    // bins the triangles here), waiting for the rasteriser, presenting.
+    using Clock = std::chrono::steady_clock;
+    double submit = 0, raster = 0, present = 0;
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         gl.window->PumpEvents();
         render.Render();
+        const auto t1 = Clock::now();
+        gl.backend->Finish();
+        const auto t2 = Clock::now();
         gl.window->SwapBuffers();
         gl.backend->Finish();
+        const auto t3 = Clock::now();
+        submit += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        raster += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        present += std::chrono::duration<double, std::milli>(t3 - t2).count();
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["submitMs"] = submit / n;
+    state.counters["rasterMs"] = raster / n;
+    state.counters["presentMs"] = present / n;
     state.counters["drawCalls"] = gl.backend->stats().drawCalls;
     state.counters["triangles"] = static_cast<double>(gl.backend->stats().triangles);
     state.counters["width"] = Screen::width;
@@ -106,7 +122,7 @@ void BM_RenderFrame(benchmark::State& state) {
     state.SetLabel(gl.backend->rendererName() + ", MSAA " + std::to_string(gl.window->msaaSamples()));
 }
 // Arguments: meshes, multisampling (-1: the window's default, 4 with a GPU, 0 without), boxes only.
-BENCHMARK(BM_RenderFrame)->Args({200, -1, 0})->Args({200, 4, 0})->Args({200, -1, 1})->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RenderFrame)->Args({0, -1, 0})->Args({200, -1, 0})->Args({200, 4, 0})->Args({200, -1, 1})->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_BuildView(benchmark::State& state) {
     Log::SetConsoleLevel(LogLevel::Warning);

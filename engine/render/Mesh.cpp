@@ -1,6 +1,7 @@
 #include "engine/render/Mesh.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine {
 
@@ -39,6 +40,14 @@ void Mesh::MarkChanged() {
 void Mesh::SetColor(Color color) {
     colors.assign(vertices.size(), color);
     MarkChanged();
+    for (const auto& lod : lods) lod->SetColor(color);
+}
+
+const Mesh& Mesh::ForScreenHeight(float fraction) const {
+    const Mesh* pick = this;
+    for (size_t i = 0; i < lods.size() && i < std::size(kLodScreenHeights); ++i)
+        if (fraction < kLodScreenHeights[i] && lods[i]) pick = lods[i].get();
+    return *pick;
 }
 
 std::shared_ptr<Mesh> Mesh::Flattened() const {
@@ -76,12 +85,17 @@ bool Mesh::Validate(std::string* why) const {
     return true;
 }
 
-std::shared_ptr<Mesh> Mesh::Combine(const std::vector<CombineInstance>& parts) {
+namespace {
+
+// The parts' vertices and triangles in one mesh, without stand-ins.
+std::shared_ptr<Mesh> CombineParts(const std::vector<CombineInstance>& parts, int lod) {
     auto m = std::make_shared<Mesh>();
     m->name = "Combined";
     for (const auto& part : parts) {
         if (!part.mesh) continue;
-        const Mesh& src = *part.mesh;
+        // A part without as many stand-ins as asked for uses its coarsest one.
+        const auto& lods = part.mesh->lods;
+        const Mesh& src = lod == 0 || lods.empty() ? *part.mesh : *lods[std::min<size_t>(lod, lods.size()) - 1];
         const uint32_t base = static_cast<uint32_t>(m->vertices.size());
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(part.transform)));
         // A mirroring transform turns the corners' order around; keep the faces outward.
@@ -101,6 +115,21 @@ std::shared_ptr<Mesh> Mesh::Combine(const std::vector<CombineInstance>& parts) {
         }
     }
     m->MarkChanged();
+    return m;
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> Mesh::Combine(const std::vector<CombineInstance>& parts) {
+    auto m = CombineParts(parts, 0);
+    size_t levels = 0;
+    for (const auto& part : parts)
+        if (part.mesh) levels = std::max(levels, part.mesh->lods.size());
+    for (size_t lod = 1; lod <= levels; ++lod) {
+        auto coarse = CombineParts(parts, static_cast<int>(lod));
+        coarse->name = m->name;
+        m->lods.push_back(std::move(coarse));
+    }
     return m;
 }
 

@@ -43,6 +43,15 @@ public:
     std::vector<Vector2> uv;
     std::vector<uint32_t> triangles;  // three indices per triangle
 
+    // Coarser stand-ins for far views: lods[i] is drawn instead of this mesh
+    // when its bounds cover less than kLodScreenHeights[i] of the view's
+    // height. The round primitives build their own; Combine builds them from
+    // its parts'. Editing the arrays leaves them as they are.
+    std::vector<std::shared_ptr<Mesh>> lods;
+    static constexpr float kLodScreenHeights[2] = {0.06f, 0.03f};
+    // What to draw when the bounds cover `fraction` of the view's height.
+    const Mesh& ForScreenHeight(float fraction) const;
+
     size_t vertexCount() const { return vertices.size(); }
     size_t triangleCount() const { return triangles.size() / 3; }
     const BoundingBox& bounds() const { return bounds_; }
@@ -52,7 +61,8 @@ public:
     void RecalculateBounds();
     // Call after editing the arrays so that renderers upload the new data.
     void MarkChanged();
-    // Every vertex gets `color` (vertex colours multiply the material's colour).
+    // Every vertex gets `color` (vertex colours multiply the material's colour),
+    // the stand-ins' too.
     void SetColor(Color color);
     // A copy whose triangles share no vertices, each with its face normal.
     std::shared_ptr<Mesh> Flattened() const;

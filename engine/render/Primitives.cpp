@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 #include "engine/render/Mesh.h"
 
@@ -88,11 +89,11 @@ std::shared_ptr<Mesh> Mesh::Box(const Vector3& size) {
     return b.Done("Box");
 }
 
-std::shared_ptr<Mesh> Mesh::RoundedBox(const Vector3& size, float radius, int segments) {
+static std::shared_ptr<Mesh> RoundedBoxShape(const Vector3& size, float radius, int segments) {
     const Vector3 half = glm::abs(size) * 0.5f;
     radius = std::min({radius, half.x, half.y, half.z});
     if (radius <= 1e-5f || segments < 1) {
-        auto m = Box(size);
+        auto m = Mesh::Box(size);
         m->name = "RoundedBox";
         return m;
     }
@@ -135,7 +136,7 @@ std::shared_ptr<Mesh> Mesh::RoundedBox(const Vector3& size, float radius, int se
     return b.Done("RoundedBox");
 }
 
-std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments, int rings) {
+static std::shared_ptr<Mesh> SphereShape(float radius, int segments, int rings) {
     segments = std::max(segments, 3);
     rings = std::max(rings, 2);
     Builder b;
@@ -147,7 +148,7 @@ std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments, int rings) {
     return b.Done("Sphere");
 }
 
-std::shared_ptr<Mesh> Mesh::Capsule(float radius, float height, int segments, int rings) {
+static std::shared_ptr<Mesh> CapsuleShape(float radius, float height, int segments, int rings) {
     segments = std::max(segments, 3);
     rings = std::max(rings, 1);
     const float halfCore = std::max(height * 0.5f - radius, 0.0f);
@@ -184,7 +185,7 @@ void Cap(Builder& b, float radius, float y, float up, int segments) {
 
 }  // namespace
 
-std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
+static std::shared_ptr<Mesh> CylinderShape(float radius, float height, int segments) {
     segments = std::max(segments, 3);
     const float h = height * 0.5f;
     Builder b;
@@ -198,7 +199,7 @@ std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
     return b.Done("Cylinder");
 }
 
-std::shared_ptr<Mesh> Mesh::Cone(float radius, float height, int segments) {
+static std::shared_ptr<Mesh> ConeShape(float radius, float height, int segments) {
     segments = std::max(segments, 3);
     const float h = height * 0.5f;
     Builder b;
@@ -219,7 +220,7 @@ std::shared_ptr<Mesh> Mesh::Cone(float radius, float height, int segments) {
     return b.Done("Cone");
 }
 
-std::shared_ptr<Mesh> Mesh::Torus(float majorRadius, float minorRadius, int segments, int sides) {
+static std::shared_ptr<Mesh> TorusShape(float majorRadius, float minorRadius, int segments, int sides) {
     segments = std::max(segments, 3);
     sides = std::max(sides, 3);
     Builder b;
@@ -251,6 +252,59 @@ std::shared_ptr<Mesh> Mesh::Quad(float width, float height) {
     const uint32_t i3 = b.Vertex({-w, h, 0}, n, {0, 1});
     b.Quad(i0, i1, i2, i3);
     return b.Done("Quad");
+}
+
+// The round primitives' stand-ins for far views: the same shape at half and
+// a quarter of the resolution, each kept only when it has fewer triangles
+// than the level before. Round shapes keep at least eight sides so that they
+// stay within 8 % of their width.
+namespace {
+
+std::shared_ptr<Mesh> WithLods(std::shared_ptr<Mesh> mesh, const std::function<std::shared_ptr<Mesh>(int)>& at) {
+    const Mesh* previous = mesh.get();
+    for (int level = 1; level <= static_cast<int>(std::size(Mesh::kLodScreenHeights)); ++level) {
+        auto coarse = at(level);
+        if (coarse->triangleCount() >= previous->triangleCount()) break;
+        previous = coarse.get();
+        mesh->lods.push_back(std::move(coarse));
+    }
+    return mesh;
+}
+
+int Reduced(int resolution, int level, int least) { return std::max(resolution >> level, std::min(least, resolution)); }
+
+}  // namespace
+
+std::shared_ptr<Mesh> Mesh::RoundedBox(const Vector3& size, float radius, int segments) {
+    return WithLods(RoundedBoxShape(size, radius, segments),
+                    [&](int l) { return RoundedBoxShape(size, radius, Reduced(segments, l, 0)); });
+}
+
+std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments, int rings) {
+    return WithLods(SphereShape(radius, segments, rings),
+                    [&](int l) { return SphereShape(radius, Reduced(segments, l, 8), Reduced(rings, l, 4)); });
+}
+
+std::shared_ptr<Mesh> Mesh::Capsule(float radius, float height, int segments, int rings) {
+    return WithLods(CapsuleShape(radius, height, segments, rings), [&](int l) {
+        return CapsuleShape(radius, height, Reduced(segments, l, 8), Reduced(rings, l, 1));
+    });
+}
+
+std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
+    return WithLods(CylinderShape(radius, height, segments),
+                    [&](int l) { return CylinderShape(radius, height, Reduced(segments, l, 8)); });
+}
+
+std::shared_ptr<Mesh> Mesh::Cone(float radius, float height, int segments) {
+    return WithLods(ConeShape(radius, height, segments),
+                    [&](int l) { return ConeShape(radius, height, Reduced(segments, l, 8)); });
+}
+
+std::shared_ptr<Mesh> Mesh::Torus(float majorRadius, float minorRadius, int segments, int sides) {
+    return WithLods(TorusShape(majorRadius, minorRadius, segments, sides), [&](int l) {
+        return TorusShape(majorRadius, minorRadius, Reduced(segments, l, 8), Reduced(sides, l, 8));
+    });
 }
 
 }  // namespace engine

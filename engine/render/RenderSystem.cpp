@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 
 #include "engine/core/GameObject.h"
@@ -114,6 +115,7 @@ SceneView RenderSystem::BuildView(const Camera& camera) {
     const Matrix4 view = out.camera.ViewMatrix();
     const auto planes = FrustumPlanes(out.camera.ProjectionMatrix() * view);
     const Quaternion camRot = glm::normalize(out.camera.rotation);
+    const float tanHalfFov = std::tan(glm::radians(out.camera.fieldOfView) * 0.5f);
 
     for (MeshRenderer* r : world->FindObjectsOfType<MeshRenderer>()) {
         if (!r->visible()) continue;
@@ -121,11 +123,14 @@ SceneView RenderSystem::BuildView(const Camera& camera) {
         if (mesh.triangles.empty()) continue;
         const Material& mat = *r->sharedMaterial;
         DrawItem item;
-        item.mesh = &mesh;
         item.model = r->transform()->localToWorldMatrix();
         const Vector3 centre = Vector3(item.model * Vector4(mesh.bounds().center(), 1.0f));
         const float radius = glm::length(mesh.bounds().size()) * 0.5f * MaxScale(item.model);
         if (!SphereVisible(planes, centre, radius)) continue;
+        item.distance = ViewDepth(view, centre);
+        // Far away, a coarser stand-in looks the same and costs less.
+        const float coverage = item.distance > radius ? radius / (item.distance * tanHalfFov) : 1.0f;
+        item.mesh = &mesh.ForScreenHeight(coverage);
         item.color = mat.color;
         item.emission = mat.emission;
         item.texture = mat.mainTexture.get();
@@ -133,7 +138,6 @@ SceneView RenderSystem::BuildView(const Camera& camera) {
         item.smooth = mat.shading == ShadingMode::Smooth;
         item.doubleSided = mat.doubleSided;
         item.transparent = mat.isTransparent();
-        item.distance = ViewDepth(view, centre);
         (item.transparent ? out.transparentItems : out.opaque).push_back(item);
     }
 

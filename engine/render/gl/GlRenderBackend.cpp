@@ -13,7 +13,14 @@ namespace {
 
 // One draw call covers every instance of a mesh with the same shading; each
 // instance brings its placement and colours as per-instance attributes.
-constexpr const char* kLitVertex = R"(#version 330 core
+//
+// Lighting and fog are worked out per vertex. A software rasteriser pays for
+// every value carried from the vertices to the pixels, per triangle, so the
+// untextured variant carries one colour and the textured one a colour to
+// multiply the texture by, one to add and the texture coordinates. Flat
+// shading draws a copy of the mesh whose triangles have their face normals.
+// The shader text is shared by both variants; TEXTURED picks one.
+constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -23,57 +30,66 @@ layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec3 iEmission;
 layout(location = 10) in mat3 iNormalMatrix; // 10 to 12
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out vec2 vUv;
-flat out vec3 vEmission;
-void main() {
-    vec4 world = iModel * vec4(aPos, 1.0);
-    vWorld = world.xyz;
-    vNormal = iNormalMatrix * aNormal;
-    vColor = aColor * iColor;
-    vUv = aUv;
-    vEmission = iEmission;
-    gl_Position = uViewProj * world;
-}
-)";
-
-constexpr const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec2 vUv;
-flat in vec3 vEmission;
-uniform int uFlat;
 uniform int uUnlit;
-uniform int uUseTex;
-uniform sampler2D uTex;
+uniform int uTwoSided;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform vec3 uFog;   // on, start, end
 uniform vec3 uFogColor;
+#if TEXTURED
+out vec4 vMul;
+out vec3 vAdd;
+out vec2 vUv;
+#else
+out vec4 vColor;
+#endif
+void main() {
+    vec4 world = iModel * vec4(aPos, 1.0);
+    vec4 base = aColor * iColor;
+    vec3 light = vec3(1.0);
+    if (uUnlit == 0) {
+        vec3 n = normalize(iNormalMatrix * aNormal);
+        float facing = dot(n, -uSunDir);
+        // Two-sided surfaces are lit on whichever side the sun falls.
+        float diffuse = uTwoSided == 1 ? abs(facing) : max(facing, 0.0);
+        // A touch of sky from above keeps the shadowed sides from going flat grey.
+        light = uAmbient * mix(0.8, 1.15, 0.5 + 0.5 * n.y) + uSunColor * diffuse;
+    }
+    float fog = 0.0;
+    if (uFog.x > 0.5) fog = clamp((distance(world.xyz, uCameraPos) - uFog.y) / (uFog.z - uFog.y), 0.0, 1.0);
+    // final = mix(base * texture * light + emission, fogColor, fog)
+    vec3 mul = base.rgb * light * (1.0 - fog);
+    vec3 add = iEmission * (1.0 - fog) + uFogColor * fog;
+#if TEXTURED
+    vMul = vec4(mul, base.a);
+    vAdd = add;
+    vUv = aUv;
+#else
+    vColor = vec4(mul + add, base.a);
+#endif
+    gl_Position = uViewProj * world;
+}
+)";
+
+constexpr const char* kLitFragment = R"(
+#if TEXTURED
+in vec4 vMul;
+in vec3 vAdd;
+in vec2 vUv;
+uniform sampler2D uTex;
+#else
+in vec4 vColor;
+#endif
 out vec4 fragColor;
 void main() {
-    vec4 base = uUseTex == 1 ? vColor * texture(uTex, vUv) : vColor;
-    vec3 rgb = base.rgb;
-    if (uUnlit == 0) {
-        // Flat shading: the face normal from the screen-space slopes of the position.
-        vec3 n = uFlat == 1 ? normalize(cross(dFdy(vWorld), dFdx(vWorld))) : normalize(vNormal);
-        if (uFlat == 0 && !gl_FrontFacing) n = -n;
-        float diffuse = max(dot(n, -uSunDir), 0.0);
-        // A touch of sky from above keeps the shadowed sides from going flat grey.
-        vec3 ambient = uAmbient * mix(0.8, 1.15, 0.5 + 0.5 * n.y);
-        rgb = base.rgb * (ambient + uSunColor * diffuse);
-    }
-    rgb += vEmission;
-    if (uFog.x > 0.5) {
-        float f = clamp((distance(vWorld, uCameraPos) - uFog.y) / (uFog.z - uFog.y), 0.0, 1.0);
-        rgb = mix(rgb, uFogColor, f);
-    }
-    fragColor = vec4(rgb, base.a);
+#if TEXTURED
+    vec4 t = texture(uTex, vUv);
+    fragColor = vec4(vMul.rgb * t.rgb + vAdd, vMul.a * t.a);
+#else
+    fragColor = vColor;
+#endif
 }
 )";
 
@@ -141,15 +157,23 @@ void main() {
 }
 )";
 
+// A mesh's buffers: as it is (smooth shading) and, once a flat-shaded item
+// asks for it, the copy with face normals.
 struct GlMesh : GpuResource {
+    struct Buffers {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+    };
     std::shared_ptr<bool> alive;
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei indexCount = 0;
+    Buffers smooth, flat;
     ~GlMesh() override {
         if (!alive || !*alive) return;
-        glDeleteVertexArrays(1, &vao);
-        glDeleteBuffers(1, &vbo);
-        glDeleteBuffers(1, &ibo);
+        for (Buffers* b : {&smooth, &flat}) {
+            if (!b->vao) continue;
+            glDeleteVertexArrays(1, &b->vao);
+            glDeleteBuffers(1, &b->vbo);
+            glDeleteBuffers(1, &b->ibo);
+        }
     }
 };
 
@@ -161,9 +185,15 @@ struct GlTexture : GpuResource {
     }
 };
 
-GLuint Compile(GLenum type, const char* source, std::string& error) {
+// `defines`, when given, goes after the version line of a source that has none.
+GLuint Compile(GLenum type, const char* source, const char* defines, std::string& error) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
+    if (defines) {
+        const char* parts[3] = {"#version 330 core\n", defines, source};
+        glShaderSource(s, 3, parts, nullptr);
+    } else {
+        glShaderSource(s, 1, &source, nullptr);
+    }
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -177,10 +207,10 @@ GLuint Compile(GLenum type, const char* source, std::string& error) {
     return s;
 }
 
-GLuint Link(const char* vs, const char* fs, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+GLuint Link(const char* vs, const char* fs, std::string& error, const char* defines = nullptr) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, defines, error);
     if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, defines, error);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -256,7 +286,14 @@ constexpr int kCanvasFloats = 2 + 2 + 4 + 2 + 3;
 struct GlRenderBackend::Impl {
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     std::string renderer;
-    GLuint lit = 0, sky = 0, canvas = 0;
+    // The lit program without and with a texture.
+    struct LitProgram {
+        GLuint id = 0;
+        GLint viewProj = -1, unlit = -1, twoSided = -1, tex = -1, sunDir = -1, sunColor = -1, ambient = -1,
+              cameraPos = -1, fog = -1, fogColor = -1;
+    };
+    LitProgram lit[2];
+    GLuint sky = 0, canvas = 0;
     GLuint emptyVao = 0;
     GLuint streamVao = 0, streamVbo = 0;
     GLuint instanceVbo = 0;
@@ -269,22 +306,14 @@ struct GlRenderBackend::Impl {
     std::vector<float> scratch;
 
     struct {
-        GLint viewProj, flat, unlit, useTex, tex, sunDir, sunColor, ambient, cameraPos, fog, fogColor;
-    } u{};
-    struct {
         GLint invViewProj, top, horizon, bottom;
     } su{};
     GLint canvasOrtho = -1, canvasTex = -1;
 
-    GLuint MeshVao(const Mesh& mesh, const void* owner) {
-        auto* res = dynamic_cast<GlMesh*>(mesh.gpu.resource.get());
-        if (res && mesh.gpu.backend == owner && mesh.gpu.version == mesh.version() && res->alive == alive)
-            return res->vao;
-        auto fresh = std::make_shared<GlMesh>();
-        fresh->alive = alive;
-        glGenVertexArrays(1, &fresh->vao);
-        glGenBuffers(1, &fresh->vbo);
-        glGenBuffers(1, &fresh->ibo);
+    void Upload(const Mesh& mesh, GlMesh::Buffers& b) {
+        glGenVertexArrays(1, &b.vao);
+        glGenBuffers(1, &b.vbo);
+        glGenBuffers(1, &b.ibo);
         scratch.clear();
         scratch.reserve(mesh.vertices.size() * kFloatsPerVertex);
         for (size_t i = 0; i < mesh.vertices.size(); ++i) {
@@ -294,19 +323,30 @@ struct GlRenderBackend::Impl {
             const Vector2 t = i < mesh.uv.size() ? mesh.uv[i] : Vector2(0.0f);
             scratch.insert(scratch.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, t.x, t.y});
         }
-        glBindVertexArray(fresh->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, fresh->vbo);
+        glBindVertexArray(b.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(),
                      GL_STATIC_DRAW);
         SetMeshLayout();
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, fresh->ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(uint32_t)),
                      mesh.triangles.data(), GL_STATIC_DRAW);
-        fresh->indexCount = static_cast<GLsizei>(mesh.triangles.size());
-        mesh.gpu.resource = fresh;
-        mesh.gpu.version = mesh.version();
-        mesh.gpu.backend = owner;
-        return fresh->vao;
+        b.indexCount = static_cast<GLsizei>(mesh.triangles.size());
+    }
+
+    const GlMesh::Buffers& MeshBuffers(const Mesh& mesh, bool flat, const void* owner) {
+        auto* res = dynamic_cast<GlMesh*>(mesh.gpu.resource.get());
+        if (!res || mesh.gpu.backend != owner || mesh.gpu.version != mesh.version() || res->alive != alive) {
+            auto fresh = std::make_shared<GlMesh>();
+            fresh->alive = alive;
+            res = fresh.get();
+            mesh.gpu.resource = fresh;
+            mesh.gpu.version = mesh.version();
+            mesh.gpu.backend = owner;
+        }
+        GlMesh::Buffers& b = flat ? res->flat : res->smooth;
+        if (!b.vao) Upload(flat ? *mesh.Flattened() : mesh, b);
+        return b;
     }
 
     GLuint TextureId(const Texture* tex, const void* owner) {
@@ -367,16 +407,27 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::string* error) {
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     d.renderer = renderer ? renderer : "unknown";
     std::string why;
-    d.lit = Link(kLitVertex, kLitFragment, why);
-    if (!d.lit) return fail("the mesh shader does not build: " + why);
+    for (int textured = 0; textured < 2; ++textured) {
+        Impl::LitProgram& p = d.lit[textured];
+        p.id = Link(kLitVertex, kLitFragment, why, textured ? "#define TEXTURED 1\n" : "#define TEXTURED 0\n");
+        if (!p.id) return fail("the mesh shader does not build: " + why);
+        const auto L = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+        p.viewProj = L("uViewProj");
+        p.unlit = L("uUnlit");
+        p.twoSided = L("uTwoSided");
+        p.tex = L("uTex");
+        p.sunDir = L("uSunDir");
+        p.sunColor = L("uSunColor");
+        p.ambient = L("uAmbient");
+        p.cameraPos = L("uCameraPos");
+        p.fog = L("uFog");
+        p.fogColor = L("uFogColor");
+    }
     d.sky = Link(kSkyVertex, kSkyFragment, why);
     if (!d.sky) return fail("the sky shader does not build: " + why);
     d.canvas = Link(kCanvasVertex, kCanvasFragment, why);
     if (!d.canvas) return fail("the 2D shader does not build: " + why);
 
-    const auto L = [&](const char* n) { return glGetUniformLocation(d.lit, n); };
-    d.u = {L("uViewProj"), L("uFlat"),   L("uUnlit"),     L("uUseTex"), L("uTex"), L("uSunDir"),
-           L("uSunColor"), L("uAmbient"), L("uCameraPos"), L("uFog"), L("uFogColor")};
     d.su = {glGetUniformLocation(d.sky, "uInvViewProj"), glGetUniformLocation(d.sky, "uTop"),
             glGetUniformLocation(d.sky, "uHorizon"), glGetUniformLocation(d.sky, "uBottom")};
     d.canvasOrtho = glGetUniformLocation(d.canvas, "uOrtho");
@@ -417,7 +468,7 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::string* error) {
 
 GlRenderBackend::~GlRenderBackend() {
     Impl& d = *impl_;
-    glDeleteProgram(d.lit);
+    for (const auto& p : d.lit) glDeleteProgram(p.id);
     glDeleteProgram(d.sky);
     glDeleteProgram(d.canvas);
     glDeleteVertexArrays(1, &d.emptyVao);
@@ -474,17 +525,19 @@ void GlRenderBackend::DrawScene(const SceneView& view) {
     // Outward faces run clockwise on screen in our left-handed view (see Mesh).
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    glUseProgram(d.lit);
-    glUniformMatrix4fv(d.u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
     const SceneLighting& l = view.lighting;
-    glUniform3f(d.u.sunDir, l.sunDirection.x, l.sunDirection.y, l.sunDirection.z);
-    glUniform3f(d.u.sunColor, l.sunColor.r * l.sunIntensity, l.sunColor.g * l.sunIntensity,
-                l.sunColor.b * l.sunIntensity);
-    glUniform3f(d.u.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
-    glUniform3f(d.u.cameraPos, view.camera.position.x, view.camera.position.y, view.camera.position.z);
-    glUniform3f(d.u.fog, l.fog ? 1.0f : 0.0f, l.fogStart, l.fogEnd);
-    glUniform3f(d.u.fogColor, l.fogColor.r, l.fogColor.g, l.fogColor.b);
-    glUniform1i(d.u.tex, 0);
+    for (const auto& p : d.lit) {
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+        glUniform3f(p.sunDir, l.sunDirection.x, l.sunDirection.y, l.sunDirection.z);
+        glUniform3f(p.sunColor, l.sunColor.r * l.sunIntensity, l.sunColor.g * l.sunIntensity,
+                    l.sunColor.b * l.sunIntensity);
+        glUniform3f(p.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
+        glUniform3f(p.cameraPos, view.camera.position.x, view.camera.position.y, view.camera.position.z);
+        glUniform3f(p.fog, l.fog ? 1.0f : 0.0f, l.fogStart, l.fogEnd);
+        glUniform3f(p.fogColor, l.fogColor.r, l.fogColor.g, l.fogColor.b);
+        if (p.tex >= 0) glUniform1i(p.tex, 0);
+    }
     glActiveTexture(GL_TEXTURE0);
 
     // State changes and draw calls are what a software rasteriser pays for
@@ -535,7 +588,7 @@ void GlRenderBackend::DrawScene(const SceneView& view) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instances.size() * sizeof(float)), d.instances.data(),
                  GL_STREAM_DRAW);
 
-    int cull = -1, flat = -1, unlit = -1;
+    int cull = -1;
     GLuint boundTexture = 0;
     const auto setCull = [&](bool on) {
         if (cull == static_cast<int>(on)) return;
@@ -543,38 +596,42 @@ void GlRenderBackend::DrawScene(const SceneView& view) {
         if (on) glEnable(GL_CULL_FACE);
         else glDisable(GL_CULL_FACE);
     };
-    const auto setFlags = [&](bool smooth, bool isUnlit) {
-        if (flat != static_cast<int>(!smooth)) {
-            flat = !smooth;
-            glUniform1i(d.u.flat, flat);
+    // The program in use and, per program, the flags last set on it.
+    int program = -1;
+    struct Flags {
+        int unlit = -1, twoSided = -1;
+    } flags[2];
+    const auto useProgram = [&](GLuint texture, bool isUnlit, bool twoSided) {
+        const int textured = texture != d.white;
+        if (program != textured) {
+            program = textured;
+            glUseProgram(d.lit[textured].id);
         }
-        if (unlit != static_cast<int>(isUnlit)) {
-            unlit = isUnlit;
-            glUniform1i(d.u.unlit, unlit);
+        const Impl::LitProgram& p = d.lit[textured];
+        Flags& f = flags[textured];
+        if (f.unlit != static_cast<int>(isUnlit)) {
+            f.unlit = isUnlit;
+            glUniform1i(p.unlit, f.unlit);
         }
-    };
-    int useTex = -1;
-    const auto setTexture = [&](GLuint id) {
-        const int use = id != d.white;
-        if (use != useTex) {
-            useTex = use;
-            glUniform1i(d.u.useTex, use);
+        if (f.twoSided != static_cast<int>(twoSided)) {
+            f.twoSided = twoSided;
+            glUniform1i(p.twoSided, f.twoSided);
         }
-        if (id == boundTexture) return;
-        boundTexture = id;
-        glBindTexture(GL_TEXTURE_2D, id);
+        if (textured && texture != boundTexture) {
+            boundTexture = texture;
+            glBindTexture(GL_TEXTURE_2D, texture);
+        }
     };
     const auto drawGroup = [&](const Group& g) {
         const DrawItem& item = *g.item;
-        const GLuint vao = d.MeshVao(*item.mesh, this);
+        const GlMesh::Buffers& buffers = d.MeshBuffers(*item.mesh, !item.smooth, this);
         setCull(!item.doubleSided);
-        setFlags(item.smooth, item.unlit);
-        setTexture(d.TextureId(item.texture, this));
-        glBindVertexArray(vao);
+        useProgram(d.TextureId(item.texture, this), item.unlit, item.doubleSided);
+        glBindVertexArray(buffers.vao);
         glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
         SetInstanceLayout(g.first);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(item.mesh->triangles.size()), GL_UNSIGNED_INT,
-                                nullptr, static_cast<GLsizei>(g.count));
+        glDrawElementsInstanced(GL_TRIANGLES, buffers.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(g.count));
         ++d.stats.drawCalls;
         d.stats.triangles += static_cast<long long>(item.mesh->triangleCount() * g.count);
     };
@@ -594,7 +651,7 @@ void GlRenderBackend::DrawScene(const SceneView& view) {
         glBindVertexArray(d.emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++d.stats.drawCalls;
-        glUseProgram(d.lit);
+        program = -1;
     }
 
 
@@ -625,8 +682,7 @@ void GlRenderBackend::DrawScene(const SceneView& view) {
                                                v.color.b, v.color.a, v.uv.x, v.uv.y});
         setCull(false);
         if (b.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        setFlags(false, true);
-        setTexture(d.TextureId(b.texture, this));
+        useProgram(d.TextureId(b.texture, this), true, false);
         glBindVertexArray(d.streamVao);
         // The stream's instance attributes are constant: identity placement, white.
         d.instances.clear();

@@ -19,25 +19,26 @@ struct PrimitiveCase {
     float volumeTolerance;  // relative: the facets cut inside the curved surface
     size_t vertices;
     size_t triangles;
+    size_t lods;  // coarser stand-ins built with it
 };
 
 constexpr float kPi = 3.14159265f;
 
 const PrimitiveCase kPrimitives[] = {
-    {"Box", [] { return Mesh::Box({2, 1, 3}); }, true, 6.0f, 1e-4f, 24, 12},
+    {"Box", [] { return Mesh::Box({2, 1, 3}); }, true, 6.0f, 1e-4f, 24, 12, 0},
     {"RoundedBox", [] { return Mesh::RoundedBox({2, 1, 3}, 0.2f, 3); }, true,
      // box minus the edges and corners cut away by rounding
-     6.0f - (4 - kPi) * 0.04f * (1.6f + 0.6f + 2.6f) - (8 - 4.0f / 3 * kPi) * 0.008f, 0.01f, 6 * 8 * 8, 0},
-    {"Sphere", [] { return Mesh::Sphere(0.5f, 24, 16); }, true, 4.0f / 3 * kPi * 0.125f, 0.03f, 25 * 17, 0},
+     6.0f - (4 - kPi) * 0.04f * (1.6f + 0.6f + 2.6f) - (8 - 4.0f / 3 * kPi) * 0.008f, 0.01f, 6 * 8 * 8, 0, 2},
+    {"Sphere", [] { return Mesh::Sphere(0.5f, 24, 16); }, true, 4.0f / 3 * kPi * 0.125f, 0.03f, 25 * 17, 0, 2},
     {"Capsule", [] { return Mesh::Capsule(0.5f, 2.0f, 24, 8); }, true,
-     kPi * 0.25f * 1.0f + 4.0f / 3 * kPi * 0.125f, 0.03f, 25 * 18, 0},
-    {"Cylinder", [] { return Mesh::Cylinder(0.5f, 1.0f, 24); }, true, kPi * 0.25f, 0.02f, 50 + 2 * 26, 96},
-    {"Cone", [] { return Mesh::Cone(0.5f, 1.0f, 24); }, true, kPi * 0.25f / 3, 0.02f, 72 + 26, 48},
+     kPi * 0.25f * 1.0f + 4.0f / 3 * kPi * 0.125f, 0.03f, 25 * 18, 0, 2},
+    {"Cylinder", [] { return Mesh::Cylinder(0.5f, 1.0f, 24); }, true, kPi * 0.25f, 0.02f, 50 + 2 * 26, 96, 2},
+    {"Cone", [] { return Mesh::Cone(0.5f, 1.0f, 24); }, true, kPi * 0.25f / 3, 0.02f, 72 + 26, 48, 2},
     // A 12-sided tube holds 12/(2 pi) sin(2 pi/12) = 95.5% of the round one.
     {"Torus", [] { return Mesh::Torus(0.5f, 0.15f, 32, 12); }, true, 2 * kPi * kPi * 0.5f * 0.0225f, 0.06f,
-     33 * 13, 32 * 12 * 2},
-    {"Plane", [] { return Mesh::Plane(2, 2, 4); }, false, 0, 0, 25, 32},
-    {"Quad", [] { return Mesh::Quad(1, 2); }, false, 0, 0, 4, 2},
+     33 * 13, 32 * 12 * 2, 2},
+    {"Plane", [] { return Mesh::Plane(2, 2, 4); }, false, 0, 0, 25, 32, 0},
+    {"Quad", [] { return Mesh::Quad(1, 2); }, false, 0, 0, 4, 2, 0},
 };
 
 class Primitives : public ::testing::TestWithParam<PrimitiveCase> {};
@@ -74,14 +75,13 @@ Key KeyOf(const Vector3& p) {
     return {std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)};
 }
 
-TEST_P(Primitives, ClosedShapesHaveEveryEdgeOnceEachWayAndEncloseTheirVolume) {
-    if (!GetParam().closed) GTEST_SKIP() << "open surface";
-    const auto mesh = GetParam().make();
+// Every edge used once each way (no holes, no flipped faces); returns the enclosed volume.
+float CheckClosedAndMeasureVolume(const Mesh& mesh) {
     std::map<std::pair<Key, Key>, int> edges;
     float volume = 0.0f;
-    const auto& v = mesh->vertices;
-    for (size_t i = 0; i < mesh->triangles.size(); i += 3) {
-        const Vector3 p[3] = {v[mesh->triangles[i]], v[mesh->triangles[i + 1]], v[mesh->triangles[i + 2]]};
+    const auto& v = mesh.vertices;
+    for (size_t i = 0; i < mesh.triangles.size(); i += 3) {
+        const Vector3 p[3] = {v[mesh.triangles[i]], v[mesh.triangles[i + 1]], v[mesh.triangles[i + 2]]};
         for (int k = 0; k < 3; ++k) ++edges[{KeyOf(p[k]), KeyOf(p[(k + 1) % 3])}];
         // Divergence theorem: outward faces add up to a positive volume.
         volume += glm::dot(p[0], glm::cross(p[1], p[2])) / 6.0f;
@@ -91,7 +91,33 @@ TEST_P(Primitives, ClosedShapesHaveEveryEdgeOnceEachWayAndEncloseTheirVolume) {
         const auto back = edges.find({edge.second, edge.first});
         EXPECT_TRUE(back != edges.end() && back->second == 1) << "an edge has no twin: the surface has a hole";
     }
-    EXPECT_NEAR(volume, GetParam().volume, GetParam().volume * GetParam().volumeTolerance);
+    return volume;
+}
+
+TEST_P(Primitives, ClosedShapesHaveEveryEdgeOnceEachWayAndEncloseTheirVolume) {
+    if (!GetParam().closed) GTEST_SKIP() << "open surface";
+    const auto mesh = GetParam().make();
+    EXPECT_NEAR(CheckClosedAndMeasureVolume(*mesh), GetParam().volume, GetParam().volume * GetParam().volumeTolerance);
+}
+
+TEST_P(Primitives, StandInsAreCoarserVersionsOfTheSameShape) {
+    const auto mesh = GetParam().make();
+    ASSERT_EQ(mesh->lods.size(), GetParam().lods);
+    const Mesh* previous = mesh.get();
+    for (const auto& lod : mesh->lods) {
+        SCOPED_TRACE(lod->triangleCount());
+        std::string why;
+        ASSERT_TRUE(lod->Validate(&why)) << why;
+        EXPECT_LT(lod->triangleCount(), previous->triangleCount());
+        EXPECT_TRUE(lod->lods.empty());
+        // Coarser facets cut further inside, but the shape keeps its size.
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(lod->bounds().size()[axis], mesh->bounds().size()[axis], 0.1f * mesh->bounds().size()[axis]);
+        if (GetParam().closed) {
+            EXPECT_NEAR(CheckClosedAndMeasureVolume(*lod), GetParam().volume, GetParam().volume * 0.25f);
+        }
+        previous = lod.get();
+    }
 }
 
 TEST_P(Primitives, BoundsHoldEveryVertex) {
@@ -140,6 +166,44 @@ TEST(MeshTest, CombinePlacesAndTintsItsPartsAndKeepsMirroredPartsOutward) {
         const uint32_t a = combined->triangles[i], b = combined->triangles[i + 1], c = combined->triangles[i + 2];
         EXPECT_GT(glm::dot(glm::cross(v[b] - v[a], v[c] - v[a]), n[a]), 0.0f) << "triangle " << i / 3;
     }
+}
+
+TEST(MeshTest, CombinedMeshesStandInWithTheirPartsStandIns) {
+    const auto sphere = Mesh::Sphere(0.5f, 16, 10);        // two stand-ins
+    const auto cylinder = Mesh::Cylinder(0.5f, 1.0f, 16);  // one: 8 segments is its least
+    const auto box = Mesh::Box();                          // none
+    ASSERT_EQ(sphere->lods.size(), 2u);
+    ASSERT_EQ(cylinder->lods.size(), 1u);
+    const Matrix4 up = glm::translate(Matrix4(1.0f), Vector3(0, 2, 0));
+    const auto combined = Mesh::Combine({{sphere}, {cylinder, up}, {box, up}});
+    ASSERT_EQ(combined->lods.size(), 2u);
+    EXPECT_EQ(combined->lods[0]->triangleCount(),
+              sphere->lods[0]->triangleCount() + cylinder->lods[0]->triangleCount() + box->triangleCount());
+    // A part out of stand-ins keeps its coarsest.
+    EXPECT_EQ(combined->lods[1]->triangleCount(),
+              sphere->lods[1]->triangleCount() + cylinder->lods[0]->triangleCount() + box->triangleCount());
+    EXPECT_NEAR(combined->lods[1]->bounds().max.y, combined->bounds().max.y, 1e-4f);
+
+    combined->SetColor(Color(0, 1, 0, 1));
+    for (const auto& lod : combined->lods) EXPECT_EQ(lod->colors.back(), Color(0, 1, 0, 1));
+    EXPECT_TRUE(Mesh::Combine({{box}})->lods.empty());
+}
+
+TEST(MeshTest, TheStandInFollowsHowMuchOfTheViewTheMeshCovers) {
+    const auto sphere = Mesh::Sphere();
+    const float near = Mesh::kLodScreenHeights[0], far = Mesh::kLodScreenHeights[1];
+    const struct {
+        float fraction;
+        const Mesh* expected;
+    } cases[] = {{2.0f, sphere.get()},
+                 {near, sphere.get()},
+                 {near * 0.99f, sphere->lods[0].get()},
+                 {far, sphere->lods[0].get()},
+                 {far * 0.99f, sphere->lods[1].get()},
+                 {0.0f, sphere->lods[1].get()}};
+    for (const auto& c : cases) EXPECT_EQ(&sphere->ForScreenHeight(c.fraction), c.expected) << c.fraction;
+    const auto box = Mesh::Box();
+    EXPECT_EQ(&box->ForScreenHeight(0.0f), box.get());
 }
 
 TEST(MeshTest, FlattenedMeshesGiveEachTriangleItsFaceNormal) {

@@ -79,6 +79,25 @@ TEST_F(RenderSceneTest, OnlyEnabledRenderersOnActiveObjectsInFrontOfTheCameraAre
     EXPECT_EQ(view.opaque.size(), 3u);
 }
 
+TEST_F(RenderSceneTest, FarMeshesAreDrawnWithTheirCoarserStandIns) {
+    // The sphere's bounds are a unit cube, 1.73 across; at a depth d the view
+    // is 2 d tan(30 deg) high: it covers 0.15 of it at 10, 0.05 at 30, 0.012 at 130.
+    const auto sphere = Mesh::Sphere();
+    const struct {
+        float z;
+        const Mesh* expected;
+    } cases[] = {{0.0f, sphere.get()}, {20.0f, sphere->lods[0].get()}, {120.0f, sphere->lods[1].get()}};
+    for (const auto& c : cases) {
+        auto* go = GameObject::Create("Ball");
+        go->transform()->SetPosition({0, 0, c.z});
+        go->AddComponent<MeshRenderer>(sphere, Material::Create(Color::White()));
+        const SceneView view = render_.BuildView(*camera_);
+        ASSERT_EQ(view.opaque.size(), 1u);
+        EXPECT_EQ(view.opaque[0].mesh, c.expected) << "at z = " << c.z;
+        go->SetActive(false);
+    }
+}
+
 TEST_F(RenderSceneTest, OpaqueGoesNearToFarAndBlendedFarToNear) {
     MeshRenderer* nearOpaque = AddMesh("near", {0, 0, -5});
     MeshRenderer* farOpaque = AddMesh("far", {0, 0, 20});
