@@ -64,3 +64,6 @@ private:
 };
 
 }  // namespace engine
+
+// Behaviours call the GetComponent family, which is defined with GameObject.
+#include "engine/core/GameObject.h"

@@ -149,7 +149,9 @@ void Pellmark::Shutdown() {
     if (s.crossPromoShown) s.View().HideCrossPromo();
     s.overlay.SetView(nullptr);
     s.initialized = false;
-    s.settings = {};
+    // A named default (not `= {}`): g++ 12 misreads the temporary's strings as uninitialised.
+    PellmarkSettings defaults;
+    s.settings = std::move(defaults);
     s.dataDir.clear();
     s.view = nullptr;
     s.headlessView = {};
