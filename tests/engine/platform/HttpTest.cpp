@@ -1,9 +1,4 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -13,6 +8,7 @@
 
 #include "engine/platform/NullHttp.h"
 #include "engine/platform/curl/CurlHttp.h"
+#include "support/LoopbackHttp.h"
 
 namespace {
 
@@ -22,31 +18,20 @@ using engine::HttpResponse;
 
 constexpr size_t kLimit = 64 * 1024;
 
-// A real HTTP server on a loopback port, answering on its own thread.
-class LoopbackServer {
+// The routes the client is tried against.
+class LoopbackServer : public zintaro::test::LoopbackHttpServer {
 public:
     LoopbackServer() {
-        // A proxy from the environment must not stand between the client and loopback.
-        setenv("no_proxy", "127.0.0.1", 1);
-        _server.Get("/json", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(R"({"countryCode":"DE"})", "application/json");
-        });
-        _server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
-            res.status = 404;
-            res.set_content("no such page", "text/plain");
-        });
-        _server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+        Answer("/json", 200, R"({"countryCode":"DE"})");
+        Answer("/missing", 404, "no such page", "text/plain");
+        routes().Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             const auto until = std::chrono::steady_clock::now() + 5s;
             while (!_release && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
             res.set_content("late", "text/plain");
         });
-        _server.Get("/exact", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(std::string(kLimit, 'e'), "text/plain");
-        });
-        _server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(std::string(kLimit + 1, 'b'), "text/plain");
-        });
-        _server.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
+        Answer("/exact", 200, std::string(kLimit, 'e'), "text/plain");
+        Answer("/big", 200, std::string(kLimit + 1, 'b'), "text/plain");
+        routes().Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
             // No Content-Length: the size shows only while the body arrives.
             res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
                 static const std::string chunk(4096, 'c');
@@ -57,44 +42,23 @@ public:
                 return sink.write(chunk.data(), chunk.size());
             });
         });
-        _server.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+        routes().Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/passwd");
         });
-        _server.Get("/to-json", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/json"); });
-        _port = _server.bind_to_any_port("127.0.0.1");
-        // The socket listens from here on, so requests queue until the loop accepts them.
-        _thread = std::thread([this] { _server.listen_after_bind(); });
-        // stop() is ignored until the loop runs, so wait for it.
-        while (!_server.is_running()) std::this_thread::sleep_for(1ms);
+        routes().Get("/to-json", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/json"); });
+        Start();
     }
-    ~LoopbackServer() {
+    // A slow answer is let go, and the loop ends while `_release` still exists.
+    ~LoopbackServer() override {
         _release = true;
-        _server.stop();
-        _thread.join();
+        Stop();
     }
-
-    std::string Url(std::string_view path) const { return "http://127.0.0.1:" + std::to_string(_port) + std::string(path); }
-    int port() const { return _port; }
 
 private:
-    httplib::Server _server;
-    std::thread _thread;
     std::atomic<bool> _release{false};
-    int _port = 0;
 };
 
-// A loopback port with nothing listening on it.
-int ClosedPort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(s);
-    return ntohs(addr.sin_port);
-}
+using zintaro::test::ClosedLoopbackPort;
 
 // Polls as a main loop would until `done` holds; false after `limit`.
 bool PollUntil(engine::Http& http, const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
@@ -186,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"OverSizeWithoutLength", [](const LoopbackServer& s) { return s.Url("/big-chunked"); }, {}, 200,
                     "", "larger than the limit of 65536 bytes"},
         FailureCase{"ConnectionRefused",
-                    [](const LoopbackServer&) { return "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/json"; },
+                    [](const LoopbackServer&) { return "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/json"; },
                     {}, 0, "", "127.0.0.1"},
         FailureCase{"FileUrl", [](const LoopbackServer&) { return std::string("file:///etc/passwd"); }, {}, 0, "",
                     "file"},

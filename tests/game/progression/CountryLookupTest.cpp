@@ -1,9 +1,4 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -17,6 +12,7 @@
 #include "engine/platform/curl/CurlHttp.h"
 #include "game/progression/LeagueManager.h"
 #include "support/LogCapture.h"
+#include "support/LoopbackHttp.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -25,7 +21,7 @@ using namespace std::chrono_literals;
 using namespace Korvane::Zintaro;
 
 // A geolocation service on a loopback port; each path prefix answers one way.
-class GeoServer {
+class GeoServer : public zintaro::test::LoopbackHttpServer {
 public:
     GeoServer() {
         Answer("/good/json", 200, R"({"status":"success","country":"Germany","countryCode":"DE","city":"Bonn"})");
@@ -38,41 +34,11 @@ public:
         Answer("/error/json", 500, R"({"countryCode":"DE"})");
         Answer("/huge/json", 200,
                R"({"countryCode":"DE","padding":")" + std::string(LeagueManager::MAX_GEO_ANSWER_BYTES, 'x') + "\"}");
-        _port = _server.bind_to_any_port("127.0.0.1");
-        _thread = std::thread([this] { _server.listen_after_bind(); });
-        while (!_server.is_running()) std::this_thread::sleep_for(1ms);
+        Start();
     }
-    ~GeoServer() {
-        _server.stop();
-        _thread.join();
-    }
-    std::string Url(std::string_view prefix) const {
-        return "http://127.0.0.1:" + std::to_string(_port) + std::string(prefix);
-    }
-
-private:
-    void Answer(const std::string& path, int status, std::string body) {
-        _server.Get(path, [status, body](const httplib::Request&, httplib::Response& res) {
-            res.status = status;
-            res.set_content(body, "application/json");
-        });
-    }
-    httplib::Server _server;
-    std::thread _thread;
-    int _port = 0;
 };
 
-int ClosedPort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(s);
-    return ntohs(addr.sin_port);
-}
+using zintaro::test::ClosedLoopbackPort;
 
 FlagRef Flag(const std::string& code) {
     auto f = std::make_shared<FlagImage>();
@@ -158,7 +124,7 @@ TEST_P(CountryLookupTest, OnlyAGoodAnswerChangesTheCountry) {
     GeoServer server;
     engine::CurlHttp http;
     LeagueManager::SetHttp(&http);
-    LeagueManager::SetGeoEndpoint(c.prefix.empty() ? "http://127.0.0.1:" + std::to_string(ClosedPort())
+    LeagueManager::SetGeoEndpoint(c.prefix.empty() ? "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort())
                                                    : server.Url(c.prefix));
     LeagueManager* m = MakeManager();
     ASSERT_EQ(m->playerCountry.countryCode, "US");  // the fallback until the lookup answers
