@@ -70,19 +70,8 @@ EngineSystems::EngineSystems(const LaunchOptions& options, engine::Runtime& runt
             ok_ = false;
             return;
         }
-        engine::AutomationDriver::InputHooks hooks;
-        hooks.pointer = [](engine::AutomationDriver::PointerPhase phase, engine::Vector2 at) {
-            using P = engine::AutomationDriver::PointerPhase;
-            if (phase == P::Move) engine::Input::InjectPointerMove(at);
-            else engine::Input::InjectPointer(phase == P::Down, at);
-        };
-        hooks.key = [](const std::string& name, bool down) {
-            const auto key = engine::KeyFromName(name);
-            if (!key) return false;
-            engine::Input::InjectKey(*key, down);
-            return true;
-        };
-        s.driver = std::make_unique<engine::AutomationDriver>(std::move(*lines), hooks);
+        s.driver = std::make_unique<engine::AutomationDriver>(std::move(*lines),
+                                                              engine::AutomationDriver::PlatformInputHooks());
         s.order.push_back(s.driver.get());
     }
 

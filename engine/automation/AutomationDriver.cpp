@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/automation/EventLog.h"
+#include "engine/platform/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -150,6 +151,24 @@ bool AutomationDriver::Step() {
             return line.argument != "quit";
     }
     return false;
+}
+
+AutomationDriver::InputHooks AutomationDriver::PlatformInputHooks() {
+    InputHooks hooks;
+    hooks.pointer = [](PointerPhase phase, Vector2 at) {
+        if (phase == PointerPhase::Move) {
+            Input::InjectPointerMove(at);
+        } else {
+            Input::InjectPointer(phase == PointerPhase::Down, at);
+        }
+    };
+    hooks.key = [](const std::string& name, bool down) {
+        const auto key = KeyFromName(name);
+        if (!key) return false;
+        Input::InjectKey(*key, down);
+        return true;
+    };
+    return hooks;
 }
 
 }  // namespace engine

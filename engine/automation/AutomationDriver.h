@@ -26,6 +26,8 @@ public:
         std::function<void(PointerPhase, Vector2)> pointer;
         std::function<bool(const std::string& key, bool down)> key;  // false: unknown key name
     };
+    // Hooks that feed the platform's input queue, as a finger and a keyboard would.
+    static InputHooks PlatformInputHooks();
     // The game's answer to "throw <kind>": a swipe of the primary touch from the
     // human's current hand-to-hoop direction; none while no launcher awaits a swipe.
     using ThrowPlanner = std::function<std::optional<ScriptedSwipe>(const std::string& kind)>;

@@ -58,22 +58,8 @@ HeadlessGame::HeadlessGame(Options options) : options_(std::move(options)) {
     systems_ = std::make_unique<Systems>();
     Systems& s = *systems_;
     if (options_.script) {
-        engine::AutomationDriver::InputHooks hooks;
-        hooks.pointer = [](engine::AutomationDriver::PointerPhase phase, engine::Vector2 at) {
-            using P = engine::AutomationDriver::PointerPhase;
-            if (phase == P::Move) {
-                engine::Input::InjectPointerMove(at);
-            } else {
-                engine::Input::InjectPointer(phase == P::Down, at);
-            }
-        };
-        hooks.key = [](const std::string& name, bool down) {
-            const auto key = engine::KeyFromName(name);
-            if (!key) return false;
-            engine::Input::InjectKey(*key, down);
-            return true;
-        };
-        s.driver = std::make_unique<engine::AutomationDriver>(std::move(*options_.script), hooks);
+        s.driver = std::make_unique<engine::AutomationDriver>(std::move(*options_.script),
+                                                              engine::AutomationDriver::PlatformInputHooks());
         s.runtime.AddSystem(s.driver.get());
     }
     for (engine::EngineSystem* system : std::initializer_list<engine::EngineSystem*>{
