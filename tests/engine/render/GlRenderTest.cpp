@@ -2,6 +2,9 @@
 // no display can be opened (run the suite under xvfb-run).
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
+
 #include <SDL.h>
 
 #include <filesystem>
@@ -92,6 +95,7 @@ TEST_F(GlRenderTest, DrawsASceneOfPrimitivesSkyTextAndUiAndSavesIt) {
     auto* box = Add("Box", Mesh::Box({1.4f, 1.4f, 1.4f}), {-1.8f, 0.7f, 0}, {1.0f, 0.6f, 0.2f, 1});
     auto* sphere = Add("Ball", Mesh::Sphere(0.6f), {0.2f, 1.8f, -1}, {0.95f, 0.25f, 0.20f, 1}, ShadingMode::Smooth);
     sphere->gameObject()->AddComponent<BlobShadow>()->radius = 0.6f;
+    auto* facetted = Add("Facetted", Mesh::Sphere(0.5f, 8, 6), {-1.9f, 2.6f, 1}, {0.95f, 0.25f, 0.20f, 1});
     Add("Capsule", Mesh::Capsule(0.4f, 1.6f), {1.9f, 0.8f, 0}, {0.3f, 0.5f, 1.0f, 1}, ShadingMode::Smooth);
     Add("Cylinder", Mesh::Cylinder(0.5f, 1.0f), {-1.5f, 0.5f, 3}, {0.8f, 0.3f, 0.9f, 1});
     Add("Cone", Mesh::Cone(0.5f, 1.2f), {1.5f, 0.6f, 3}, {1.0f, 0.85f, 0.2f, 1});
@@ -144,6 +148,20 @@ TEST_F(GlRenderTest, DrawsASceneOfPrimitivesSkyTextAndUiAndSavesIt) {
     const Vector3 ballOnScreen = cam->WorldToScreenPoint(sphere->transform()->position());
     const Rgb ball = PixelAt({ballOnScreen.x, ballOnScreen.y});
     EXPECT_GT(ball.r, ball.g + 80) << "ball pixel " << ball.r << "," << ball.g << "," << ball.b;
+    // Smooth shading blends across the ball; flat shading gives each facet one
+    // colour, so a patch of the facetted ball holds only a few.
+    const auto coloursAround = [&](const Vector3& world) {
+        const Vector3 c = cam->WorldToScreenPoint(world);
+        std::set<std::tuple<int, int, int>> colours;
+        for (int dx = -8; dx < 8; ++dx)
+            for (int dy = -8; dy < 8; ++dy) {
+                const Rgb p = PixelAt({c.x + dx, c.y + dy});
+                colours.insert({p.r, p.g, p.b});
+            }
+        return colours.size();
+    };
+    EXPECT_GT(coloursAround(sphere->transform()->position()), 30u);
+    EXPECT_LE(coloursAround(facetted->transform()->position()), 8u);
     // The sun shines from above: the box's top is lit, its face towards the camera only by ambient light.
     const Vector3 boxTop = cam->WorldToScreenPoint(box->transform()->position() + Vector3(0, 0.7f, 0.3f));
     const Vector3 boxFront = cam->WorldToScreenPoint(box->transform()->position() + Vector3(0, -0.2f, -0.7f));
