@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/OwnerOnlyFiles.h"
 #include "engine/platform/MemoryStore.h"
 #include "engine/platform/sqlite/SqliteStore.h"
 
@@ -12,9 +13,20 @@ namespace engine {
 
 namespace {
 
+// A write made inside the open step, kept so that the step can be replayed in
+// memory when the store cannot keep it.
+struct PendingWrite {
+    enum class Kind { Set, Delete, DeleteAll } kind;
+    std::string key;
+    StoredValue value;
+};
+
 struct PrefsState {
     std::unique_ptr<KeyValueStore> store;
     std::set<std::string, std::less<>> wrongKindWarned;
+    bool saving = false;  // the store keeps what is written beyond the process
+    int depth = 0;        // open Transaction scopes
+    std::vector<PendingWrite> step;
 };
 
 PrefsState& State() {
@@ -22,10 +34,54 @@ PrefsState& State() {
     return state;
 }
 
-void Replace(std::unique_ptr<KeyValueStore> store) {
+void Replace(std::unique_ptr<KeyValueStore> store, bool saving) {
     auto& s = State();
+    if (s.store && s.depth > 0) s.store->Rollback();
     s.store = std::move(store);
+    s.saving = saving;
     s.wrongKindWarned.clear();
+    s.step.clear();
+}
+
+bool Apply(KeyValueStore& store, const PendingWrite& w) {
+    switch (w.kind) {
+        case PendingWrite::Kind::Set: return store.Set(w.key, w.value);
+        case PendingWrite::Kind::Delete: return store.Delete(w.key);
+        case PendingWrite::Kind::DeleteAll: return store.DeleteAll();
+    }
+    return false;
+}
+
+// A copy in memory of everything `store` holds.
+std::unique_ptr<MemoryStore> CopyToMemory(KeyValueStore& store) {
+    auto memory = std::make_unique<MemoryStore>();
+    for (const auto& e : store.AllEntries()) memory->Set(e.key, e.value);
+    return memory;
+}
+
+// The store could not keep a write or a step: leave the whole step out of it
+// and carry on in memory with the step applied.
+void PlayOnFromMemory(std::string_view why) {
+    auto& s = State();
+    s.store->Rollback();
+    std::unique_ptr<MemoryStore> memory = CopyToMemory(*s.store);
+    for (const PendingWrite& w : s.step) Apply(*memory, w);
+    Log::Error("PlayerPrefs: {}; the last step was not saved, and the game goes on from memory: nothing more is "
+               "saved until it starts again",
+               why);
+    const int depth = s.depth;
+    Replace(std::move(memory), false);
+    s.depth = depth;
+}
+
+void Perform(PendingWrite w) {
+    auto& s = State();
+    KeyValueStore& store = PlayerPrefs::Store();
+    if (s.saving && s.depth > 0) s.step.push_back(w);
+    if (Apply(store, w)) return;
+    if (!s.saving) return;
+    if (s.depth == 0) s.step.push_back(std::move(w));
+    PlayOnFromMemory(store.LastError());
 }
 
 template <class T>
@@ -41,35 +97,63 @@ T Read(std::string_view key, T defaultValue) {
 }
 
 void Write(std::string_view key, StoredValue value) {
-    PlayerPrefs::Store().Set(key, value);
+    Perform({PendingWrite::Kind::Set, std::string(key), std::move(value)});
     State().wrongKindWarned.erase(std::string(key));
 }
 
 }  // namespace
 
+PlayerPrefs::Transaction::Transaction() {
+    auto& s = State();
+    if (s.depth++ > 0 || !s.saving) return;
+    s.step.clear();
+    KeyValueStore& store = Store();
+    if (!store.Begin()) PlayOnFromMemory(store.LastError());
+}
+
+PlayerPrefs::Transaction::~Transaction() {
+    auto& s = State();
+    if (--s.depth > 0) return;
+    if (s.saving && !s.store->Commit()) {
+        s.depth = 0;
+        PlayOnFromMemory(s.store->LastError());
+    }
+    s.step.clear();
+}
+
 bool PlayerPrefs::Open(const std::filesystem::path& path) {
     std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    if (path.has_parent_path()) OwnerOnlyFiles::CreateDirectories(path.parent_path(), ec);
     if (ec) Log::Error("PlayerPrefs: cannot create the folder of {}: {}", path.string(), ec.message());
     std::unique_ptr<SqliteStore> store = SqliteStore::Open(path);
+    if (!store) store = SqliteStore::Open(path, SqliteStore::Access::ReadOnly);
     if (!store) {
         Log::Warning("PlayerPrefs: keeping settings and progress in memory only; nothing will be saved");
-        Replace(std::make_unique<MemoryStore>());
+        Replace(std::make_unique<MemoryStore>(), false);
         return false;
     }
-    Replace(std::move(store));
+    if (!store->Writable()) {
+        Log::Warning("PlayerPrefs: {} {}; playing from a copy in memory, nothing will be saved", path.string(),
+                     store->IsNewerVersion() ? "was written by a newer version of the game" : "can only be read");
+        Replace(CopyToMemory(*store), false);
+        return false;
+    }
+    Replace(std::move(store), true);
     return true;
 }
 
-void PlayerPrefs::Use(std::unique_ptr<KeyValueStore> store) { Replace(std::move(store)); }
+void PlayerPrefs::Use(std::unique_ptr<KeyValueStore> store) { Replace(std::move(store), true); }
 
-void PlayerPrefs::Close() { Replace(nullptr); }
+void PlayerPrefs::Close() { Replace(nullptr, false); }
+
+bool PlayerPrefs::Saving() { return State().saving; }
 
 KeyValueStore& PlayerPrefs::Store() {
     auto& s = State();
     if (!s.store) {
         Log::Warning("PlayerPrefs: no store opened; keeping settings and progress in memory only");
         s.store = std::make_unique<MemoryStore>();
+        s.saving = false;
     }
     return *s.store;
 }
@@ -96,9 +180,9 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Writ
 
 bool PlayerPrefs::HasKey(std::string_view key) { return Store().Has(key); }
 
-void PlayerPrefs::DeleteKey(std::string_view key) { Store().Delete(key); }
+void PlayerPrefs::DeleteKey(std::string_view key) { Perform({PendingWrite::Kind::Delete, std::string(key), {}}); }
 
-void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
+void PlayerPrefs::DeleteAll() { Perform({PendingWrite::Kind::DeleteAll, {}, {}}); }
 
 void PlayerPrefs::Save() {}
 

@@ -65,6 +65,7 @@ LevelManager::LevelCompleteReward LevelManager::RewardForReachingLevel(int globa
 }
 
 void LevelManager::UnlockNewLevel() {
+    engine::PlayerPrefs::Transaction step;
     const bool bonus = IsInBonusLevel();
     const int stages = NumberOfStagesInCurrentWorld();
     if (!bonus) {
@@ -80,6 +81,9 @@ void LevelManager::UnlockNewLevel() {
         if (_currentWorldIndex >= WorldCount()) _currentWorldIndex = 0;
         _currentlStageIndex = 0;
         _isNewWorldUnlocked = true;
+        // The next world's theme is stored with the progress that reaches it,
+        // though it is shown only when that world is built.
+        if (ThemeManager* themes = ThemeManager::Instance()) themes->StoreNextTheme();
     }
     StoredKeys::Set(StoredKeys::CURRENT_WORLD_INDEX, _currentWorldIndex);
     StoredKeys::Set(StoredKeys::CURRENT_STAGE_INDEX, _currentlStageIndex);

@@ -76,6 +76,7 @@ bool DifficultyManager::TryToShoot(PlayerController* playerController) {
 }
 
 void DifficultyManager::AdjustDifficulty(PlayerController* winner) {
+    engine::PlayerPrefs::Transaction step;  // the level and the history it came from
     const bool humanWon = winner && winner->Type == PlayerType::User;
     int count = 0, sum = 0;
     for (int entry : _history) {

@@ -3,6 +3,7 @@
 #include "engine/automation/EventLog.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "game/levels/LevelManager.h"
 #include "game/match/MatchLinks.h"
 #include "game/match/PlayerController.h"
@@ -81,6 +82,9 @@ void GameManager::OnPlayerFinishedHisTurn(PlayerController* player, ThrowResult 
 void GameManager::OnPlayerFinishedGame(PlayerController* player) {
     leaderboard.emplace_back(player);
     if (leaderboard.size() != 1) return;
+    // Everything the end of a match stores (the level won, the worlds, the
+    // theme, the difficulty and its history, achievements) is one step.
+    engine::PlayerPrefs::Transaction step;
     const LevelManager* levels = LevelManager::Instance();
     if (!(levels && levels->IsInBonusLevel())) MatchLinks::ReportAchievement("CompleteGames", 1);
     PlayerController* winner = leaderboard[0].get();
