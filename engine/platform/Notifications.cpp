@@ -54,8 +54,9 @@ bool FromJson(const Json& j, ScheduledNotification& n, std::string& error, size_
     auto isInt = [](const Json& v) { return v.is_number_integer(); };
     auto within = [&](const char* field, int64_t low, int64_t high) {
         const Json& v = j[field];
-        const bool ok = v.is_number_unsigned() ? v.get<uint64_t>() <= static_cast<uint64_t>(high)
-                                               : v.get<int64_t>() >= low && v.get<int64_t>() <= high;
+        // Unsigned values past INT64_MAX are too large whatever the bounds.
+        const bool fits = !v.is_number_unsigned() || v.get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX);
+        const bool ok = fits && v.get<int64_t>() >= low && v.get<int64_t>() <= high;
         if (!ok) error = where + "." + field + ": " + v.dump() + " is outside " + std::to_string(low) + ".." +
                          std::to_string(high);
         return ok;

@@ -24,6 +24,7 @@ struct PendingWrite {
 struct PrefsState {
     std::unique_ptr<KeyValueStore> store;
     std::set<std::string, std::less<>> wrongKindWarned;
+    std::set<std::string, std::less<>> noticed;
     bool saving = false;  // the store keeps what is written beyond the process
     int depth = 0;        // open Transaction scopes
     std::vector<PendingWrite> step;
@@ -40,6 +41,7 @@ void Replace(std::unique_ptr<KeyValueStore> store, bool saving) {
     s.store = std::move(store);
     s.saving = saving;
     s.wrongKindWarned.clear();
+    s.noticed.clear();
     s.step.clear();
 }
 
@@ -147,6 +149,8 @@ void PlayerPrefs::Use(std::unique_ptr<KeyValueStore> store) { Replace(std::move(
 void PlayerPrefs::Close() { Replace(nullptr, false); }
 
 bool PlayerPrefs::Saving() { return State().saving; }
+
+bool PlayerPrefs::FirstNoticeOf(std::string_view key) { return State().noticed.insert(std::string(key)).second; }
 
 KeyValueStore& PlayerPrefs::Store() {
     auto& s = State();

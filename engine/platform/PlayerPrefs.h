@@ -74,6 +74,9 @@ public:
     // False once writes are kept in memory only (no store opened, or the store
     // could not keep a step).
     static bool Saving();
+    // True the first time it is asked about `key` since the store was chosen:
+    // for callers that warn once per key about what they read.
+    static bool FirstNoticeOf(std::string_view key);
 };
 
 }  // namespace engine
