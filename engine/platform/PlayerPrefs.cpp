@@ -5,9 +5,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
-#include "engine/core/OwnerOnlyFiles.h"
 #include "engine/platform/MemoryStore.h"
-#include "engine/platform/sqlite/SqliteStore.h"
 
 namespace engine {
 
@@ -123,28 +121,15 @@ PlayerPrefs::Transaction::~Transaction() {
     s.step.clear();
 }
 
-bool PlayerPrefs::Open(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (path.has_parent_path()) OwnerOnlyFiles::CreateDirectories(path.parent_path(), ec);
-    if (ec) Log::Error("PlayerPrefs: cannot create the folder of {}: {}", path.string(), ec.message());
-    std::unique_ptr<SqliteStore> store = SqliteStore::Open(path);
-    if (!store) store = SqliteStore::Open(path, SqliteStore::Access::ReadOnly);
-    if (!store) {
+void PlayerPrefs::Use(std::unique_ptr<KeyValueStore> store) {
+    if (store) Replace(std::move(store), true);
+    else {
         Log::Warning("PlayerPrefs: keeping settings and progress in memory only; nothing will be saved");
         Replace(std::make_unique<MemoryStore>(), false);
-        return false;
     }
-    if (!store->Writable()) {
-        Log::Warning("PlayerPrefs: {} {}; playing from a copy in memory, nothing will be saved", path.string(),
-                     store->IsNewerVersion() ? "was written by a newer version of the game" : "can only be read");
-        Replace(CopyToMemory(*store), false);
-        return false;
-    }
-    Replace(std::move(store), true);
-    return true;
 }
 
-void PlayerPrefs::Use(std::unique_ptr<KeyValueStore> store) { Replace(std::move(store), true); }
+void PlayerPrefs::UseCopyOf(KeyValueStore& store) { Replace(CopyToMemory(store), false); }
 
 void PlayerPrefs::Close() { Replace(nullptr, false); }
 

@@ -45,12 +45,15 @@ public:
     };
 
     // Opens (or creates) the SQLite store at `path`, creating its folders
-    // (owner-only). False when it cannot be opened or must not be written to;
+    // owner-only (the SQLite backend's: only what links engine_platform_sqlite
+    // opens a file). False when it cannot be opened or must not be written to;
     // the reason is logged and the game plays from memory instead (holding
     // what the file holds, when it could be read).
     static bool Open(const std::filesystem::path& path);
-    // Uses `store` from now on (tests hand in a MemoryStore).
+    // Uses `store` from now on (tests hand in a MemoryStore); null: memory only.
     static void Use(std::unique_ptr<KeyValueStore> store);
+    // Plays on from a copy in memory of what `store` holds; nothing is saved.
+    static void UseCopyOf(KeyValueStore& store);
     // Closes the store; later calls use a fresh in-memory store.
     static void Close();
 
