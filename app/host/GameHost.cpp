@@ -1,6 +1,7 @@
 #include "app/host/GameHost.h"
 
 #include "app/host/UiRenderBridge.h"
+#include "engine/core/DataReader.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/TweenManager.h"
 #include "engine/audio/AudioSystem.h"
@@ -71,6 +72,7 @@ void ProcessState::Reset() {
     if (engine::publisher::Pellmark::IsInitialized()) engine::publisher::Pellmark::Shutdown();
     Korvane::Zintaro::MatchLinks::Reset();
     engine::PlayerPrefs::Close();
+    engine::DataReader::ResetFaultCount();
 }
 
 // Declared in the order of the frame; destroyed in reverse, the world last
