@@ -9,6 +9,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/UiSystem.h"
 
 using namespace engine;
 
@@ -412,6 +416,129 @@ TEST_F(DriverTest, AFaultInARepeatNamesTheItemAndThePass) {
     RunUntilQuit();
     EXPECT_TRUE(d->failed());
     EXPECT_EQ(d->failure(), "line 1, repeat item 2 (pass 2): no \"armed\" event within 0.5 s");
+}
+
+// The real UI and the platform's input queue, driven by scripts.
+class ScriptedUiTest : public ::testing::Test {
+protected:
+    struct ClickLog : Behaviour {
+        std::vector<std::string>* log = nullptr;
+        void OnClick() { log->push_back(transform()->Path()); }
+    };
+    void SetUp() override {
+        Time::Reset();
+        Input::Reset();
+        Application::ResetQuit();
+        Screen::width = 540;
+        Screen::height = 960;
+        canvas = GameObject::Create<RectTransform>("Canvas")->transform();
+        canvas->gameObject()->AddComponent<Canvas>();
+    }
+    void TearDown() override {
+        Input::Reset();
+        Application::ResetQuit();
+        Time::Reset();
+    }
+    Transform* Child(const char* name, Transform* parent) {
+        return GameObject::Create<RectTransform>(name, parent)->transform();
+    }
+    Button* MakeButton(const char* name, Transform* parent, const char* handler) {
+        GameObject* go = Child(name, parent)->gameObject();
+        go->AddComponent<Image>();
+        auto* b = go->AddComponent<Button>();
+        b->handlerName = handler;
+        auto* log = go->AddComponent<ClickLog>();
+        log->log = &clicks;
+        b->onClick.Subscribe(log, &ClickLog::OnClick);
+        return b;
+    }
+    // Runs a script to its end; returns the failure ("" when none).
+    std::string Run(const std::string& script) {
+        std::vector<std::string> errors;
+        auto lines = AutomationScript::Parse(script, errors);
+        EXPECT_TRUE(lines) << (errors.empty() ? "" : errors.front());
+        Application::ResetQuit();
+        AutomationDriver driver(std::move(*lines), AutomationDriver::PlatformInputHooks());
+        Runtime runtime{world};
+        runtime.AddSystem(&driver);
+        runtime.AddSystem(&input);
+        runtime.AddSystem(&ui);
+        for (int i = 0; i < 600 && !Application::quitRequested(); ++i) runtime.Frame(1.0f / 60.0f);
+        EXPECT_TRUE(driver.finished() || driver.failed());
+        return driver.failure();
+    }
+    World world;
+    UiSystem ui;
+    InputSystem input;
+    Transform* canvas = nullptr;
+    std::vector<std::string> clicks;
+};
+
+TEST_F(ScriptedUiTest, PressByHandlerNameTakesTheOneInteractableVisibleButtonBoundToIt) {
+    Transform* menu = Child("Menu", canvas);
+    Transform* fading = Child("Fading", canvas);
+    fading->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.0f;  // a panel not shown (yet)
+    Transform* off = Child("Off", canvas);
+    Transform* popup = Child("Popup", canvas);
+    MakeButton("Shop", menu, "OnButtonShop");
+    MakeButton("Shop", fading, "OnButtonShop");
+    MakeButton("Leaderboard", menu, "OnButtonLeaderboard")->interactable = false;
+    MakeButton("Settings", off, "OnButtonSettings");
+    off->gameObject()->SetActive(false);
+    MakeButton("NoThanks", menu, "OnButtonNoThanks");
+    MakeButton("NoThanks", popup, "OnButtonNoThanks");
+    const char* none = "no interactable, visible button is bound to that handler";
+    struct Case {
+        const char* target;
+        const char* clicked;  // path of the button pressed, or null
+        const char* failure;  // what the failure says, or null
+    };
+    const Case cases[] = {
+        {"OnButtonShop", "Canvas/Menu/Shop", nullptr},
+        {"OnButtonLeaderboard", nullptr, none},
+        {"OnButtonSettings", nullptr, none},
+        {"OnButtonCredits", nullptr, none},
+        {"OnButtonNoThanks", nullptr, "2 interactable, visible buttons are bound to that handler: "},
+        {"Canvas/Fading/Shop", "Canvas/Fading/Shop", nullptr},  // a path presses what is there
+        {"Canvas/Menu/Leaderboard", nullptr, "no interactable button or input field there"},
+        {"Canvas/Off/Settings", nullptr, "no active object there"},
+    };
+    for (const Case& c : cases) {
+        clicks.clear();
+        const std::string failure = Run(fmt::format(R"({{"press": "{}"}})", c.target));
+        if (c.clicked) {
+            EXPECT_EQ(failure, "") << c.target;
+            EXPECT_EQ(clicks, std::vector<std::string>{c.clicked}) << c.target;
+        } else {
+            EXPECT_EQ(failure.rfind(fmt::format("line 1: \"press\" {}: {}", c.target, c.failure), 0), 0u) << failure;
+            EXPECT_TRUE(clicks.empty()) << c.target;
+        }
+    }
+    // The message names both buttons, so the script's author sees which to tell apart.
+    const std::string twice = Run(R"({"press": "OnButtonNoThanks"})");
+    EXPECT_NE(twice.find("Canvas/Menu/NoThanks"), std::string::npos) << twice;
+    EXPECT_NE(twice.find("Canvas/Popup/NoThanks"), std::string::npos) << twice;
+}
+
+TEST_F(ScriptedUiTest, TypedTextReachesTheFocusedFieldAsTheKeyboardWould) {
+    GameObject* go = Child("NameField", Child("Menu", canvas))->gameObject();
+    go->AddComponent<Image>();
+    auto* field = go->AddComponent<InputField>();
+    struct EndLog : Behaviour {
+        std::vector<std::string> ended;
+        void On(const std::string& s) { ended.push_back(s); }
+    };
+    auto* log = go->AddComponent<EndLog>();
+    field->onEndEdit.Subscribe(log, &EndLog::On);
+
+    EXPECT_EQ(Run(R"({"text": "Zoé"})"), "line 1: \"text\": no input field has the focus");
+    EXPECT_EQ(Run(R"({"press": "Canvas/Menu/NameField"}
+{"text": "Zoé"}
+{"text": " 日本"}
+{"key": "Return"})"),
+              "");
+    EXPECT_EQ(log->ended, std::vector<std::string>{"Zoé 日本"});
+    EXPECT_FALSE(field->isFocused());
 }
 
 TEST(EventLogTest, LinesCarryTheGameClockAndCaptureWarnings) {
