@@ -12,7 +12,7 @@
 #include "game/match/BaseLauncher.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
-#include "game/scene/HeadlessGame.h"
+#include "app/host/HeadlessGame.h"
 #include "support/TempDir.h"
 #include "support/TestSupport.h"
 
