@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/TextAnchor.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -34,8 +35,6 @@ public:
     Vector2 Measure(const std::string& utf8, int pixelSize, float maxWidth) override;
     TextImage Render(const std::string& utf8, int pixelSize, float maxWidth, int align) override;
 };
-
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
 class Text : public Graphic {
 public:
