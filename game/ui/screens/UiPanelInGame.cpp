@@ -1,0 +1,211 @@
+#include "game/ui/screens/UiPanelInGame.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/render/Camera.h"
+#include "engine/render/TextMesh.h"
+#include "game/levels/LevelManager.h"
+#include "game/levels/World.h"
+#include "game/match/GameConfig.h"
+#include "game/match/GameManager.h"
+#include "game/match/PlayerController.h"
+#include "game/match/PlayerLauncher.h"
+#include "game/services/LocalizationController.h"
+
+namespace Korvane::Zintaro {
+
+namespace {
+
+int PathLength() {
+    const LevelManager* levels = LevelManager::Instance();
+    const World* world = levels ? levels->CurrentWorld() : nullptr;
+    return world ? static_cast<int>(world->playerSlotPath.size()) : 0;
+}
+
+bool InBonusLevel() {
+    const LevelManager* levels = LevelManager::Instance();
+    return levels && levels->IsInBonusLevel();
+}
+
+PlayerController* HumanCompetitor() {
+    GameManager* game = GameManager::Instance();
+    return game && !game->players.empty() ? game->players[0].get() : nullptr;
+}
+
+}  // namespace
+
+void UiPanelInGame::Awake() {
+    MView::Awake();
+    GameManager::onGameCanceled.Subscribe(this, &UiPanelInGame::OnGameCanceled);
+    GameManager::onPlayerFinishedHisTurn.Subscribe(this, &UiPanelInGame::GameManagerOnPlayerFinishedHisTurn);
+    PlayerLauncher::onPlayerLaunchedBall.Subscribe(this, &UiPanelInGame::PlayerLauncherOnPlayerLaunchedBall);
+}
+
+void UiPanelInGame::OnDestroy() {
+    GameManager::onGameCanceled.Unsubscribe(this, &UiPanelInGame::OnGameCanceled);
+    GameManager::onPlayerFinishedHisTurn.Unsubscribe(this, &UiPanelInGame::GameManagerOnPlayerFinishedHisTurn);
+    PlayerLauncher::onPlayerLaunchedBall.Unsubscribe(this, &UiPanelInGame::PlayerLauncherOnPlayerLaunchedBall);
+}
+
+void UiPanelInGame::SetBonusContainers(UiBonusBallsContainer* balls, UiBonusGemsContainer* gems) {
+    bonusBallContainer.Reset(balls);
+    bonusGemsContainer.Reset(gems);
+}
+
+std::vector<engine::Ref<engine::Image>>& UiPanelInGame::Row(PlayerType type) {
+    switch (type) {
+        case PlayerType::BotA: return BootAProgress;
+        case PlayerType::BotB: return BootBProgress;
+        default: return userProgress;
+    }
+}
+
+void UiPanelInGame::Show() {
+    MView::Show();
+    const bool bonus = InBonusLevel();
+    if (progressContainer) progressContainer->SetActive(!bonus);
+    if (bonusBallContainer) {
+        bonusBallContainer->gameObject()->SetActive(bonus);
+        if (bonus) bonusBallContainer->Reset();
+    }
+    if (bonusGemsContainer) {
+        bonusGemsContainer->gameObject()->SetActive(bonus);
+        if (bonus) {
+            bonusGemsContainer->Reset();
+            // Read 0 from the first ball on, not the last bonus level's total.
+            bonusGemsContainer->UpdateText(0);
+        }
+    }
+    if (!bonus) ShowRows(PathLength());
+
+    const LevelManager* levels = LevelManager::Instance();
+    const int level = levels ? levels->CurrentGlobalLevelId : 1;
+    if (currentLevelLabel) currentLevelLabel->text = std::to_string(level);
+    if (nextLevelLabel) nextLevelLabel->text = std::to_string(level + 1);
+}
+
+void UiPanelInGame::ShowRows(int slots) {
+    for (size_t row = 0; row < progressSlots.size(); ++row) {
+        const auto type = static_cast<PlayerType>(row);
+        auto& markers = Row(type);
+        if (slots > static_cast<int>(markers.size()))
+            engine::Log::Error("UiPanelInGame: a path of {} slots but only {} progress markers in the {} row", slots,
+                               markers.size(), PlayerTypeName(type));
+        for (size_t i = 0; i < progressSlots[row].size(); ++i)
+            if (progressSlots[row][i]) progressSlots[row][i]->SetActive(static_cast<int>(i) < slots);
+    }
+
+    // Each row is headed by its competitor's name; a bot's name over its head
+    // takes the colour of its row, so the rows read as the characters on the path.
+    GameManager* game = GameManager::Instance();
+    for (size_t row = 0; row < rowNames.size(); ++row) {
+        const auto type = static_cast<PlayerType>(row);
+        if (type == PlayerType::User) {
+            if (rowNames[row]) rowNames[row]->text = LocalizationController::Translate(userRowNameKey);
+            continue;
+        }
+        PlayerController* competitor = nullptr;
+        if (game)
+            for (const auto& p : game->players)
+                if (p && p->Type == type) competitor = p.get();
+        engine::TextMesh* overHead = competitor ? competitor->playeName.get() : nullptr;
+        if (rowNames[row]) rowNames[row]->text = overHead ? overHead->text : std::string();
+        const auto& markers = Row(type);
+        if (overHead && !markers.empty() && markers[0]) overHead->color = markers[0]->color;
+    }
+}
+
+std::string UiPanelInGame::StageText(int k, int n) {
+    if (k < n - 1) return "STAGE\n" + std::to_string(k + 1) + "/" + std::to_string(n);
+    return "FINAL\nSTAGE";
+}
+
+int UiPanelInGame::DrawTilt(float boardX) {
+    // Whole degrees, the upper bound excluded: 0 to -44 on the left, 0 to 44 on the right.
+    if (boardX < -BOARD_SIDE_X) return -engine::Random::Range(0, SIDE_TILT_MAX);
+    if (boardX > BOARD_SIDE_X) return engine::Random::Range(0, SIDE_TILT_MAX);
+    return engine::Random::Range(-CENTRE_TILT_MAX, CENTRE_TILT_MAX);
+}
+
+bool UiPanelInGame::worldToUISpace(const engine::RectTransform* parentCanvas, const engine::Vector3& worldPos,
+                                   engine::Vector2& local) {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!parentCanvas || !camera) return false;
+    return parentCanvas->WorldToLocal(camera->projection(), worldPos, local);
+}
+
+void UiPanelInGame::LightMarker(PlayerType type, int index) {
+    auto& markers = Row(type);
+    if (index < 0 || index >= static_cast<int>(markers.size())) {
+        engine::Log::Error("UiPanelInGame: no progress marker {} in the {} row", index, PlayerTypeName(type));
+        return;
+    }
+    if (markers[static_cast<size_t>(index)]) markers[static_cast<size_t>(index)]->SetEnabled(true);
+}
+
+void UiPanelInGame::GameManagerOnPlayerFinishedHisTurn(PlayerController* player, ThrowResult sessionResult) {
+    if (sessionResult != ThrowResult::Scored || !player) return;
+    switch (player->Type) {
+        case PlayerType::BotB: LightMarker(PlayerType::BotB, player->CurrentSlotIndex() - 1); return;
+        case PlayerType::BotA: LightMarker(PlayerType::BotA, player->CurrentSlotIndex() - 1); return;
+        case PlayerType::User: break;
+        default: return;
+    }
+
+    const int n = PathLength();
+    const int k = player->CurrentSlotIndex();
+    if (inGameNotifficationLabel) inGameNotifficationLabel->text = StageText(k, n);
+    if (inGameNotiffication) inGameNotiffication->Play(SHOW_STATE, 0, 0.0f);
+    ShowPraise();
+
+    if (InBonusLevel()) {
+        const PlayerController* human = HumanCompetitor();
+        const int slot = human ? human->CurrentSlotIndex() : k;
+        const auto& rewards = GameConfig::BONUS_GAME_REWARD_PER_SLOT;
+        if (slot >= 1 && slot <= static_cast<int>(rewards.size()) && bonusGemsContainer)
+            bonusGemsContainer->RewardGems(rewards[static_cast<size_t>(slot - 1)]);
+    } else {
+        LightMarker(PlayerType::User, k - 1);
+    }
+}
+
+void UiPanelInGame::ShowPraise() {
+    const engine::Vector3 board = boardPosition ? boardPosition->position() : engine::Vector3(0.0f);
+    if (uiLabelContainer) {
+        engine::Vector2 local;
+        const auto* parent = uiLabelContainer->parentRect();
+        if (boardPosition && parent && worldToUISpace(canvasRect ? canvasRect.get() : parent, board, local)) {
+            // From the canvas's frame to the container's parent's, then from the parent's pivot to the anchor.
+            if (canvasRect && parent != canvasRect.get())
+                local = parent->ScreenToLocal(canvasRect->LocalToScreen(local));
+            const engine::UiRect r = parent->rect();
+            const engine::Vector2 anchor = r.min() + uiLabelContainer->anchorMin * r.size();
+            uiLabelContainer->anchoredPosition = local - anchor;
+        }
+        uiLabelContainer->SetLocalEulerAngles(engine::Vector3(0.0f, 0.0f, static_cast<float>(DrawTilt(board.x))));
+    }
+    if (uiFeeddbackLabel && !labelTexts.empty()) {
+        const int pick = engine::Random::Range(0, static_cast<int>(labelTexts.size()));
+        uiFeeddbackLabel->text = LocalizationController::Translate(labelTexts[static_cast<size_t>(pick)]);
+    }
+    if (uiLabelAnimator) uiLabelAnimator->Play(SHOW_STATE, 0, 0.0f);
+}
+
+void UiPanelInGame::PlayerLauncherOnPlayerLaunchedBall() {
+    if (!InBonusLevel()) return;
+    const PlayerController* human = HumanCompetitor();
+    if (human && bonusBallContainer) bonusBallContainer->OnBallUsed(human->BonusLevelBalls());
+}
+
+void UiPanelInGame::OnGameCanceled() {
+    for (auto* row : {&userProgress, &BootAProgress, &BootBProgress})
+        for (const auto& marker : *row)
+            if (marker) marker->SetEnabled(false);
+}
+
+void UiPanelInGame::OnButtonCancel() {
+    if (GameManager* game = GameManager::Instance()) game->CancelGame();
+}
+
+}  // namespace Korvane::Zintaro
