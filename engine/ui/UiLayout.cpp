@@ -257,7 +257,7 @@ void ReadNode(const json& j, const std::string& where, const std::string& parent
     }
     if (const json* c = Component(j, at, "animator", reader)) {
         const std::string w = DataReader::Member(at, "animator");
-        CheckMembers(*c, w, {"clips", "default", "unscaledTime"}, reader);
+        CheckMembers(*c, w, {"clips", "default", "unscaledTime", "triggers"}, reader);
         UiLayoutNode::AnimatorSpec a;
         a.defaultState = reader.OptString(*c, w, "default", "");
         a.unscaledTime = reader.OptBool(*c, w, "unscaledTime", true);
@@ -272,6 +272,15 @@ void ReadNode(const json& j, const std::string& where, const std::string& parent
             }
             if (!a.defaultState.empty() && !seen.count(a.defaultState))
                 reader.Fail(DataReader::Member(w, "default"), "no clip named " + a.defaultState);
+            if (const json* triggers = c->contains("triggers") ? reader.Array(*c, w, "triggers") : nullptr) {
+                for (size_t i = 0; i < triggers->size(); ++i) {
+                    const std::string tw = DataReader::Index(DataReader::Member(w, "triggers"), i);
+                    const json& t = (*triggers)[i];
+                    if (!t.is_string()) reader.Fail(tw, "expected a trigger name, found " + t.dump());
+                    else if (!seen.count(t.get<std::string>())) reader.Fail(tw, "no clip named " + t.get<std::string>());
+                    else a.triggers.push_back(t.get<std::string>());
+                }
+            }
         }
         node.animator = std::move(a);
     }
@@ -483,6 +492,10 @@ GameObject* BuildNode(const UiLayoutNode& n, Transform* parent, const UiHandlers
         if (n.animator->defaultState.empty()) layer.AddState("Idle");
         for (const auto& clip : n.animator->clips) layer.AddState(clip->name(), clip);
         layer.defaultState = n.animator->defaultState.empty() ? "Idle" : n.animator->defaultState;
+        for (const std::string& trigger : n.animator->triggers) {
+            controller->AddParameter(trigger, AnimatorControllerParameterType::Trigger);
+            layer.AddAnyStateTransition(trigger).AddCondition(AnimatorConditionMode::If, trigger);
+        }
         auto* animator = go->AddComponent<Animator>();
         animator->updateMode = n.animator->unscaledTime ? AnimatorUpdateMode::UnscaledTime : AnimatorUpdateMode::Normal;
         animator->SetController(controller);

@@ -164,6 +164,8 @@ struct UiLayoutNode {
         std::vector<std::shared_ptr<const AnimationClip>> clips;  // "Show", "Hide" and any others, by name
         std::string defaultState;  // empty: an idle state that changes nothing
         bool unscaledTime = true;
+        // Trigger parameters, each playing the clip of its own name from any state.
+        std::vector<std::string> triggers;
     };
 
     std::string name;
@@ -203,6 +205,8 @@ struct UiLayoutNode {
 // Text: "key" (begins with "_") is translated, "text" is shown as it is, neither: the code fills it.
 // Input field: "inputField": { "text": "Text", "placeholder": "Placeholder", "characterLimit": 16 }
 // naming two children. Canvas group: "alpha", "interactable", "blocksRaycasts", "ignoreParentGroups".
+// Animator: "triggers": ["NextWorld"] adds trigger parameters, each playing the
+// clip of its name from any state when set.
 // Every object is active unless "active": false.
 class UiLayout {
 public:
