@@ -3,6 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/platform/Localization.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TextMesh.h"
 #include "game/levels/LevelManager.h"
@@ -11,11 +13,16 @@
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
 #include "game/match/PlayerLauncher.h"
-#include "game/services/LocalizationController.h"
 
 namespace Korvane::Zintaro {
 
 namespace {
+
+constexpr const char* ROW_PATHS[3] = {"Progress/User", "Progress/BotA", "Progress/BotB"};
+constexpr int MARKER_COUNT = 8;  // marker places a row of the layout holds
+constexpr int BONUS_BALL_COUNT = 9;
+
+std::string SlotPath(int row, int slot) { return std::string(ROW_PATHS[row]) + "/Track/Slot" + std::to_string(slot); }
 
 int PathLength() {
     const LevelManager* levels = LevelManager::Instance();
@@ -34,6 +41,121 @@ PlayerController* HumanCompetitor() {
 }
 
 }  // namespace
+
+engine::UiLayoutContract UiPanelInGame::Contract() {
+    using engine::UiFieldKind;
+    engine::UiLayoutContract c;
+    c.resource = "ui/InGame";
+    c.handlers = {"OnButtonCancel"};
+    c.fields = {{"", UiFieldKind::CanvasGroup},
+                {"Progress", UiFieldKind::Object},
+                {"Levels/CurrentLevel/Label", UiFieldKind::Text},
+                {"Levels/NextLevel/Label", UiFieldKind::Text},
+                {"Stage", UiFieldKind::Animator},
+                {"Stage/Label", UiFieldKind::Text},
+                {"PraiseHolder", UiFieldKind::Object},
+                {"PraiseHolder/Praise", UiFieldKind::Animator},
+                {"PraiseHolder/Praise", UiFieldKind::Text},
+                {"BonusGems/Amount", UiFieldKind::Text},
+                {"Cancel", UiFieldKind::Button}};
+    for (int row = 0; row < 3; ++row) {
+        if (row != 0) c.fields.push_back({std::string(ROW_PATHS[row]) + "/Name", UiFieldKind::Text});
+        for (int i = 0; i < MARKER_COUNT; ++i) {
+            c.fields.push_back({SlotPath(row, i), UiFieldKind::Object});
+            c.fields.push_back({SlotPath(row, i) + "/Marker", UiFieldKind::Image});
+        }
+    }
+    for (int i = 0; i < BONUS_BALL_COUNT; ++i) c.fields.push_back({"BonusBalls/Ball" + std::to_string(i), UiFieldKind::Image});
+    return c;
+}
+
+bool UiPanelInGame::LoadPraiseTexts(const engine::Localization* texts, std::vector<std::string>& keys,
+                                    std::vector<std::string>& errors) {
+    const std::string file = engine::Resources::FilePath(PRAISE_TEXTS).value_or(PRAISE_TEXTS);
+    const nlohmann::json* j = engine::Resources::LoadJson(PRAISE_TEXTS);
+    if (!j) {
+        errors.push_back(file + ": the praise texts can't be read");
+        return false;
+    }
+    engine::DataReader reader(file);
+    if (const nlohmann::json* list = reader.Array(*j, "", "labelTexts", 1)) {
+        for (size_t i = 0; i < list->size(); ++i) {
+            const std::string where = engine::DataReader::Index("labelTexts", i);
+            const auto& key = (*list)[i];
+            if (!key.is_string() || key.get_ref<const std::string&>().empty() || key.get_ref<const std::string&>()[0] != '_') {
+                reader.Fail(where, "expected a text key beginning with '_', found " + key.dump());
+                continue;
+            }
+            if (texts)
+                for (const auto& language : texts->Languages())
+                    if (!texts->HasText(language.code, key.get<std::string>()))
+                        reader.Fail(where, "the text key '" + key.get<std::string>() + "' is missing in the language file " +
+                                               language.code + ".json");
+            keys.push_back(key.get<std::string>());
+        }
+    }
+    errors.insert(errors.end(), reader.errors().begin(), reader.errors().end());
+    return reader.ok();
+}
+
+UiPanelInGame* UiPanelInGame::Create(engine::Transform* parent, const engine::Localization* texts) {
+    std::vector<std::string> errors;
+    auto layout = engine::UiLayout::Load(Contract(), texts, errors);
+    std::vector<std::string> praise;
+    const bool praiseOk = LoadPraiseTexts(texts, praise, errors);
+    for (const auto& e : errors) engine::Log::Error("{}", e);
+    if (!layout || !praiseOk) return nullptr;
+
+    auto self = std::make_shared<engine::Ref<UiPanelInGame>>();
+    engine::UiHandlers handlers;
+    handlers.On("OnButtonCancel", [self] {
+        if (*self) (*self)->OnButtonCancel();
+    });
+    engine::GameObject* root = layout->Build(parent, handlers);
+    UiPanelInGame* panel = root->AddComponent<UiPanelInGame>();
+    self->Reset(panel);
+    panel->labelTexts = std::move(praise);
+    panel->FindFields(root);
+    return panel;
+}
+
+void UiPanelInGame::FindFields(engine::GameObject* root) {
+    using engine::UiLayout;
+    progressContainer = UiLayout::FindObject(root, "Progress");
+    for (int row = 0; row < 3; ++row) {
+        auto& markers = Row(static_cast<PlayerType>(row));
+        markers.clear();
+        progressSlots[static_cast<size_t>(row)].clear();
+        for (int i = 0; i < MARKER_COUNT; ++i) {
+            progressSlots[static_cast<size_t>(row)].emplace_back(UiLayout::FindObject(root, SlotPath(row, i)));
+            markers.emplace_back(UiLayout::Get<engine::Image>(root, SlotPath(row, i) + "/Marker"));
+        }
+        if (row != 0) rowNames[static_cast<size_t>(row)] = UiLayout::Get<engine::Text>(root, std::string(ROW_PATHS[row]) + "/Name");
+    }
+    OnGameCanceled();  // every marker starts off
+    currentLevelLabel = UiLayout::Get<engine::Text>(root, "Levels/CurrentLevel/Label");
+    nextLevelLabel = UiLayout::Get<engine::Text>(root, "Levels/NextLevel/Label");
+    inGameNotiffication = UiLayout::Get<engine::Animator>(root, "Stage");
+    inGameNotifficationLabel = UiLayout::Get<engine::Text>(root, "Stage/Label");
+    engine::GameObject* holder = UiLayout::FindObject(root, "PraiseHolder");
+    uiLabelContainer = holder ? dynamic_cast<engine::RectTransform*>(holder->transform()) : nullptr;
+    uiLabelAnimator = UiLayout::Get<engine::Animator>(root, "PraiseHolder/Praise");
+    uiFeeddbackLabel = UiLayout::Get<engine::Text>(root, "PraiseHolder/Praise");
+    canvasRect = dynamic_cast<engine::RectTransform*>(root->transform());
+
+    engine::GameObject* ballsGo = UiLayout::FindObject(root, "BonusBalls");
+    engine::GameObject* gemsGo = UiLayout::FindObject(root, "BonusGems");
+    UiBonusBallsContainer* balls = ballsGo ? ballsGo->AddComponent<UiBonusBallsContainer>() : nullptr;
+    UiBonusGemsContainer* gems = gemsGo ? gemsGo->AddComponent<UiBonusGemsContainer>() : nullptr;
+    if (balls) {
+        std::vector<engine::Image*> images;
+        for (int i = 0; i < BONUS_BALL_COUNT; ++i)
+            images.push_back(UiLayout::Get<engine::Image>(root, "BonusBalls/Ball" + std::to_string(i)));
+        balls->SetBalls(images);
+    }
+    if (gems) gems->SetText(UiLayout::Get<engine::Text>(root, "BonusGems/Amount"));
+    SetBonusContainers(balls, gems);
+}
 
 void UiPanelInGame::Awake() {
     MView::Awake();
@@ -92,8 +214,18 @@ void UiPanelInGame::ShowRows(int slots) {
         if (slots > static_cast<int>(markers.size()))
             engine::Log::Error("UiPanelInGame: a path of {} slots but only {} progress markers in the {} row", slots,
                                markers.size(), PlayerTypeName(type));
-        for (size_t i = 0; i < progressSlots[row].size(); ++i)
-            if (progressSlots[row][i]) progressSlots[row][i]->SetActive(static_cast<int>(i) < slots);
+        // The places shown spread evenly over the row, so every race fills its row.
+        for (size_t i = 0; i < progressSlots[row].size(); ++i) {
+            engine::GameObject* place = progressSlots[row][i].get();
+            if (!place) continue;
+            const bool shown = static_cast<int>(i) < slots;
+            place->SetActive(shown);
+            auto* rect = dynamic_cast<engine::RectTransform*>(place->transform());
+            if (shown && rect) {
+                rect->anchorMin.x = rect->anchorMax.x = (static_cast<float>(i) + 0.5f) / static_cast<float>(slots);
+                rect->anchoredPosition.x = 0.0f;
+            }
+        }
     }
 
     // Each row is headed by its competitor's name; a bot's name over its head
@@ -101,10 +233,7 @@ void UiPanelInGame::ShowRows(int slots) {
     GameManager* game = GameManager::Instance();
     for (size_t row = 0; row < rowNames.size(); ++row) {
         const auto type = static_cast<PlayerType>(row);
-        if (type == PlayerType::User) {
-            if (rowNames[row]) rowNames[row]->text = LocalizationController::Translate(userRowNameKey);
-            continue;
-        }
+        if (type == PlayerType::User) continue;
         PlayerController* competitor = nullptr;
         if (game)
             for (const auto& p : game->players)
@@ -187,7 +316,7 @@ void UiPanelInGame::ShowPraise() {
     }
     if (uiFeeddbackLabel && !labelTexts.empty()) {
         const int pick = engine::Random::Range(0, static_cast<int>(labelTexts.size()));
-        uiFeeddbackLabel->text = LocalizationController::Translate(labelTexts[static_cast<size_t>(pick)]);
+        uiFeeddbackLabel->text = engine::LocalizedText::Translate(labelTexts[static_cast<size_t>(pick)]);
     }
     if (uiLabelAnimator) uiLabelAnimator->Play(SHOW_STATE, 0, 0.0f);
 }

@@ -8,12 +8,17 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiLayout.h"
 #include "game/match/PlayerType.h"
 #include "game/match/ThrowResult.h"
 #include "game/ui/framework/MView.h"
 #include "game/ui/framework/UiPanelType.h"
 #include "game/ui/screens/UiBonusBallsContainer.h"
 #include "game/ui/screens/UiBonusGemsContainer.h"
+
+namespace engine {
+class Localization;
+}
 
 namespace Korvane::Zintaro {
 
@@ -40,10 +45,10 @@ public:
     // The places of the markers in each row (by PlayerType): only the first n,
     // for a path of n slots, are shown, so a row is as long as the race.
     std::array<std::vector<engine::Ref<engine::GameObject>>, 3> progressSlots;
-    // The competitor's name at the head of each row (by PlayerType); a bot's
-    // name over its head takes the colour of its row's markers.
+    // The bots' names at the head of their rows (by PlayerType; the player's
+    // row is labelled by the layout). A bot's name over its head takes the
+    // colour of its row's markers.
     std::array<engine::Ref<engine::Text>, 3> rowNames;
-    std::string userRowNameKey = "_YOU";
 
     engine::Ref<engine::Transform> boardPosition;
     engine::Ref<engine::RectTransform> uiLabelContainer;
@@ -58,6 +63,19 @@ public:
     engine::Ref<engine::RectTransform> canvasRect;
 
     UiPanelType Type() const override { return UiPanelType::InGame; }
+
+    // The layout file (ui/InGame), the handlers it may bind and the objects this panel finds in it.
+    static engine::UiLayoutContract Contract();
+    // Where the praise texts' keys are listed (ui/InGamePraise: {"labelTexts": ["_PRAISE_NICE", ...]}).
+    static constexpr const char* PRAISE_TEXTS = "ui/InGamePraise";
+    // Builds the panel from its layout under `parent` (the canvas) and finds its
+    // fields; none, with the faults logged naming the file and the object, when
+    // the layout or the praise texts are faulty. `texts` checks every key in every language.
+    static UiPanelInGame* Create(engine::Transform* parent, const engine::Localization* texts);
+    // Reads the praise texts' keys; false (faults in `errors`) when the file is
+    // missing or faulty or a key is missing in a language of `texts`.
+    static bool LoadPraiseTexts(const engine::Localization* texts, std::vector<std::string>& keys,
+                                std::vector<std::string>& errors);
 
     void Awake() override;
     void OnDestroy() override;
@@ -84,6 +102,7 @@ public:
     std::vector<engine::Ref<engine::Image>>& Row(PlayerType type);
 
 private:
+    void FindFields(engine::GameObject* root);
     void LightMarker(PlayerType type, int index);
     void ShowRows(int slots);
     void ShowPraise();

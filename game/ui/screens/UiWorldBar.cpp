@@ -7,6 +7,43 @@
 
 namespace Korvane::Zintaro {
 
+namespace {
+std::string SeparatorPath(int a) { return "Bar/Progress/Separator" + std::to_string(a); }
+}  // namespace
+
+engine::UiLayoutContract UiWorldBar::Contract() {
+    using engine::UiFieldKind;
+    engine::UiLayoutContract c;
+    c.resource = "ui/WorldBar";
+    c.fields = {{"", UiFieldKind::Animator}, {"Label", UiFieldKind::Text}, {"Bar/Fill", UiFieldKind::Image},
+                {"Bar/Progress", UiFieldKind::Object}};
+    for (int a = 0; a < SEPARATOR_COUNT; ++a)
+        for (const char* part : {"/Key", "/MysteryBox", "/Background"})
+            c.fields.push_back({SeparatorPath(a) + part, UiFieldKind::Image});
+    return c;
+}
+
+UiWorldBar* UiWorldBar::Create(engine::Transform* slot, const engine::Localization* texts) {
+    using engine::UiLayout;
+    auto layout = UiLayout::Load(Contract(), texts);
+    if (!layout) return nullptr;
+    engine::GameObject* root = layout->Build(slot, {});
+    // Separators first: the progress collects them when it wakes.
+    for (int a = 0; a < SEPARATOR_COUNT; ++a) {
+        engine::GameObject* go = UiLayout::FindObject(root, SeparatorPath(a));
+        if (!go) continue;
+        go->AddComponent<UiWorldBarSeparator>()->SetImages(UiLayout::Get<engine::Image>(go, "Key"),
+                                                           UiLayout::Get<engine::Image>(go, "MysteryBox"),
+                                                           UiLayout::Get<engine::Image>(go, "Background"));
+    }
+    engine::GameObject* progressGo = UiLayout::FindObject(root, "Bar/Progress");
+    UiWorldBarProgress* progress = progressGo ? progressGo->AddComponent<UiWorldBarProgress>() : nullptr;
+    UiWorldBar* bar = root->AddComponent<UiWorldBar>();
+    bar->SetParts(UiLayout::Get<engine::Text>(root, "Label"), UiLayout::Get<engine::Image>(root, "Bar/Fill"), progress,
+                  root->GetComponent<engine::Animator>());
+    return bar;
+}
+
 void UiWorldBar::Awake() { RegisterMessage("OnShowAnimationDone", [this] { OnShowAnimationDone(); }); }
 
 void UiWorldBar::SetParts(engine::Text* label, engine::Image* fill, UiWorldBarProgress* separators,

@@ -5,7 +5,12 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiLayout.h"
 #include "game/ui/screens/UiWorldBarProgress.h"
+
+namespace engine {
+class Localization;
+}
 
 namespace Korvane::Zintaro {
 
@@ -17,6 +22,14 @@ class UiWorldBar : public engine::Behaviour {
 public:
     static constexpr float COUNT_TIME = 0.25f;  // seconds of the count-up
     static constexpr const char* NEXT_WORLD_TRIGGER = "NextWorld";
+
+    static constexpr int SEPARATOR_COUNT = 4;  // a world has at most five stages
+
+    // The layout file (ui/WorldBar) and the objects the bar finds in it.
+    static engine::UiLayoutContract Contract();
+    // Builds the bar from its layout into `slot` (it fills the slot's rectangle);
+    // none, with the faults logged, when the layout is faulty.
+    static UiWorldBar* Create(engine::Transform* slot, const engine::Localization* texts);
 
     void Awake() override;
 
@@ -35,7 +48,7 @@ public:
     void OnCountingDone() { DoneCounting = true; }
 
     // The count-up has ended (false from ShowAndCountOnWinPanel until then).
-    bool DoneCounting = true;
+    bool DoneCounting = false;
 
     void SetParts(engine::Text* label, engine::Image* fill, UiWorldBarProgress* separators, engine::Animator* anim);
     engine::Text* ProgressLabel() const { return progressLabel.get(); }

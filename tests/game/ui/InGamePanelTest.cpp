@@ -5,8 +5,11 @@
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/TweenManager.h"
 #include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/platform/Localization.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Selectable.h"
 #include "game/match/GameConfig.h"
 #include "game/match/MatchFixture.h"
 #include "game/match/PlayerLauncher.h"
@@ -19,8 +22,6 @@ using R = ThrowResult;
 
 namespace {
 
-constexpr int MARKERS = 8;
-
 // The in-game panel over the real match objects (a code-built world and fake launchers).
 class InGamePanel : public MatchFixture {
 protected:
@@ -28,44 +29,24 @@ protected:
         MatchFixture::SetUp();
         runtime.AddSystem(&animation);
         runtime.AddSystem(&tweens);
+        Resources::SetRoot(ZINTARO_TEST_DATA_DIR);
+        ASSERT_TRUE(texts.Load(std::filesystem::path(ZINTARO_TEST_DATA_DIR) / "localization"));
+        texts.SetCurrentLanguage("en");
+        LocalizedText::SetTranslator([this](std::string_view key) { return texts.GetText(key); });
+    }
+    void TearDown() override {
+        LocalizedText::SetTranslator(nullptr);
+        MatchFixture::TearDown();
     }
 
+    // The panel as the game builds it: from data/ui/InGame.json, with the game's texts.
     void BuildPanel() {
         engine::World::ConstructionScope scope(world);
         GameObject* root = GameObject::Create<RectTransform>("Canvas");
         root->AddComponent<Canvas>();
-        GameObject* go = GameObject::Create<RectTransform>("InGame", root->transform());
-        static_cast<RectTransform*>(go->transform())->Stretch();
-        go->AddComponent<CanvasGroup>();
-        panel = go->AddComponent<UiPanelInGame>();
+        panel = UiPanelInGame::Create(root->transform(), &texts);
+        ASSERT_NE(panel, nullptr);
         panel->fadeinTime = 0.0f;
-        panel->canvasRect = static_cast<RectTransform*>(go->transform());
-        GameObject* rows = GameObject::Create<RectTransform>("Rows", go->transform());
-        panel->progressContainer = rows;
-        for (int r = 0; r < 3; ++r) {
-            auto& row = panel->Row(static_cast<PlayerType>(r));
-            for (int i = 0; i < MARKERS; ++i) {
-                GameObject* slot = GameObject::Create<RectTransform>("Slot", rows->transform());
-                panel->progressSlots[static_cast<size_t>(r)].emplace_back(slot);
-                Image* marker = GameObject::Create<RectTransform>("Marker", slot->transform())->AddComponent<Image>();
-                marker->SetEnabled(false);
-                row.emplace_back(marker);
-            }
-        }
-        panel->inGameNotifficationLabel = GameObject::Create<RectTransform>("Stage", go->transform())->AddComponent<Text>();
-        panel->uiLabelContainer = static_cast<RectTransform*>(GameObject::Create<RectTransform>("Praise", go->transform())->transform());
-        panel->uiFeeddbackLabel = panel->uiLabelContainer->gameObject()->AddComponent<Text>();
-        panel->labelTexts = {"_A", "_B"};
-        panel->currentLevelLabel = GameObject::Create<RectTransform>("Current", go->transform())->AddComponent<Text>();
-        panel->nextLevelLabel = GameObject::Create<RectTransform>("Next", go->transform())->AddComponent<Text>();
-        auto* balls = GameObject::Create<RectTransform>("Balls", go->transform())->AddComponent<UiBonusBallsContainer>();
-        std::vector<Image*> images;
-        for (int i = 0; i < PlayerController::BONUS_BALLS; ++i)
-            images.push_back(GameObject::Create<RectTransform>("Ball", balls->transform())->AddComponent<Image>());
-        balls->SetBalls(images);
-        auto* gems = GameObject::Create<RectTransform>("Gems", go->transform())->AddComponent<UiBonusGemsContainer>();
-        gems->SetText(gems->gameObject()->AddComponent<Text>());
-        panel->SetBonusContainers(balls, gems);
     }
 
     void Start(std::vector<WorldPrefab> worlds) {
@@ -92,6 +73,7 @@ protected:
 
     AnimationSystem animation{world};
     TweenManager tweens;
+    Localization texts;
     UiPanelInGame* panel = nullptr;
 };
 
@@ -171,7 +153,7 @@ TEST_F(InGamePanel, TheCancelButtonTurnsEveryMarkerOffAndSetsUpANewMatch) {
     Round(R::Scored, R::Scored, R::Scored);
     Round(R::Scored, R::Missed, R::Scored);
     ASSERT_FALSE(Lit(PlayerType::BotB).empty());
-    panel->OnButtonCancel();
+    UiLayout::Get<Button>(panel->gameObject(), "Cancel")->Press();
     for (PlayerType t : {PlayerType::User, PlayerType::BotA, PlayerType::BotB}) {
         EXPECT_EQ(Lit(t), std::vector<int>{}) << PlayerTypeName(t);
         EXPECT_EQ(P(t).CurrentSlotIndex(), 0);
@@ -232,7 +214,9 @@ TEST_F(InGamePanel, ThePraiseLabelStandsWhereTheBoardIsSeenTiltedByItsSide) {
     EXPECT_NEAR(label->anchoredPosition.x, 0.0f, 0.5f);
     EXPECT_NEAR(label->anchoredPosition.y, 0.0f, 0.5f);
     EXPECT_TRUE(tilt() > -10.5f && tilt() < 9.5f) << tilt();
-    EXPECT_TRUE(panel->uiFeeddbackLabel->text == "_A" || panel->uiFeeddbackLabel->text == "_B");
+    std::set<std::string> praise;
+    for (const auto& key : panel->labelTexts) praise.insert(texts.GetText(key));
+    EXPECT_EQ(praise.count(panel->uiFeeddbackLabel->text), 1u) << panel->uiFeeddbackLabel->text;
 
     // Up and to the right: right of and above the centre, tilted by 0 to 44 degrees.
     board->transform()->SetPosition({3.0f, 2.0f, 10.0f});
@@ -240,4 +224,28 @@ TEST_F(InGamePanel, ThePraiseLabelStandsWhereTheBoardIsSeenTiltedByItsSide) {
     EXPECT_GT(label->anchoredPosition.x, 50.0f);
     EXPECT_GT(label->anchoredPosition.y, 50.0f);
     EXPECT_TRUE(tilt() > -0.5f && tilt() < 44.5f) << tilt();
+}
+
+TEST(InGameLayout, TheLayoutAndThePraiseTextsLoadWithEveryKeyInEveryLanguage) {
+    Resources::SetRoot(ZINTARO_TEST_DATA_DIR);
+    Localization texts;
+    ASSERT_TRUE(texts.Load(std::filesystem::path(ZINTARO_TEST_DATA_DIR) / "localization"));
+    ASSERT_EQ(texts.Languages().size(), 8u);
+    std::vector<std::string> errors, keys;
+    EXPECT_NE(UiLayout::Load(UiPanelInGame::Contract(), &texts, errors), nullptr);
+    EXPECT_TRUE(UiPanelInGame::LoadPraiseTexts(&texts, keys, errors));
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    EXPECT_GE(keys.size(), 3u);
+}
+
+TEST(InGameLayout, APraiseKeyMissingInALanguageNamesTheFileTheEntryAndTheLanguage) {
+    Resources::SetRoot(ZINTARO_TEST_DATA_DIR);
+    Localization texts;
+    texts.AddLanguage({"en", "English", true}, {});
+    std::vector<std::string> errors, keys;
+    EXPECT_FALSE(UiPanelInGame::LoadPraiseTexts(&texts, keys, errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("InGamePraise.json"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("labelTexts[0]"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("en.json"), std::string::npos) << errors[0];
 }

@@ -4,6 +4,7 @@
 
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/TweenManager.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/MemoryStore.h"
@@ -25,6 +26,7 @@ class WorldBar : public ::testing::Test {
 protected:
     void SetUp() override {
         Time::Reset();
+        Resources::SetRoot(ZINTARO_TEST_DATA_DIR);
         PlayerPrefs::Use(std::make_unique<MemoryStore>());
         runtime.AddSystem(&animation);
         runtime.AddSystem(&tweens);
@@ -34,24 +36,10 @@ protected:
 
         engine::World::ConstructionScope scope(world);
         levels = GameObject::Create("Levels")->AddComponent<LevelManager>();
-        GameObject* root = GameObject::Create<RectTransform>("WorldBar");
-        bar = root->AddComponent<UiWorldBar>();
-        auto* label = GameObject::Create<RectTransform>("Label", root->transform())->AddComponent<Text>();
-        auto* fill = GameObject::Create<RectTransform>("Fill", root->transform())->AddComponent<Image>();
-        fill->type = Image::Type::Filled;
-        GameObject* progressGo = GameObject::Create<RectTransform>("Progress", root->transform());
-        for (int i = 0; i < 4; ++i) {
-            GameObject* s = GameObject::Create<RectTransform>("Separator", progressGo->transform());
-            auto* sep = s->AddComponent<UiWorldBarSeparator>();
-            auto image = [&](const char* name) {
-                return GameObject::Create<RectTransform>(name, s->transform())->AddComponent<Image>();
-            };
-            Image* background = image("Background");
-            sep->SetImages(image("Key"), image("MysteryBox"), background);
-        }
-        auto* progress = progressGo->AddComponent<UiWorldBarProgress>();
-        bar->SetParts(label, fill, progress, nullptr);
-        root->SetActive(false);
+        GameObject* slot = GameObject::Create<RectTransform>("WorldBarSlot");
+        bar = UiWorldBar::Create(slot->transform(), nullptr);
+        ASSERT_NE(bar, nullptr);
+        bar->gameObject()->SetActive(false);
     }
     void TearDown() override {
         Vibrator::onPulse.Unsubscribe(this, &WorldBar::OnPulse);
@@ -151,25 +139,22 @@ TEST_F(WorldBar, AWinCountsUpOneStageWithSelectionTicksAndAMediumPulse) {
 }
 
 TEST_F(WorldBar, CompletingTheWorldTriggersNextWorldWithAHeavyPulse) {
-    auto controller = std::make_shared<AnimatorController>();
-    controller->AddParameter("NextWorld", AnimatorControllerParameterType::Trigger);
-    controller->AddLayer("Base").AddState("Idle", std::make_shared<AnimationClip>("Idle"));
-    ASSERT_TRUE(controller->Compile());
-    Animator* animator = nullptr;
-    {
-        engine::World::ConstructionScope scope(world);
-        animator = bar->gameObject()->AddComponent<Animator>();
-        animator->SetController(controller);
-    }
-    bar->SetParts(bar->ProgressLabel(), bar->Bar(), bar->Progress(), animator);
     levels->CurrentGlobalLevelId = 4;
     bar->ShowAndCountOnWinPanel(3, 3);
     EXPECT_EQ(bar->ProgressLabel()->text, "2/3");
-    bar->OnShowAnimationDone();
-    Frames(20);
+    Frames(40);  // the appearance animation ends and calls OnShowAnimationDone; the count-up follows
     EXPECT_TRUE(bar->DoneCounting);
     EXPECT_FLOAT_EQ(bar->Bar()->fillAmount, 1.0f);
-    EXPECT_TRUE(animator->GetBool("NextWorld"));
+    Animator* animator = bar->GetComponent<Animator>();
+    ASSERT_NE(animator, nullptr);
+    Frames(1);
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "NextWorld");
     ASSERT_FALSE(pulses.empty());
     EXPECT_EQ(pulses.back(), 25);
+}
+
+TEST_F(WorldBar, TheWorldBarLayoutLoadsWithTheObjectsTheBarFinds) {
+    std::vector<std::string> errors;
+    EXPECT_NE(UiLayout::Load(UiWorldBar::Contract(), nullptr, errors), nullptr);
+    EXPECT_EQ(errors, std::vector<std::string>{});
 }
