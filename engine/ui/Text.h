@@ -46,6 +46,10 @@ public:
     bool bestFit = false;
     float resizeTextMinSize = 10.0f;
     float resizeTextMaxSize = 48.0f;
+    // A rim of this colour around the glyphs (none while transparent), `outlineWidth`
+    // reference units wide, so a text stays legible over the 3D scene.
+    Color outlineColor{0.0f, 0.0f, 0.0f, 0.0f};
+    float outlineWidth = 3.0f;
 
     Text() { raycastTarget = false; }
     void Draw(UiDrawList& list, float alpha) override;

@@ -165,7 +165,7 @@ UiLayoutNode::ImageSpec ReadImage(const json& j, const std::string& where, DataR
 }
 
 UiLayoutNode::TextSpec ReadText(const json& j, const std::string& where, DataReader& reader) {
-    CheckMembers(j, where, {"key", "text", "size", "minSize", "color", "align", "fit", "raycast"}, reader);
+    CheckMembers(j, where, {"key", "text", "size", "minSize", "color", "align", "fit", "raycast", "outline"}, reader);
     UiLayoutNode::TextSpec s;
     s.key = reader.OptString(j, where, "key", "");
     if (!s.key.empty() && s.key[0] != '_')
@@ -186,6 +186,12 @@ UiLayoutNode::TextSpec ReadText(const json& j, const std::string& where, DataRea
     else if (fit == "none") s.wrap = false, s.shrink = false;
     else reader.Fail(DataReader::Member(where, "fit"), "expected shrink, wrap, both or none, found " + fit);
     s.raycastTarget = reader.OptBool(j, where, "raycast", false);
+    if (const json* outline = Component(j, where, "outline", reader)) {
+        const std::string ow = DataReader::Member(where, "outline");
+        CheckMembers(*outline, ow, {"color", "width"}, reader);
+        s.outlineColor = outline->contains("color") ? reader.ColorHex(*outline, ow, "color") : Color(0.0f, 0.0f, 0.0f, 0.6f);
+        s.outlineWidth = reader.OptFloat(*outline, ow, "width", s.outlineWidth);
+    }
     return s;
 }
 
@@ -453,6 +459,8 @@ GameObject* BuildNode(const UiLayoutNode& n, Transform* parent, const UiHandlers
         t->resizeTextMaxSize = s.size;
         t->resizeTextMinSize = s.minSize > 0.0f ? s.minSize : s.size * 0.4f;
         t->raycastTarget = s.raycastTarget;
+        t->outlineColor = s.outlineColor;
+        t->outlineWidth = s.outlineWidth;
         if (!s.key.empty()) go->AddComponent<LocalizedText>()->SetKey(s.key);
     }
     for (const auto& c : n.children) BuildNode(c, go->transform(), handlers);

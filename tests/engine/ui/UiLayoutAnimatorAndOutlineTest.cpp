@@ -2,6 +2,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/World.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
 
 using namespace engine;
@@ -45,4 +46,31 @@ TEST(UiLayoutTriggers, ATriggerWithoutItsClipIsAFaultNamingTheObject) {
     EXPECT_NE(reader.errors()[0].find("(Bar).animator.triggers[0]"), std::string::npos) << reader.errors()[0];
     EXPECT_NE(reader.errors()[0].find("no clip named NextWorld"), std::string::npos);
     EXPECT_NE(reader.errors()[1].find("expected a trigger name"), std::string::npos) << reader.errors()[1];
+}
+
+TEST(UiLayoutOutline, ATextsOutlineReachesTheBuiltTextAndAnUnknownMemberIsAFault) {
+    DataReader reader("Hud.json");
+    const UiLayout layout = Read(R"({ "root": { "name": "Hud", "children": [
+        { "name": "Rimmed", "text": { "text": "9", "outline": { "color": "#102030CC", "width": 5 } } },
+        { "name": "Plain", "text": { "text": "9" } } ] } })",
+                                 reader);
+    ASSERT_TRUE(reader.ok()) << reader.errors().front();
+    World world;
+    GameObject* root = nullptr;
+    {
+        World::ConstructionScope scope(world);
+        root = layout.Build(nullptr, {});
+    }
+    const Text* rimmed = UiLayout::Get<Text>(root, "Rimmed");
+    ASSERT_NE(rimmed, nullptr);
+    EXPECT_NEAR(rimmed->outlineColor.b, 0x30 / 255.0f, 1e-3);
+    EXPECT_NEAR(rimmed->outlineColor.a, 0xCC / 255.0f, 1e-3);
+    EXPECT_FLOAT_EQ(rimmed->outlineWidth, 5.0f);
+    EXPECT_EQ(UiLayout::Get<Text>(root, "Plain")->outlineColor.a, 0.0f) << "no outline unless asked for";
+    world.Clear();
+
+    DataReader bad("Hud.json");
+    Read(R"({ "root": { "name": "Hud", "text": { "outline": { "colour": "#000000" } } } })", bad);
+    ASSERT_EQ(bad.errors().size(), 1u);
+    EXPECT_NE(bad.errors()[0].find("outline.colour"), std::string::npos) << bad.errors()[0];
 }
