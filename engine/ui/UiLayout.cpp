@@ -414,7 +414,7 @@ std::shared_ptr<const UiLayout> UiLayout::Load(const UiLayoutContract& contract,
 
 namespace {
 
-GameObject* BuildNode(const UiLayoutNode& n, Transform* parent, const UiHandlers& handlers) {
+GameObject* BuildNode(const UiLayoutNode& n, Transform* parent) {
     GameObject* go = GameObject::Create<RectTransform>(n.name, parent);
     auto* rt = static_cast<RectTransform*>(go->transform());
     rt->anchorMin = n.anchorMin;
@@ -434,7 +434,7 @@ GameObject* BuildNode(const UiLayoutNode& n, Transform* parent, const UiHandlers
     if (n.image) {
         auto* img = go->AddComponent<Image>();
         const auto& s = *n.image;
-        if (!s.icon.empty()) img->sprite = VectorArt::Default().GetSprite(s.icon, 256);
+        if (!s.icon.empty()) img->sprite = VectorArt::Default().GetSprite(s.icon, 128);
         img->color = s.color;
         img->cornerRadius = s.cornerRadius;
         img->preserveAspect = s.preserveAspect;
@@ -463,7 +463,7 @@ GameObject* BuildNode(const UiLayoutNode& n, Transform* parent, const UiHandlers
         t->outlineWidth = s.outlineWidth;
         if (!s.key.empty()) go->AddComponent<LocalizedText>()->SetKey(s.key);
     }
-    for (const auto& c : n.children) BuildNode(c, go->transform(), handlers);
+    for (const auto& c : n.children) BuildNode(c, go->transform());
 
     if (n.button) {
         auto* b = go->AddComponent<Button>();
@@ -474,14 +474,7 @@ GameObject* BuildNode(const UiLayoutNode& n, Transform* parent, const UiHandlers
             auto* binding = go->AddComponent<UiButtonBinding>();
             binding->handler = n.button->onClick;
             binding->argument = n.button->argument;
-            if (const UiHandlers::Handler* h = handlers.Find(n.button->onClick)) {
-                UiHandlers::Handler call = *h;
-                const std::string argument = n.button->argument;
-                b->onClick.Subscribe(binding, &UiButtonBinding::Invoke);
-                binding->call = [call, argument] { call(argument); };
-            } else {
-                Log::Error("UiLayout: {}: no handler '{}' to bind the button to", n.path, n.button->onClick);
-            }
+            b->onClick.Subscribe(binding, &UiButtonBinding::Invoke);
         }
     }
     if (n.inputField) {
@@ -514,8 +507,32 @@ GameObject* BuildNode(const UiLayoutNode& n, Transform* parent, const UiHandlers
 
 }  // namespace
 
+GameObject* UiLayout::Build(Transform* parent) const { return BuildNode(root_, parent); }
+
+GameObject* UiLayout::BuildObject(const UiLayoutNode& node, Transform* parent) { return BuildNode(node, parent); }
+
 GameObject* UiLayout::Build(Transform* parent, const UiHandlers& handlers) const {
-    return BuildNode(root_, parent, handlers);
+    GameObject* root = Build(parent);
+    Bind(root, handlers);
+    return root;
+}
+
+bool UiLayout::Bind(GameObject* root, const UiHandlers& handlers) {
+    if (!root) return false;
+    bool all = true;
+    std::vector<UiButtonBinding*> bindings = root->GetComponentsInChildren<UiButtonBinding>(true);
+    for (UiButtonBinding* binding : bindings) {
+        const UiHandlers::Handler* h = handlers.Find(binding->handler);
+        if (!h) {
+            Log::Error("UiLayout: {}: no handler '{}' to bind the button to", binding->transform()->Path(),
+                       binding->handler);
+            all = false;
+            continue;
+        }
+        UiHandlers::Handler call = *h;
+        binding->call = [call, argument = binding->argument] { call(argument); };
+    }
+    return all;
 }
 
 std::vector<std::string> UiLayout::TextKeys() const {

@@ -227,9 +227,17 @@ public:
     static std::shared_ptr<const UiLayout> Load(const UiLayoutContract& contract, const Localization* texts,
                                                 std::vector<std::string>& errors);
 
-    // Makes the objects under `parent` and binds the buttons to the handlers
-    // (a handler missing from `handlers` leaves its button unbound and logs it).
+    // Makes the objects under `parent`; its buttons call the handlers they name
+    // once Bind has given them. Returns the root.
+    GameObject* Build(Transform* parent) const;
+    // One object of the layout (a template the code repeats) and its children, under `parent`.
+    static GameObject* BuildObject(const UiLayoutNode& node, Transform* parent);
+    // Builds and binds at once.
     GameObject* Build(Transform* parent, const UiHandlers& handlers) const;
+    // Connects every button bound by name under `root` (the root included) to
+    // its handler; a handler missing from `handlers` leaves its button doing
+    // nothing and is logged. False when one was missing.
+    static bool Bind(GameObject* root, const UiHandlers& handlers);
 
     const UiLayoutNode& root() const { return root_; }
     // Every localisation key the layout uses.
