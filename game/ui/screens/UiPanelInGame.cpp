@@ -13,6 +13,7 @@
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
 #include "game/match/PlayerLauncher.h"
+#include "game/ui/screens/ScreenLayout.h"
 
 namespace Korvane::Zintaro {
 
@@ -46,7 +47,7 @@ engine::UiLayoutContract UiPanelInGame::Contract() {
     using engine::UiFieldKind;
     engine::UiLayoutContract c;
     c.resource = "ui/InGame";
-    c.handlers = {"OnButtonCancel"};
+    c.handlers = Handlers().names();
     c.fields = {{"", UiFieldKind::CanvasGroup},
                 {"Progress", UiFieldKind::Object},
                 {"Levels/CurrentLevel/Label", UiFieldKind::Text},
@@ -98,25 +99,17 @@ bool UiPanelInGame::LoadPraiseTexts(const engine::Localization* texts, std::vect
     return reader.ok();
 }
 
-UiPanelInGame* UiPanelInGame::Create(engine::Transform* parent, const engine::Localization* texts) {
-    std::vector<std::string> errors;
-    auto layout = engine::UiLayout::Load(Contract(), texts, errors);
-    std::vector<std::string> praise;
-    const bool praiseOk = LoadPraiseTexts(texts, praise, errors);
-    for (const auto& e : errors) engine::Log::Error("{}", e);
-    if (!layout || !praiseOk) return nullptr;
+const engine::UiHandlerTable<UiPanelInGame>& UiPanelInGame::Handlers() {
+    static const auto table = engine::UiHandlerTable<UiPanelInGame>().On("OnButtonCancel", &UiPanelInGame::OnButtonCancel);
+    return table;
+}
 
-    auto self = std::make_shared<engine::Ref<UiPanelInGame>>();
-    engine::UiHandlers handlers;
-    handlers.On("OnButtonCancel", [self] {
-        if (*self) (*self)->OnButtonCancel();
-    });
-    engine::GameObject* root = layout->Build(parent, handlers);
-    UiPanelInGame* panel = root->AddComponent<UiPanelInGame>();
-    self->Reset(panel);
-    panel->labelTexts = std::move(praise);
-    panel->FindFields(root);
-    return panel;
+void UiPanelInGame::OnLayoutBuilt(const engine::UiLayout&) {
+    FindFields(gameObject());
+    std::vector<std::string> errors;
+    labelTexts.clear();
+    LoadPraiseTexts(&ScreenLayout::Texts(), labelTexts, errors);
+    for (const auto& e : errors) engine::Log::Error("{}", e);
 }
 
 void UiPanelInGame::FindFields(engine::GameObject* root) {

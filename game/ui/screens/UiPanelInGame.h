@@ -66,12 +66,12 @@ public:
 
     // The layout file (ui/InGame), the handlers it may bind and the objects this panel finds in it.
     static engine::UiLayoutContract Contract();
+    static const engine::UiHandlerTable<UiPanelInGame>& Handlers();
+    // Finds the fields in the built layout and reads the praise texts (a fault
+    // there is logged, naming the file and the entry, and the label stays empty).
+    void OnLayoutBuilt(const engine::UiLayout& layout);
     // Where the praise texts' keys are listed (ui/InGamePraise: {"labelTexts": ["_PRAISE_NICE", ...]}).
     static constexpr const char* PRAISE_TEXTS = "ui/InGamePraise";
-    // Builds the panel from its layout under `parent` (the canvas) and finds its
-    // fields; none, with the faults logged naming the file and the object, when
-    // the layout or the praise texts are faulty. `texts` checks every key in every language.
-    static UiPanelInGame* Create(engine::Transform* parent, const engine::Localization* texts);
     // Reads the praise texts' keys; false (faults in `errors`) when the file is
     // missing or faulty or a key is missing in a language of `texts`.
     static bool LoadPraiseTexts(const engine::Localization* texts, std::vector<std::string>& keys,

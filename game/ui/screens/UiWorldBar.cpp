@@ -3,7 +3,9 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "game/services/CrossPlatformVibration.h"
+#include "game/ui/screens/ScreenLayout.h"
 
 namespace Korvane::Zintaro {
 
@@ -23,11 +25,13 @@ engine::UiLayoutContract UiWorldBar::Contract() {
     return c;
 }
 
-UiWorldBar* UiWorldBar::Create(engine::Transform* slot, const engine::Localization* texts) {
+UiWorldBar* UiWorldBar::Create(engine::Transform* slot) {
     using engine::UiLayout;
-    auto layout = UiLayout::Load(Contract(), texts);
+    std::vector<std::string> errors;
+    auto layout = ScreenLayout::Load(Contract(), errors);
+    for (const auto& e : errors) engine::Log::Error("{}", e);
     if (!layout) return nullptr;
-    engine::GameObject* root = layout->Build(slot, {});
+    engine::GameObject* root = layout->Build(slot);
     // Separators first: the progress collects them when it wakes.
     for (int a = 0; a < SEPARATOR_COUNT; ++a) {
         engine::GameObject* go = UiLayout::FindObject(root, SeparatorPath(a));

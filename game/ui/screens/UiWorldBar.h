@@ -8,10 +8,6 @@
 #include "engine/ui/UiLayout.h"
 #include "game/ui/screens/UiWorldBarProgress.h"
 
-namespace engine {
-class Localization;
-}
-
 namespace Korvane::Zintaro {
 
 // How far the player has come through the stages of the current world: a fill
@@ -29,7 +25,7 @@ public:
     static engine::UiLayoutContract Contract();
     // Builds the bar from its layout into `slot` (it fills the slot's rectangle);
     // none, with the faults logged, when the layout is faulty.
-    static UiWorldBar* Create(engine::Transform* slot, const engine::Localization* texts);
+    static UiWorldBar* Create(engine::Transform* slot);
 
     void Awake() override;
 

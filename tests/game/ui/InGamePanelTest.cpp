@@ -13,6 +13,7 @@
 #include "game/match/GameConfig.h"
 #include "game/match/MatchFixture.h"
 #include "game/match/PlayerLauncher.h"
+#include "game/ui/screens/ScreenLayout.h"
 #include "game/ui/screens/UiPanelInGame.h"
 
 using namespace engine;
@@ -44,7 +45,7 @@ protected:
         engine::World::ConstructionScope scope(world);
         GameObject* root = GameObject::Create<RectTransform>("Canvas");
         root->AddComponent<Canvas>();
-        panel = UiPanelInGame::Create(root->transform(), &texts);
+        panel = ScreenLayout::Build<UiPanelInGame>(root->transform());
         ASSERT_NE(panel, nullptr);
         panel->fadeinTime = 0.0f;
     }

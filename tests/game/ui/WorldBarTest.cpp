@@ -37,7 +37,7 @@ protected:
         engine::World::ConstructionScope scope(world);
         levels = GameObject::Create("Levels")->AddComponent<LevelManager>();
         GameObject* slot = GameObject::Create<RectTransform>("WorldBarSlot");
-        bar = UiWorldBar::Create(slot->transform(), nullptr);
+        bar = UiWorldBar::Create(slot->transform());
         ASSERT_NE(bar, nullptr);
         bar->gameObject()->SetActive(false);
     }
