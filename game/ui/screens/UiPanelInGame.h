@@ -70,8 +70,8 @@ public:
     // Finds the fields in the built layout and reads the praise texts (a fault
     // there is logged, naming the file and the entry, and the label stays empty).
     void OnLayoutBuilt(const engine::UiLayout& layout);
-    // Where the praise texts' keys are listed (ui/InGamePraise: {"labelTexts": ["_PRAISE_NICE", ...]}).
-    static constexpr const char* PRAISE_TEXTS = "ui/InGamePraise";
+    // Where the praise texts' keys are listed (ui/texts/InGamePraise: {"labelTexts": ["_PRAISE_NICE", ...]}).
+    static constexpr const char* PRAISE_TEXTS = "ui/texts/InGamePraise";
     // Reads the praise texts' keys; false (faults in `errors`) when the file is
     // missing or faulty or a key is missing in a language of `texts`.
     static bool LoadPraiseTexts(const engine::Localization* texts, std::vector<std::string>& keys,
