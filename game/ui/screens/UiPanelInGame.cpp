@@ -19,11 +19,12 @@ namespace Korvane::Zintaro {
 
 namespace {
 
+// The rows by PlayerType. Every child of a row's track is a marker's place
+// holding its "Marker" image, in order; the layout decides how many there are.
 constexpr const char* ROW_PATHS[3] = {"Progress/User", "Progress/BotA", "Progress/BotB"};
-constexpr int MARKER_COUNT = 8;  // marker places a row of the layout holds
-constexpr int BONUS_BALL_COUNT = 9;
 
-std::string SlotPath(int row, int slot) { return std::string(ROW_PATHS[row]) + "/Track/Slot" + std::to_string(slot); }
+std::string TrackPath(int row) { return std::string(ROW_PATHS[row]) + "/Track"; }
+std::string BallPath(int i) { return "BonusBalls/Ball" + std::to_string(i); }
 
 int PathLength() {
     const LevelManager* levels = LevelManager::Instance();
@@ -61,12 +62,9 @@ engine::UiLayoutContract UiPanelInGame::Contract() {
                 {"Cancel", UiFieldKind::Button}};
     for (int row = 0; row < 3; ++row) {
         if (row != 0) c.fields.push_back({std::string(ROW_PATHS[row]) + "/Name", UiFieldKind::Text});
-        for (int i = 0; i < MARKER_COUNT; ++i) {
-            c.fields.push_back({SlotPath(row, i), UiFieldKind::Object});
-            c.fields.push_back({SlotPath(row, i) + "/Marker", UiFieldKind::Image});
-        }
+        c.fields.push_back({TrackPath(row) + "/Slot0/Marker", UiFieldKind::Image});
     }
-    for (int i = 0; i < BONUS_BALL_COUNT; ++i) c.fields.push_back({"BonusBalls/Ball" + std::to_string(i), UiFieldKind::Image});
+    for (int i = 0; i < PlayerController::BONUS_BALLS; ++i) c.fields.push_back({BallPath(i), UiFieldKind::Image});
     return c;
 }
 
@@ -119,9 +117,11 @@ void UiPanelInGame::FindFields(engine::GameObject* root) {
         auto& markers = Row(static_cast<PlayerType>(row));
         markers.clear();
         progressSlots[static_cast<size_t>(row)].clear();
-        for (int i = 0; i < MARKER_COUNT; ++i) {
-            progressSlots[static_cast<size_t>(row)].emplace_back(UiLayout::FindObject(root, SlotPath(row, i)));
-            markers.emplace_back(UiLayout::Get<engine::Image>(root, SlotPath(row, i) + "/Marker"));
+        if (engine::GameObject* track = UiLayout::FindObject(root, TrackPath(row))) {
+            for (engine::Transform* place : track->transform()->children()) {
+                progressSlots[static_cast<size_t>(row)].emplace_back(place->gameObject());
+                markers.emplace_back(UiLayout::Get<engine::Image>(place->gameObject(), "Marker"));
+            }
         }
         if (row != 0) rowNames[static_cast<size_t>(row)] = UiLayout::Get<engine::Text>(root, std::string(ROW_PATHS[row]) + "/Name");
     }
@@ -142,8 +142,7 @@ void UiPanelInGame::FindFields(engine::GameObject* root) {
     UiBonusGemsContainer* gems = gemsGo ? gemsGo->AddComponent<UiBonusGemsContainer>() : nullptr;
     if (balls) {
         std::vector<engine::Image*> images;
-        for (int i = 0; i < BONUS_BALL_COUNT; ++i)
-            images.push_back(UiLayout::Get<engine::Image>(root, "BonusBalls/Ball" + std::to_string(i)));
+        for (int i = 0; i < PlayerController::BONUS_BALLS; ++i) images.push_back(UiLayout::Get<engine::Image>(root, BallPath(i)));
         balls->SetBalls(images);
     }
     if (gems) gems->SetText(UiLayout::Get<engine::Text>(root, "BonusGems/Amount"));

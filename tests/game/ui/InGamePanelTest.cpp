@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
+#include "game/levels/WorldList.h"
 #include "game/match/GameConfig.h"
 #include "game/match/MatchFixture.h"
 #include "game/match/PlayerLauncher.h"
@@ -249,4 +250,17 @@ TEST(InGameLayout, APraiseKeyMissingInALanguageNamesTheFileTheEntryAndTheLanguag
     EXPECT_NE(errors[0].find("InGamePraise.json"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("labelTexts[0]"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("en.json"), std::string::npos) << errors[0];
+}
+
+TEST_F(InGamePanel, EveryRowHasAMarkerForEverySlotOfTheLongestRaceOfTheGamesWorlds) {
+    Build({TestWorld("Five", 5, false)});
+    BuildPanel();
+    auto worlds = Resources::Load<AbTestScriptable>("worlds/WorldList");
+    ASSERT_TRUE(worlds);
+    int longest = 0;
+    for (const WorldPrefab& w : worlds->availableWorldPrefabs)
+        if (!w.info.IsBonusWorld) longest = std::max(longest, w.info.slotCount);
+    ASSERT_GT(longest, 0);
+    for (PlayerType t : {PlayerType::User, PlayerType::BotA, PlayerType::BotB})
+        EXPECT_GE(static_cast<int>(panel->Row(t).size()), longest) << PlayerTypeName(t);
 }
