@@ -59,6 +59,7 @@ void UiWorldBar::SetParts(engine::Text* label, engine::Image* fill, UiWorldBarPr
 }
 
 void UiWorldBar::Show(int currentLevel, int totalLevelsInWorld) {
+    _countArmed = false;
     gameObject()->SetActive(true);
     Setup(currentLevel, totalLevelsInWorld, GetFirstLevelInWorld(currentLevel));
 }
