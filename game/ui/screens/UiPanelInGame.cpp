@@ -151,12 +151,14 @@ void UiPanelInGame::FindFields(engine::GameObject* root) {
 
 void UiPanelInGame::Awake() {
     MView::Awake();
+    GameManager::onGameInitialized.Subscribe(this, &UiPanelInGame::OnGameInitialized);
     GameManager::onGameCanceled.Subscribe(this, &UiPanelInGame::OnGameCanceled);
     GameManager::onPlayerFinishedHisTurn.Subscribe(this, &UiPanelInGame::GameManagerOnPlayerFinishedHisTurn);
     PlayerLauncher::onPlayerLaunchedBall.Subscribe(this, &UiPanelInGame::PlayerLauncherOnPlayerLaunchedBall);
 }
 
 void UiPanelInGame::OnDestroy() {
+    GameManager::onGameInitialized.Unsubscribe(this, &UiPanelInGame::OnGameInitialized);
     GameManager::onGameCanceled.Unsubscribe(this, &UiPanelInGame::OnGameCanceled);
     GameManager::onPlayerFinishedHisTurn.Unsubscribe(this, &UiPanelInGame::GameManagerOnPlayerFinishedHisTurn);
     PlayerLauncher::onPlayerLaunchedBall.Unsubscribe(this, &UiPanelInGame::PlayerLauncherOnPlayerLaunchedBall);
@@ -179,18 +181,10 @@ void UiPanelInGame::Show() {
     MView::Show();
     const bool bonus = InBonusLevel();
     if (progressContainer) progressContainer->SetActive(!bonus);
-    if (bonusBallContainer) {
-        bonusBallContainer->gameObject()->SetActive(bonus);
-        if (bonus) bonusBallContainer->Reset();
-    }
-    if (bonusGemsContainer) {
-        bonusGemsContainer->gameObject()->SetActive(bonus);
-        if (bonus) {
-            bonusGemsContainer->Reset();
-            // Read 0 from the first ball on, not the last bonus level's total.
-            bonusGemsContainer->UpdateText(0);
-        }
-    }
+    // The counters were reset when the match was set up: the first ball leaves
+    // the hand before this panel is shown, and stays used.
+    if (bonusBallContainer) bonusBallContainer->gameObject()->SetActive(bonus);
+    if (bonusGemsContainer) bonusGemsContainer->gameObject()->SetActive(bonus);
     if (!bonus) ShowRows(PathLength());
 
     const LevelManager* levels = LevelManager::Instance();
@@ -317,6 +311,14 @@ void UiPanelInGame::PlayerLauncherOnPlayerLaunchedBall() {
     if (!InBonusLevel()) return;
     const PlayerController* human = HumanCompetitor();
     if (human && bonusBallContainer) bonusBallContainer->OnBallUsed(human->BonusLevelBalls());
+}
+
+void UiPanelInGame::OnGameInitialized() {
+    if (bonusBallContainer) bonusBallContainer->Reset();
+    if (bonusGemsContainer) {
+        bonusGemsContainer->Reset();
+        bonusGemsContainer->UpdateText(0);  // 0 from the first ball on, not the last bonus level's total
+    }
 }
 
 void UiPanelInGame::OnGameCanceled() {

@@ -85,6 +85,8 @@ public:
     void GameManagerOnPlayerFinishedHisTurn(PlayerController* player, ThrowResult sessionResult);
     void PlayerLauncherOnPlayerLaunchedBall();
     void OnGameCanceled();
+    // A match has been set up: every bonus ball back, no bonus gems won.
+    void OnGameInitialized();
 
     // The stage notification for slot index `k` of a path of `n` slots.
     static std::string StageText(int k, int n);

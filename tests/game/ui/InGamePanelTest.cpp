@@ -51,9 +51,11 @@ protected:
         panel->fadeinTime = 0.0f;
     }
 
+    // As in the game: the panel exists before the first match is set up, and
+    // is shown when the match starts.
     void Start(std::vector<WorldPrefab> worlds) {
-        Build(std::move(worlds));
         BuildPanel();
+        Build(std::move(worlds));
         panel->Show();
         Frame();
     }
@@ -165,13 +167,19 @@ TEST_F(InGamePanel, TheCancelButtonTurnsEveryMarkerOffAndSetsUpANewMatch) {
 }
 
 TEST_F(InGamePanel, TheBonusLevelCountsBallsFromTheEndAndGemsBySlot) {
-    Start({TestWorld("Bonus", 10, true)});
+    BuildPanel();
+    Build({TestWorld("Bonus", 10, true)});
+    // The first ball leaves the hand while the menu is still fading out: the
+    // panel is shown after it, and the ball stays used.
+    PlayerLauncher::onPlayerLaunchedBall.Raise();  // nine balls left at the first launch
+    Frames(3);
+    panel->Show();
+    Frame();
     EXPECT_FALSE(panel->progressContainer->activeSelf());
     ASSERT_TRUE(panel->BonusBalls()->gameObject()->activeSelf());
     EXPECT_EQ(panel->BonusGems()->Text()->text, "0");
     const auto& balls = panel->BonusBalls()->Balls();
 
-    PlayerLauncher::onPlayerLaunchedBall.Raise();  // nine balls left at the first launch
     L(PlayerType::User).Land(R::Scored);
     Frames(30);
     EXPECT_NEAR(balls[8]->transform()->localScale().x, 0.0f, 1e-4f);
