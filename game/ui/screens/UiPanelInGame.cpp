@@ -104,6 +104,9 @@ const engine::UiHandlerTable<UiPanelInGame>& UiPanelInGame::Handlers() {
 
 void UiPanelInGame::OnLayoutBuilt(const engine::UiLayout&) {
     FindFields(gameObject());
+    // Now rather than when woken: the panel controller hides the panel before it
+    // wakes, and the first match is set up and started before it is first shown.
+    Subscribe();
     std::vector<std::string> errors;
     labelTexts.clear();
     LoadPraiseTexts(&ScreenLayout::Texts(), labelTexts, errors);
@@ -149,8 +152,7 @@ void UiPanelInGame::FindFields(engine::GameObject* root) {
     SetBonusContainers(balls, gems);
 }
 
-void UiPanelInGame::Awake() {
-    MView::Awake();
+void UiPanelInGame::Subscribe() {
     GameManager::onGameInitialized.Subscribe(this, &UiPanelInGame::OnGameInitialized);
     GameManager::onGameCanceled.Subscribe(this, &UiPanelInGame::OnGameCanceled);
     GameManager::onPlayerFinishedHisTurn.Subscribe(this, &UiPanelInGame::GameManagerOnPlayerFinishedHisTurn);

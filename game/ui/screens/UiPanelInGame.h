@@ -77,7 +77,6 @@ public:
     static bool LoadPraiseTexts(const engine::Localization* texts, std::vector<std::string>& keys,
                                 std::vector<std::string>& errors);
 
-    void Awake() override;
     void OnDestroy() override;
     void Show() override;
 
@@ -105,6 +104,7 @@ public:
 
 private:
     void FindFields(engine::GameObject* root);
+    void Subscribe();
     void LightMarker(PlayerType type, int index);
     void ShowRows(int slots);
     void ShowPraise();

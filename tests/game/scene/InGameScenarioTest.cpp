@@ -105,3 +105,26 @@ TEST(InGameScenario, ASevenSlotWorldAnnouncesStageTwoOfSevenFirstAndTheFinalStag
     EXPECT_EQ(panel->currentLevelLabel->text, "14");
     EXPECT_EQ(panel->nextLevelLabel->text, "15");
 }
+
+TEST(InGameScenario, TheBonusLevelsFirstBallIsTakenFromTheRowThoughItLeavesBeforeThePanelShows) {
+    zintaro::test::TempDir dir("ingame-bonus");
+    engine::PlayerPrefs::Open(dir / "prefs.sqlite");
+    engine::PlayerPrefs::SetInt("_currentWorldIndex", 2);  // the first bonus world of the list
+    engine::PlayerPrefs::SetInt("NumberOfUnlockedWorlds", 2);
+    engine::PlayerPrefs::Close();
+    HeadlessGame::Options o = Game(Throws("perfect", 2) + R"({"wait": 60})");
+    o.prefsFile = dir / "prefs.sqlite";
+    HeadlessGame game(std::move(o));
+    game.RunFor(0.2);
+    ASSERT_TRUE(LevelManager::Instance()->IsInBonusLevel());
+    UiPanelInGame* panel = Panel(game);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("onPlayerLaunchedBall") == 2; }, 60.0));
+    game.RunFor(0.5);
+    const auto& balls = panel->BonusBalls()->Balls();
+    ASSERT_EQ(balls.size(), 9u);
+    std::vector<bool> shown;
+    for (const auto& b : balls) shown.push_back(b->transform()->localScale().x > 0.5f);
+    EXPECT_EQ(shown, (std::vector<bool>{true, true, true, true, true, true, true, false, false}));
+    EXPECT_TRUE(panel->BonusBalls()->gameObject()->activeInHierarchy());
+}

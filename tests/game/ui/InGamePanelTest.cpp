@@ -49,6 +49,7 @@ protected:
         panel = ScreenLayout::Build<UiPanelInGame>(root->transform());
         ASSERT_NE(panel, nullptr);
         panel->fadeinTime = 0.0f;
+        panel->HideImmediately();  // as the panel controller does before the panel wakes
     }
 
     // As in the game: the panel exists before the first match is set up, and
