@@ -38,14 +38,10 @@ HeadlessGame::Options Game(const std::string& script = "", std::string cohort = 
     return o;
 }
 
-// Runs until the menu has been shown completely.
+// Runs until the menu has been shown (again).
 bool UntilMenu(HeadlessGame& game) {
-    return game.RunUntil(
-        [&] {
-            UiManager* ui = UiManager::Instance();
-            return ui && ui->CurrentPanelType() == UiPanelType::Menu && !ui->CurrentView()->isInTransition;
-        },
-        10.0);
+    const int before = game.Count("panel", "name", "Menu");
+    return game.RunUntil([&] { return game.Count("panel", "name", "Menu") > before; }, 10.0);
 }
 
 GameObject* Find(const std::string& path) { return GameObject::Find("Canvas/" + path); }
@@ -88,7 +84,7 @@ TEST(ScreensScenario, AFreshStartShowsTheMenuWithLevelOneNoGemsAndTheSwipeHint) 
     EXPECT_EQ(Find("Menu/TopBar/Gems/Amount")->GetComponent<engine::Text>()->text, "0");
     EXPECT_TRUE(Find("Menu/Tutorial")->activeInHierarchy());
     EXPECT_TRUE(Find("Menu/WorldBar")->activeInHierarchy());
-    EXPECT_EQ(Find("Menu/NameField")->GetComponent<engine::InputField>()->text(), "YOU");
+    EXPECT_EQ(Find("Menu/TopBar/NameField")->GetComponent<engine::InputField>()->text(), "YOU");
 }
 
 TEST(ScreensScenario, TheFirstSwipeFromTheMenuStartsTheMatchAndShowsTheInGameScreen) {
@@ -126,7 +122,7 @@ TEST(ScreensScenario, TypingTheCohortCodeAsTheNameStoresItAndOpensTheCohortMenu)
     engine::publisher::HeadlessPellmarkView view;
     engine::publisher::Pellmark::SetView(&view);
     ASSERT_TRUE(UntilMenu(game));
-    GameObject* field = Find("Menu/NameField");
+    GameObject* field = Find("Menu/TopBar/NameField");
     ASSERT_NE(field, nullptr);
     const std::string code = field->GetComponent<ChangeNameFx>()->cohortDebugCode;
     Click(game, field);
