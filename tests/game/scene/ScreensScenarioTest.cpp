@@ -13,6 +13,8 @@
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiSystem.h"
 #include "game/match/GameManager.h"
+#include "game/progression/DataProvider.h"
+#include "game/shop/ShopManager.h"
 #include "game/scene/HeadlessGame.h"
 #include "game/services/LocalizationController.h"
 #include "game/ui/screens/ChangeNameFx.h"
@@ -38,14 +40,10 @@ HeadlessGame::Options Game(const std::string& script = "", std::string cohort = 
     return o;
 }
 
-// Runs until the menu has been shown completely.
+// Runs until the menu has been shown (again).
 bool UntilMenu(HeadlessGame& game) {
-    return game.RunUntil(
-        [&] {
-            UiManager* ui = UiManager::Instance();
-            return ui && ui->CurrentPanelType() == UiPanelType::Menu && !ui->CurrentView()->isInTransition;
-        },
-        10.0);
+    const int before = game.Count("panel", "name", "Menu");
+    return game.RunUntil([&] { return game.Count("panel", "name", "Menu") > before; }, 10.0);
 }
 
 GameObject* Find(const std::string& path) { return GameObject::Find("Canvas/" + path); }
@@ -88,7 +86,7 @@ TEST(ScreensScenario, AFreshStartShowsTheMenuWithLevelOneNoGemsAndTheSwipeHint) 
     EXPECT_EQ(Find("Menu/TopBar/Gems/Amount")->GetComponent<engine::Text>()->text, "0");
     EXPECT_TRUE(Find("Menu/Tutorial")->activeInHierarchy());
     EXPECT_TRUE(Find("Menu/WorldBar")->activeInHierarchy());
-    EXPECT_EQ(Find("Menu/NameField")->GetComponent<engine::InputField>()->text(), "YOU");
+    EXPECT_EQ(Find("Menu/TopBar/NameField")->GetComponent<engine::InputField>()->text(), "YOU");
 }
 
 TEST(ScreensScenario, TheFirstSwipeFromTheMenuStartsTheMatchAndShowsTheInGameScreen) {
@@ -126,7 +124,7 @@ TEST(ScreensScenario, TypingTheCohortCodeAsTheNameStoresItAndOpensTheCohortMenu)
     engine::publisher::HeadlessPellmarkView view;
     engine::publisher::Pellmark::SetView(&view);
     ASSERT_TRUE(UntilMenu(game));
-    GameObject* field = Find("Menu/NameField");
+    GameObject* field = Find("Menu/TopBar/NameField");
     ASSERT_NE(field, nullptr);
     const std::string code = field->GetComponent<ChangeNameFx>()->cohortDebugCode;
     Click(game, field);
@@ -203,6 +201,48 @@ TEST(ScreensScenario, ABonusLevelShowsTheBonusLabelAndNoWorldBar) {
     EXPECT_FALSE(level->activeSelf());
     EXPECT_EQ(engine::UiLayout::Get<engine::Text>(level, "Number")->text, "7") << "set, in its hidden container";
     EXPECT_FALSE(Find("Menu/Tutorial")) << "a player with unlocked worlds has won levels";
+}
+
+TEST(ScreensScenario, TheGemLabelFollowsTheBalanceWhileTheMenuIsShownAndCatchesUpWhenItIsShownAgain) {
+    HeadlessGame game(Game());
+    ASSERT_TRUE(UntilMenu(game));
+    engine::Text* gems = Find("Menu/TopBar/Gems/Amount")->GetComponent<engine::Text>();
+    Data::DataProvider::AddPlayerGems(25);
+    EXPECT_EQ(gems->text, "25") << "at once";
+    ASSERT_TRUE(engine::UiSystem::PressButtonAt("Canvas/Menu/TopBar/ButtonSettings"));
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("panel", "name", "Settings") == 1; }, 5.0));
+    Data::DataProvider::AddPlayerGems(5);
+    EXPECT_EQ(gems->text, "25") << "the hidden menu does not listen";
+    ASSERT_TRUE(engine::UiSystem::PressButtonAt("Canvas/Settings/Card/ButtonClose"));
+    ASSERT_TRUE(UntilMenu(game));
+    EXPECT_EQ(gems->text, "30");
+}
+
+TEST(ScreensScenario, TheShopAndLeaderboardButtonsReportWhatTheMenuShowed) {
+    HeadlessGame game(Game());
+    ASSERT_TRUE(UntilMenu(game));
+    auto analytics = [&](const std::string& name) {
+        int n = 0;
+        for (const auto& e : game.events())
+            if (e["event"] == "analytics" && e["line"].value("event", std::string()) == name) ++n;
+        return n;
+    };
+    ASSERT_TRUE(engine::UiSystem::PressButtonAt("Canvas/Menu/BottomBar/ButtonShop"));
+    EXPECT_EQ(analytics("main_menu:open:shop:normal"), 1);
+    // A new item puts the badge on the shop button when the menu is shown again.
+    ShopManager::Instance()->AddItemToUnusedItems("SomeBall", ShopItemType::Ball);
+    ASSERT_TRUE(engine::UiSystem::PressButtonAt("Canvas/Menu/TopBar/ButtonSettings"));
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("panel", "name", "Settings") == 1; }, 5.0));
+    ASSERT_TRUE(engine::UiSystem::PressButtonAt("Canvas/Settings/Card/ButtonOk"));
+    ASSERT_TRUE(UntilMenu(game));
+    EXPECT_TRUE(Find("Menu/BottomBar/ButtonShop/Badge"));
+    ASSERT_TRUE(engine::UiSystem::PressButtonAt("Canvas/Menu/BottomBar/ButtonShop"));
+    EXPECT_EQ(analytics("main_menu:open:shop:notification"), 1);
+
+    engine::PlayerPrefs::SetInt("NewLeagueNotification", 1);
+    ASSERT_TRUE(engine::UiSystem::PressButtonAt("Canvas/Menu/BottomBar/ButtonLeaderboard"));
+    EXPECT_EQ(analytics("main_menu:open:leaderboard"), 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("NewLeagueNotification", 1), 0);
 }
 
 }  // namespace

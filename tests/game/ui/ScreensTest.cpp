@@ -219,8 +219,15 @@ TEST_F(SettingsTest, OneButtonPerEnabledLanguageNamedInItsOwnLanguageSwitchesEve
     }
     EXPECT_EQ(enabled, 8);
     EXPECT_EQ(TextAt("Card/Title")->text, "SETTINGS");
+    auto colour = [&](const char* code) {
+        return GameObject::Find("Canvas/Settings/Card/Languages/" + std::string(code))->GetComponent<Image>()->color;
+    };
+    EXPECT_EQ(colour("en"), settings->languageLooks[1].color) << "the current language stands out";
+    EXPECT_EQ(colour("de"), settings->languageLooks[0].color);
     ASSERT_TRUE(Press("Card/Languages/de"));
     EXPECT_EQ(localization->currentLanguage, "de");
+    EXPECT_EQ(colour("de"), settings->languageLooks[1].color);
+    EXPECT_EQ(colour("en"), settings->languageLooks[0].color);
     EXPECT_EQ(TextAt("Card/Title")->text, "EINSTELLUNGEN");
     EXPECT_EQ(TextAt("Card/ButtonOk/Label")->text, "SCHLIESSEN");
     ASSERT_TRUE(Press("Card/Languages/ja"));
