@@ -9,7 +9,7 @@
 #include "game/match/BaseLauncher.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
-#include "game/scene/HeadlessGame.h"
+#include "app/host/HeadlessGame.h"
 #include "game/ui/screens/UiPanelInGame.h"
 #include "support/TempDir.h"
 #include "support/TestSupport.h"
@@ -47,7 +47,7 @@ int LitMarkers(UiPanelInGame* panel) {
 }  // namespace
 
 TEST(InGameScenario, TheCancelButtonReturnsToTheMenuWithEveryMarkerOffAndANewMatchSetUp) {
-    HeadlessGame game(Game(Throws("perfect", 3) +
+    HeadlessGame game(Game(R"({"until": "panel", "throw": "perfect"})" "\n" + Throws("perfect", 2) +
                            R"({"until": "onPlayerFinishedHisTurn", "timeout": 30}
 {"wait": 0.5, "press": "Canvas/InGame/Cancel"}
 {"until": "panel", "timeout": 5}
