@@ -31,7 +31,9 @@ class PlayerController;
 class UiPanelInGame : public MUI::MView<UiPanelType> {
 public:
     static constexpr const char* SHOW_STATE = "Show";
-    // Beyond this distance of the board from the path's axis the praise label leans outwards.
+    // A board beyond this world x, either way, tilts the praise label by up to
+    // SIDE_TILT_MAX degrees with the sign of its side; a board nearer the path's
+    // axis by up to CENTRE_TILT_MAX either way.
     static constexpr float BOARD_SIDE_X = 1.0f;
     static constexpr int SIDE_TILT_MAX = 45;    // degrees, exclusive
     static constexpr int CENTRE_TILT_MAX = 10;  // degrees, exclusive either way
