@@ -273,3 +273,18 @@ TEST_F(InGamePanel, EveryRowHasAMarkerForEverySlotOfTheLongestRaceOfTheGamesWorl
     for (PlayerType t : {PlayerType::User, PlayerType::BotA, PlayerType::BotB})
         EXPECT_GE(static_cast<int>(panel->Row(t).size()), longest) << PlayerTypeName(t);
 }
+
+TEST_F(InGamePanel, ANoticeCutShortByTheEndOfAMatchIsGoneWhenTheNextMatchShowsThePanel) {
+    Start({TestWorld("Five", 5, false)});
+    Round(R::Scored, R::Missed, R::Missed);
+    Frames(20);  // the notice and the praise are in full view
+    auto alpha = [&](const char* path) { return UiLayout::Get<CanvasGroup>(panel->gameObject(), path)->alpha; };
+    ASSERT_GT(alpha("Stage"), 0.9f);
+    ASSERT_GT(alpha("PraiseHolder/Praise"), 0.9f);
+    panel->HideImmediately();  // the match ends and another screen takes over
+    Frames(5);
+    panel->Show();
+    Frames(5);
+    EXPECT_EQ(alpha("Stage"), 0.0f);
+    EXPECT_EQ(alpha("PraiseHolder/Praise"), 0.0f);
+}
