@@ -15,7 +15,7 @@
 #include "game/match/GameManager.h"
 #include "game/progression/DataProvider.h"
 #include "game/shop/ShopManager.h"
-#include "game/scene/HeadlessGame.h"
+#include "app/host/HeadlessGame.h"
 #include "game/services/LocalizationController.h"
 #include "game/ui/screens/ChangeNameFx.h"
 #include "game/ui/screens/UiManager.h"
