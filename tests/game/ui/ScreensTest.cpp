@@ -229,7 +229,7 @@ TEST_F(SettingsTest, OneButtonPerEnabledLanguageNamedInItsOwnLanguageSwitchesEve
     EXPECT_EQ(colour("de"), settings->languageLooks[1].color);
     EXPECT_EQ(colour("en"), settings->languageLooks[0].color);
     EXPECT_EQ(TextAt("Card/Title")->text, "EINSTELLUNGEN");
-    EXPECT_EQ(TextAt("Card/ButtonOk/Label")->text, "SCHLIESSEN");
+    EXPECT_EQ(TextAt("Card/LanguageTitle")->text, "SPRACHE");
     ASSERT_TRUE(Press("Card/Languages/ja"));
     EXPECT_EQ(TextAt("Card/Title")->text, "設定");
     EXPECT_EQ(TextAt("Card/Languages/de/Label")->text, "Deutsch") << "a language keeps its own name";
