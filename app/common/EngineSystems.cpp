@@ -11,7 +11,6 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/sdl/SdlVibrator.h"
 #include "engine/platform/sdl/SdlWindow.h"
-#include "engine/platform/NullHttp.h"
 #include "engine/platform/curl/CurlHttp.h"
 #include "game/progression/LeagueManager.h"
 #include "game/services/AndroidVibration.h"
@@ -97,11 +96,12 @@ EngineSystems::EngineSystems(const LaunchOptions& options, engine::Runtime& runt
     s.ui = std::make_unique<engine::UiSystem>();
     s.order.push_back(s.ui.get());
 
-    // One HTTP client for the game (the country lookup); none leaves the machine when offline.
-    if (options.offline) s.http = std::make_unique<HttpPoller>(std::make_unique<engine::NullHttp>());
-    else s.http = std::make_unique<HttpPoller>(std::make_unique<engine::CurlHttp>());
-    s.order.push_back(s.http.get());
-    Korvane::Zintaro::LeagueManager::SetHttp(&s.http->http());
+    // One HTTP client for the game (the country lookup); offline there is none, so no request is made.
+    if (!options.offline) {
+        s.http = std::make_unique<HttpPoller>(std::make_unique<engine::CurlHttp>());
+        s.order.push_back(s.http.get());
+    }
+    Korvane::Zintaro::LeagueManager::SetHttp(s.http ? &s.http->http() : nullptr);
     Korvane::Zintaro::LeagueManager::SetGeoEndpoint(options.geoEndpoint);
 
     s.physics = std::make_unique<engine::PhysicsWorld>();

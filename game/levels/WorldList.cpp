@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
 #include "game/levels/ObstacleData.h"
 #include "game/levels/PlayerSlot.h"
 #include "game/levels/WorldData.h"
@@ -210,9 +211,12 @@ World* BuildWorld(const WorldData& data, const DecorationLibrary* library, const
     engine::GameObject* sky = engine::GameObject::Create("SkyHighlight", root->transform());
     sky->transform()->SetLocalPosition(Vector3(0.0f, 9.0f, 40.0f));
     engine::GameObject* glow = engine::GameObject::Create("Glow", sky->transform());
-    auto glowMaterial = engine::Material::Create(engine::Color(1.0f, 0.97f, 0.8f, 0.35f));
+    // A soft round glow behind the board: a plain quad would flash as a hard-edged pane over the sky.
+    auto glowMaterial = engine::Material::Create(engine::Color(1.0f, 0.97f, 0.8f, 0.45f));
     glowMaterial->unlit = true;
-    glow->AddComponent<engine::MeshRenderer>(engine::Mesh::Quad(30.0f, 14.0f), std::move(glowMaterial));
+    static const auto glowTexture = engine::Texture::SoftDisc(128, 0.0f);
+    glowMaterial->mainTexture = glowTexture;
+    glow->AddComponent<engine::MeshRenderer>(engine::Mesh::Quad(26.0f, 20.0f), std::move(glowMaterial));
     glow->SetActive(false);
     auto* skyAnimator = sky->AddComponent<engine::Animator>();
     skyAnimator->SetController(SkyHighlightController());

@@ -198,9 +198,9 @@ std::optional<std::string> LeagueManager::ReadCountryCode(std::string_view answe
 engine::Routine LeagueManager::DetectCountry() {
     engine::Http* http = SharedHttp();
     if (!http) {
-        engine::Log::Error("Er");
-        engine::Log::Warning("LeagueManager: no HTTP client (offline); the player's country stays {}",
-                             CodeOf(playerCountry));
+        // No request is made, so none can fail: an offline run is not an error.
+        engine::Log::Info("LeagueManager: offline, no country lookup; the player's country stays {}",
+                          CodeOf(playerCountry));
         co_return;
     }
     // The answer is kept outside the routine, so a callback that arrives after

@@ -170,14 +170,16 @@ INSTANTIATE_TEST_SUITE_P(
                     LookupCase{"NobodyListening", "", "US", "Er", false}),
     [](const testing::TestParamInfo<LookupCase>& info) { return info.param.name; });
 
-TEST(CountryLookup, OfflineLogsErAndKeepsTheFallback) {
+// Offline there is no HTTP client: no request, so no error line. A client that
+// refuses the request is a request made and failed, which logs "Er".
+TEST(CountryLookup, OnlyAFailedRequestLogsErAndTheFallbackStays) {
     engine::PlayerPrefs::Use(std::make_unique<engine::MemoryStore>());
     engine::Resources::SetRoot(zintaro::test::DataDir().string());
-    for (bool nullHttp : {false, true}) {
+    for (bool refusingClient : {false, true}) {
         engine::World world;
         engine::Runtime runtime{world};
-        engine::NullHttp offline;
-        LeagueManager::SetHttp(nullHttp ? &offline : nullptr);
+        engine::NullHttp refusing;
+        LeagueManager::SetHttp(refusingClient ? &refusing : nullptr);
         LeagueManager* m = nullptr;
         {
             engine::World::ConstructionScope scope(world);
@@ -186,11 +188,13 @@ TEST(CountryLookup, OfflineLogsErAndKeepsTheFallback) {
         }
         zintaro::test::LogCapture log;
         for (int i = 0; i < 5; ++i) {
-            offline.Poll();
+            refusing.Poll();
             runtime.Frame(1.0f / 60.0f);
         }
         EXPECT_EQ(world.routineCount(), 0u);
-        EXPECT_EQ(ErrorLines(log), std::vector<std::string>{"Er"}) << nullHttp;
+        const std::vector<std::string> expected =
+            refusingClient ? std::vector<std::string>{"Er"} : std::vector<std::string>{};
+        EXPECT_EQ(ErrorLines(log), expected) << refusingClient;
         EXPECT_EQ(m->playerCountry.countryCode, "US");
         world.Clear();
     }
