@@ -77,6 +77,8 @@ AbTestScriptable AbTestScriptable::FromJson(const nlohmann::json& json, DataRead
 namespace {
 
 constexpr float kGroundDepth = 0.2f;
+// Wide enough that no side edge shows in a landscape window, nor from the menu's turned pose.
+constexpr float kGroundWidth = 200.0f;
 
 std::shared_ptr<const engine::AnimatorController> SkyHighlightController() {
     static std::shared_ptr<const engine::AnimatorController> controller = [] {
@@ -176,7 +178,7 @@ World* BuildWorld(const WorldData& data, const DecorationLibrary* library, const
 
     engine::GameObject* ground = engine::GameObject::Create("Ground", root->transform());
     ground->transform()->SetLocalPosition(Vector3(0.0f, -kGroundDepth * 0.5f, 12.0f));
-    ground->AddComponent<engine::MeshRenderer>(engine::Mesh::Box(Vector3(60.0f, kGroundDepth, 90.0f)),
+    ground->AddComponent<engine::MeshRenderer>(engine::Mesh::Box(Vector3(kGroundWidth, kGroundDepth, 90.0f)),
                                                engine::Material::Create(data.ground));
 
     engine::GameObject* path = engine::GameObject::Create("Path", root->transform());
