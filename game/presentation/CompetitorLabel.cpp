@@ -110,10 +110,10 @@ void CompetitorLabel::Place() {
     const std::optional<BoundingBox> hoopBox = hoop ? WorldBounds(*hoop) : std::nullopt;
     const std::optional<PixelRect> hoopRect = hoopBox ? ScreenRectOf(*camera, *hoopBox) : std::nullopt;
     if (hoopRect && Overlap(block(x, y), *hoopRect)) {
-        // Beside the hoop, on the side nearer the competitor, when that fits in the window.
+        // Beside the hoop, on the competitor's half of the window when that fits.
         const float left = hoopRect->x - margin - e.halfWidth;
         const float right = hoopRect->x + hoopRect->width + margin + e.halfWidth;
-        const bool preferLeft = s.x < hoopRect->x + hoopRect->width * 0.5f;
+        const bool preferLeft = s.x < view.x + view.width * 0.5f;
         const bool leftFits = minX <= maxX && left >= minX, rightFits = minX <= maxX && right <= maxX;
         if (preferLeft ? leftFits : !rightFits && leftFits) x = left;
         else if (rightFits) x = right;
