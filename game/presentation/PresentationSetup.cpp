@@ -9,10 +9,12 @@
 #include "engine/render/TextMesh.h"
 #include "game/match/BaseLauncher.h"
 #include "game/match/PlayerController.h"
+#include "game/match/PlayerLauncher.h"
 #include "game/presentation/BallFactory.h"
 #include "game/presentation/CameraRig.h"
 #include "game/presentation/CompetitorLabel.h"
 #include "game/presentation/EffectData.h"
+#include "game/presentation/FirstThrowHint.h"
 #include "game/presentation/FlagPainter.h"
 #include "game/presentation/FxManager.h"
 #include "game/presentation/PresentationLinks.h"
@@ -82,11 +84,22 @@ FxManager* PresentationSetup::AddEffects(const PresentationScene& scene) {
     return fx;
 }
 
+FirstThrowHint* PresentationSetup::AddFirstThrowHint(const PresentationScene& scene) {
+    const PlayerController* human = scene.competitors[static_cast<size_t>(PlayerType::User)];
+    auto* launcher = human ? human->GetComponent<PlayerLauncher>() : nullptr;
+    if (!scene.managers || !launcher) return nullptr;
+    auto* hint = scene.managers->AddComponent<FirstThrowHint>();
+    hint->launcher = launcher;
+    hint->hoop = scene.boardScorePoint;
+    return hint;
+}
+
 PresentationSetup::Result PresentationSetup::Install(const PresentationScene& scene) {
     Result result;
     result.camera = CameraRig::Build(scene.cameraRig, scene.gameCamera, scene.shopCamera);
     result.fx = AddEffects(scene);
     if (scene.managers) scene.managers->AddComponent<ScreenShoot>();
+    result.hint = AddFirstThrowHint(scene);
     for (PlayerController* competitor : scene.competitors)
         if (competitor) {
             AddCharacterRig(*competitor);
