@@ -9,6 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/TextRasterizer.h"
 
 namespace Korvane::Zintaro {
 
@@ -62,10 +63,17 @@ std::optional<PixelRect> CompetitorLabel::ScreenRectOf(const engine::Camera& cam
     return PixelRect{x0, y0, x1 - x0, y1 - y0};
 }
 
+engine::Vector2 CompetitorLabel::TextSize(engine::TextMesh& text) {
+    const engine::Vector2 drawn = text.worldSize();
+    if (drawn.x > 0.0f || text.text.empty()) return drawn * text.transform()->lossyScale().y;
+    const float characters = static_cast<float>(engine::DecodeUtf8(text.text).size());
+    return engine::Vector2(characters * GLYPH_WIDTH * text.characterSize, text.characterSize) *
+           text.transform()->lossyScale().y;
+}
+
 CompetitorLabel::Extent CompetitorLabel::BlockExtent(const engine::Camera& camera, float depth) const {
     const float ppu = PixelsPerUnit(camera, depth);
-    engine::Vector2 textSize(0.0f);
-    if (text) textSize = text->worldSize() * text->transform()->lossyScale().y;
+    const engine::Vector2 textSize = text ? TextSize(*text) : engine::Vector2(0.0f);
     Extent e{textSize.x * 0.5f * ppu, textSize.y * 0.5f * ppu, textSize.y * 0.5f * ppu};
     if (flag && flag->isActiveAndEnabled()) {
         const float above = flag->transform()->localPosition().y + flag->size.y * 0.5f;
@@ -88,7 +96,7 @@ void CompetitorLabel::Place() {
     const Vector3 feet = body->position();
     const std::optional<BoundingBox> drawn = WorldBounds(*body);
     const float headTop = drawn ? drawn->max.y : feet.y + FALLBACK_HEIGHT;
-    const float textHalf = text ? text->worldSize().y * 0.5f : 0.0f;
+    const float textHalf = text ? TextSize(*text).y * 0.5f : 0.0f;
     const Vector3 anchor(feet.x, headTop + HEAD_GAP + textHalf, feet.z);
     const Vector3 s = camera->WorldToScreenPoint(anchor);
     if (s.z <= camera->nearClipPlane) {

@@ -25,6 +25,7 @@ public:
     static constexpr float HEAD_GAP = 0.15f;       // world units between the top of the head and the name
     static constexpr float FALLBACK_HEIGHT = 2.0f; // head height when the body shows nothing
     static constexpr float EDGE_MARGIN = 0.02f;    // of the window's shorter side, kept clear at its edges
+    static constexpr float GLYPH_WIDTH = 0.6f;     // of a line's height: a character's width where no font measures it
 
     engine::Ref<engine::TextMesh> text;
     engine::Ref<engine::SpriteRenderer> flag;
@@ -41,6 +42,9 @@ public:
 
     // The world box around the active renderers under `root`; none without any.
     static std::optional<engine::BoundingBox> WorldBounds(const engine::Transform& root);
+    // The name's world size: as drawn, or estimated from its length where no
+    // font is open (headless runs), so placement works the same there.
+    static engine::Vector2 TextSize(engine::TextMesh& text);
     // The window rectangle of a world box; none when any of it is behind the camera.
     static std::optional<engine::PixelRect> ScreenRectOf(const engine::Camera& camera, const engine::BoundingBox& box);
 

@@ -42,6 +42,7 @@ std::string CodeOf(const CountryData& c) { return c.countryCode.empty() ? std::s
 void LeagueManager::SetHttp(engine::Http* http) { SharedHttp() = http; }
 void LeagueManager::SetGeoEndpoint(std::string baseUrl) { SharedGeoEndpoint() = std::move(baseUrl); }
 const std::string& LeagueManager::GeoEndpoint() { return SharedGeoEndpoint(); }
+engine::Http* LeagueManager::SharedHttpClient() { return SharedHttp(); }
 
 bool LeagueManager::ShowNewLeaugeNotiffication() const {
     return StoredKeys::Get(StoredKeys::NEW_LEAGUE_NOTIFICATION) == 1;
@@ -197,8 +198,8 @@ std::optional<std::string> LeagueManager::ReadCountryCode(std::string_view answe
 
 engine::Routine LeagueManager::DetectCountry() {
     engine::Http* http = SharedHttp();
-    if (!http) {
-        // No request is made, so none can fail: an offline run is not an error.
+    if (!http || !http->reachesNetwork()) {
+        // Offline no request is made, so none can fail: that is not an error.
         engine::Log::Info("LeagueManager: offline, no country lookup; the player's country stays {}",
                           CodeOf(playerCountry));
         co_return;

@@ -9,6 +9,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/TextRasterizer.h"
+#include "engine/render/ttf/TtfTextRasterizer.h"
 #include "game/presentation/CompetitorLabel.h"
 #include "game/presentation/PresentationFixture.h"
 
@@ -30,6 +32,8 @@ protected:
         PresentationTest::SetUp();
         savedWidth = Screen::width;
         savedHeight = Screen::height;
+        // Real fonts, so the names have the width they are drawn with.
+        TextRasterizer::Install(CreateTtfTextRasterizer(TextRasterizer::DefaultFontPaths()));
         GameObject* eye = GameObject::Create("Camera");
         eye->SetTag("MainCamera");
         eye->transform()->SetPosition(Vector3(0.0f, 1.5f, 0.0f));
@@ -39,6 +43,7 @@ protected:
         Screen::width = savedWidth;
         Screen::height = savedHeight;
         PresentationTest::TearDown();
+        TextRasterizer::Install(nullptr);
     }
 
     Transform* Box(const char* name, const Vector3& centre, const Vector3& size) {
@@ -82,12 +87,15 @@ struct PlaceCase {
     bool hoopOverHead;  // a hoop box right above the head
     const char* text;
     bool roomOnItsSide = true;  // beside the hoop on the body's half of the window there is room
+    bool fonts = true;          // names measured by the font, else estimated from their length
 };
 
 class LabelPlacement : public LabelTest, public testing::WithParamInterface<PlaceCase> {};
 
 TEST_P(LabelPlacement, SitsAboveTheHeadInsideTheWindowAndOffTheHoop) {
     const PlaceCase& c = GetParam();
+    if (!c.fonts) TextRasterizer::Install(nullptr);
+    else if (!TextRasterizer::Shared().available()) GTEST_SKIP() << "no fonts to measure the names with";
     Screen::width = c.width;
     Screen::height = c.height;
     Transform* body = Box("Body", Vector3(c.bodyX, 1.0f, 8.0f), Vector3(0.6f, 2.0f, 0.4f));
@@ -129,6 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PlaceCase{"CentredLandscape", 960, 540, 0.0f, false, "LINDA"},
                     PlaceCase{"LongNameAtTheRightEdge", 540, 960, 2.1f, false, "Bartholomew Longname"},
                     PlaceCase{"LongNameAtTheLeftEdge", 540, 960, -2.1f, false, "Bartholomew Longname"},
+                    PlaceCase{"LongNameWithoutFonts", 540, 960, 2.1f, false, "Bartholomew Longname", true, false},
                     PlaceCase{"HoopAboveTheHeadNoRoomOnItsSide", 540, 960, -1.0f, true, "ShotBlocker", false},
                     PlaceCase{"HoopAboveTheHeadLandscape", 960, 540, 1.0f, true, "ShotBlocker"}),
     [](const testing::TestParamInfo<PlaceCase>& info) { return info.param.name; });

@@ -170,16 +170,17 @@ INSTANTIATE_TEST_SUITE_P(
                     LookupCase{"NobodyListening", "", "US", "Er", false}),
     [](const testing::TestParamInfo<LookupCase>& info) { return info.param.name; });
 
-// Offline there is no HTTP client: no request, so no error line. A client that
-// refuses the request is a request made and failed, which logs "Er".
-TEST(CountryLookup, OnlyAFailedRequestLogsErAndTheFallbackStays) {
+// Offline (no HTTP client, or one without a network) no request is made, so
+// no error line is logged and the fallback country stays. A request that is
+// made and fails logs "Er" (the loopback cases above).
+TEST(CountryLookup, OfflineMakesNoRequestAndLogsNoError) {
     engine::PlayerPrefs::Use(std::make_unique<engine::MemoryStore>());
     engine::Resources::SetRoot(zintaro::test::DataDir().string());
-    for (bool refusingClient : {false, true}) {
+    for (bool nullHttp : {false, true}) {
         engine::World world;
         engine::Runtime runtime{world};
-        engine::NullHttp refusing;
-        LeagueManager::SetHttp(refusingClient ? &refusing : nullptr);
+        engine::NullHttp offline;
+        LeagueManager::SetHttp(nullHttp ? &offline : nullptr);
         LeagueManager* m = nullptr;
         {
             engine::World::ConstructionScope scope(world);
@@ -188,13 +189,11 @@ TEST(CountryLookup, OnlyAFailedRequestLogsErAndTheFallbackStays) {
         }
         zintaro::test::LogCapture log;
         for (int i = 0; i < 5; ++i) {
-            refusing.Poll();
+            offline.Poll();
             runtime.Frame(1.0f / 60.0f);
         }
         EXPECT_EQ(world.routineCount(), 0u);
-        const std::vector<std::string> expected =
-            refusingClient ? std::vector<std::string>{"Er"} : std::vector<std::string>{};
-        EXPECT_EQ(ErrorLines(log), expected) << refusingClient;
+        EXPECT_EQ(ErrorLines(log), std::vector<std::string>{}) << nullHttp;
         EXPECT_EQ(m->playerCountry.countryCode, "US");
         world.Clear();
     }

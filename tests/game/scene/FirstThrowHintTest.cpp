@@ -13,7 +13,7 @@
 #include "game/match/PlayerController.h"
 #include "game/match/PlayerLauncher.h"
 #include "game/presentation/FirstThrowHint.h"
-#include "game/scene/HeadlessGame.h"
+#include "app/host/HeadlessGame.h"
 #include "game/services/LocalizationController.h"
 #include "support/TestSupport.h"
 

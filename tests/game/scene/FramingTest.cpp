@@ -19,7 +19,7 @@
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
 #include "game/presentation/CompetitorLabel.h"
-#include "game/scene/HeadlessGame.h"
+#include "app/host/HeadlessGame.h"
 #include "support/TestSupport.h"
 
 using namespace Korvane::Zintaro;
@@ -52,6 +52,9 @@ protected:
     void SetUp() override {
         savedWidth = engine::Screen::width;
         savedHeight = engine::Screen::height;
+    }
+    // The window's size, once the host has set up its own.
+    void UseWindow() {
         engine::Screen::width = GetParam().width;
         engine::Screen::height = GetParam().height;
     }
@@ -83,12 +86,14 @@ PixelRect BannerRect(float w, float h) {
 TEST_P(MatchStartFraming, ShowsEveryoneTheHoopAndEachNameAboveItsHead) {
     const float w = static_cast<float>(GetParam().width), h = static_cast<float>(GetParam().height);
     HeadlessGame game(FirstThrow());
+    UseWindow();
     ASSERT_TRUE(game.RunUntil([&] { return game.Count("onGameStarted") > 0; }, 10.0));
     game.RunFor(1.0);  // the camera has blended into its match pose; no ball has landed yet
     ASSERT_EQ(game.Count("onPlayerFinishedHisTurn"), 0);
 
     const engine::Camera* camera = engine::Camera::main();
     ASSERT_NE(camera, nullptr);
+    ASSERT_NEAR(camera->aspect(), w / h, 1e-3f);
     const LevelBoard* board = LevelManager::Instance()->levelBoard.get();
     ASSERT_NE(board, nullptr);
     const auto hoop = CompetitorLabel::ScreenRectOf(*camera, *CompetitorLabel::WorldBounds(*board->visualTarget->parent()));

@@ -3,7 +3,7 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
-#include "game/scene/HeadlessGame.h"
+#include "app/host/HeadlessGame.h"
 #include "game/ui/framework/PellmarkOverlayView.h"
 #include "game/ui/framework/Popups.h"
 #include "support/TestSupport.h"
