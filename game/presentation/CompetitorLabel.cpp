@@ -99,12 +99,18 @@ void CompetitorLabel::Place() {
     const float textHalf = text ? TextSize(*text).y * 0.5f : 0.0f;
     const Vector3 anchor(feet.x, headTop + HEAD_GAP + textHalf, feet.z);
     const Vector3 s = camera->WorldToScreenPoint(anchor);
-    if (s.z <= camera->nearClipPlane) {
+    const PixelRect view = camera->pixelRect();
+    // A name is for a competitor in sight: none for one out of the picture or
+    // right in front of the lens, where it would fill the window.
+    const std::optional<PixelRect> seen = drawn ? ScreenRectOf(*camera, *drawn) : std::nullopt;
+    const bool inSight = s.z >= MIN_DEPTH && (!drawn || (seen && Overlap(*seen, view)));
+    if (text) text->SetEnabled(inSight);
+    if (flag) flag->SetEnabled(inSight);
+    if (!inSight) {
         transform()->SetPosition(anchor);
         return;
     }
 
-    const PixelRect view = camera->pixelRect();
     const float margin = EDGE_MARGIN * std::min(view.width, view.height);
     const Extent e = BlockExtent(*camera, s.z);
     const float minX = view.x + margin + e.halfWidth, maxX = view.x + view.width - margin - e.halfWidth;

@@ -143,3 +143,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PlaceCase>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+// Out of the picture, or right before the lens, a competitor shows no name;
+// back in sight, it does again.
+TEST_F(LabelTest, ACompetitorOutOfSightShowsNoName) {
+    Screen::width = 540;
+    Screen::height = 960;
+    Transform* body = Box("Body", Vector3(8.0f, 1.0f, 8.0f), Vector3(0.6f, 2.0f, 0.4f));
+    CompetitorLabel* label = Label(body, nullptr, "LINDA");
+    struct Case {
+        Vector3 at;
+        bool shown;
+    };
+    for (const Case& c : {Case{{8.0f, 1.0f, 8.0f}, false}, Case{{0.0f, 1.0f, 8.0f}, true},
+                          Case{{0.0f, 1.0f, 1.0f}, false}, Case{{-1.0f, 1.0f, 6.0f}, true}}) {
+        body->SetPosition(c.at);
+        label->Place();
+        EXPECT_EQ(label->text->enabled(), c.shown) << c.at.x << ", " << c.at.z;
+        EXPECT_EQ(label->flag->enabled(), c.shown) << c.at.x << ", " << c.at.z;
+    }
+}
+
+}  // namespace
