@@ -100,10 +100,13 @@ void CompetitorLabel::Place() {
     const Vector3 anchor(feet.x, headTop + HEAD_GAP + textHalf, feet.z);
     const Vector3 s = camera->WorldToScreenPoint(anchor);
     const PixelRect view = camera->pixelRect();
-    // A name is for a competitor in sight: none for one out of the picture or
-    // right in front of the lens, where it would fill the window.
+    // A name is for a competitor in sight: none for one mostly out of the
+    // picture, or close before the lens, where it would fill the window.
     const std::optional<PixelRect> seen = drawn ? ScreenRectOf(*camera, *drawn) : std::nullopt;
-    const bool inSight = s.z >= MIN_DEPTH && (!drawn || (seen && Overlap(*seen, view)));
+    const auto centreInView = [&](const PixelRect& r) {
+        return view.Contains(engine::Vector2(r.x + r.width * 0.5f, r.y + r.height * 0.5f));
+    };
+    const bool inSight = s.z >= MIN_DEPTH && (!drawn || (seen && centreInView(*seen)));
     if (text) text->SetEnabled(inSight);
     if (flag) flag->SetEnabled(inSight);
     if (!inSight) {

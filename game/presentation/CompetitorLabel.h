@@ -20,13 +20,13 @@ namespace Korvane::Zintaro {
 // above the name) just above the bot's head, every frame after the camera
 // has moved: inside the window, shifted inwards at its sides rather than cut,
 // and never over the hoop. Both face the camera (they are billboards). A
-// competitor out of the picture shows no name.
+// competitor mostly out of the picture, or close before the lens, shows no name.
 class CompetitorLabel : public engine::Behaviour {
 public:
     static constexpr float HEAD_GAP = 0.15f;       // world units between the top of the head and the name
     static constexpr float FALLBACK_HEIGHT = 2.0f; // head height when the body shows nothing
     static constexpr float EDGE_MARGIN = 0.02f;    // of the window's shorter side, kept clear at its edges
-    static constexpr float MIN_DEPTH = 1.5f;       // world units before the camera: nearer, the name is hidden
+    static constexpr float MIN_DEPTH = 3.0f;       // world units before the camera: nearer, the name is hidden
     static constexpr float GLYPH_WIDTH = 0.6f;     // of a line's height: a character's width where no font measures it
 
     engine::Ref<engine::TextMesh> text;

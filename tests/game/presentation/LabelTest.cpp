@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// Out of the picture, or right before the lens, a competitor shows no name;
+// Mostly out of the picture, or close before the lens, a competitor shows no name;
 // back in sight, it does again.
 TEST_F(LabelTest, ACompetitorOutOfSightShowsNoName) {
     Screen::width = 540;
@@ -157,8 +157,10 @@ TEST_F(LabelTest, ACompetitorOutOfSightShowsNoName) {
         Vector3 at;
         bool shown;
     };
+    // At 8 m the window shows 2.6 m to either side of the view's centre.
     for (const Case& c : {Case{{8.0f, 1.0f, 8.0f}, false}, Case{{0.0f, 1.0f, 8.0f}, true},
-                          Case{{0.0f, 1.0f, 1.0f}, false}, Case{{-1.0f, 1.0f, 6.0f}, true}}) {
+                          Case{{2.9f, 1.0f, 8.0f}, false}, Case{{2.3f, 1.0f, 8.0f}, true},
+                          Case{{0.0f, 1.0f, 2.0f}, false}, Case{{-1.0f, 1.0f, 6.0f}, true}}) {
         body->SetPosition(c.at);
         label->Place();
         EXPECT_EQ(label->text->enabled(), c.shown) << c.at.x << ", " << c.at.z;
