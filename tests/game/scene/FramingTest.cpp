@@ -16,6 +16,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/levels/LevelBoard.h"
 #include "game/levels/LevelManager.h"
+#include "game/levels/World.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
 #include "game/presentation/CompetitorLabel.h"
@@ -136,6 +137,50 @@ TEST_P(MatchStartFraming, ShowsEveryoneTheHoopAndEachNameAboveItsHead) {
         EXPECT_FALSE(Overlap(*rect, *hoop)) << who << " " << Describe(*rect) << " hoop " << Describe(*hoop);
     }
     EXPECT_EQ(labels, 2);
+}
+
+// Every ray through the window's edges meets the ground inside its width or,
+// above the ground, the sky's backdrop inside its width: no edge of the set shows,
+// neither from the menu's pose nor from the match's.
+TEST_P(MatchStartFraming, NoEdgeOfTheSetShows) {
+    const float w = static_cast<float>(GetParam().width), h = static_cast<float>(GetParam().height);
+    HeadlessGame game(FirstThrow());
+    UseWindow();
+    const auto check = [&](const char* pose) {
+        const engine::Camera* camera = engine::Camera::main();
+        ASSERT_NE(camera, nullptr);
+        const World* world = LevelManager::Instance()->CurrentWorld();
+        ASSERT_NE(world, nullptr);
+        const engine::Transform* ground = world->transform()->Find("Ground");
+        ASSERT_NE(ground, nullptr);
+        const BoundingBox floor = *CompetitorLabel::WorldBounds(*ground);
+        const engine::GameObject* skyObject = engine::GameObject::Find("Sky/TopSky");
+        ASSERT_NE(skyObject, nullptr);
+        const auto* sky = skyObject->GetComponent<engine::SpriteRenderer>();
+        const Vector3 skyAt = skyObject->transform()->position();
+        for (float x : {0.0f, w}) {
+            for (int row = 0; row <= 48; ++row) {
+                const float y = h * static_cast<float>(row) / 48.0f;
+                const engine::Ray ray = camera->ScreenPointToRay({x, y});
+                if (ray.direction.y < 0.0f) {
+                    const Vector3 p = ray.GetPoint(-ray.origin.y / ray.direction.y);
+                    if (p.z <= floor.max.z) {
+                        EXPECT_GE(p.x, floor.min.x) << pose << " ground at " << x << ", " << y;
+                        EXPECT_LE(p.x, floor.max.x) << pose << " ground at " << x << ", " << y;
+                        continue;
+                    }
+                }
+                ASSERT_GT(ray.direction.z, 0.0f);
+                const Vector3 p = ray.GetPoint((skyAt.z - ray.origin.z) / ray.direction.z);
+                EXPECT_LE(std::fabs(p.x - skyAt.x), sky->size.x * 0.5f) << pose << " sky at " << x << ", " << y;
+            }
+        }
+    };
+    game.RunFor(1.5);  // the menu's pose
+    check("menu");
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("onGameStarted") > 0; }, 10.0));
+    game.RunFor(1.0);
+    check("match");
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, MatchStartFraming,
