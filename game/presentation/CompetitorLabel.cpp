@@ -83,6 +83,8 @@ CompetitorLabel::Extent CompetitorLabel::BlockExtent(const engine::Camera& camer
     return e;
 }
 
+bool CompetitorLabel::Shown() const { return text && text->isActiveAndEnabled(); }
+
 std::optional<PixelRect> CompetitorLabel::ScreenRect(const engine::Camera& camera) const {
     const Vector3 s = camera.WorldToScreenPoint(transform()->position());
     if (s.z <= camera.nearClipPlane) return std::nullopt;

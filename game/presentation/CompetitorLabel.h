@@ -38,6 +38,9 @@ public:
     // Places the label for the main camera; public for tests.
     void Place();
 
+    // Whether the name is on screen now (its competitor is in sight).
+    bool Shown() const;
+
     // The window rectangle (pixels, origin bottom-left) that the name and the
     // flag cover as placed now; none when they are behind the camera.
     std::optional<engine::PixelRect> ScreenRect(const engine::Camera& camera) const;

@@ -27,6 +27,9 @@ constexpr Vector2 NOTE_SIZE{860.0f, 140.0f};  // reference units
 constexpr float NOTE_MARGIN = 40.0f;           // reference units from the window's edges and the hoop
 constexpr float FADE_IN = 0.15f;               // shares of a stroke
 constexpr float FADE_OUT = 0.2f;
+constexpr float CORNER_SHARE = 0.3f;  // of the window's width, for a note in a top corner
+constexpr float SIDE_SHARE = 0.22f;   // of the window's width, for a note at a side
+constexpr float HOOP_WEIGHT = 10.0f;  // covering the hoop counts this much more than covering a name
 }  // namespace
 
 bool FirstThrowHint::FirstLevelNotWonYet() {
@@ -128,6 +131,10 @@ void FirstThrowHint::Update() {
     const std::string line = LocalizationController::Translate(TextKey());
     if (_noteText->text != line) _noteText->text = line;
 
+    PlaceNote(*camera, scale);
+}
+
+void FirstThrowHint::PlaceNote(const engine::Camera& camera, float scale) {
     // The note goes where it covers neither the hoop nor a bot's name: along
     // the top of the window if it can, else beside the hoop, else in a top corner.
     const Vector2 view(static_cast<float>(engine::Screen::width) / scale, static_cast<float>(engine::Screen::height) / scale);
@@ -138,11 +145,11 @@ void FirstThrowHint::Update() {
     const engine::Transform* board = hoop->parent() ? hoop->parent() : hoop.get();
     std::optional<engine::PixelRect> hoopRect;
     if (const auto box = CompetitorLabel::WorldBounds(*board))
-        if (const auto rect = CompetitorLabel::ScreenRectOf(*camera, *box)) hoopRect = toReference(*rect);
+        if (const auto rect = CompetitorLabel::ScreenRectOf(camera, *box)) hoopRect = toReference(*rect);
     if (hoopRect) keepClear.push_back(*hoopRect);
     for (const CompetitorLabel* label : engine::World::Current().FindObjectsOfType<CompetitorLabel>())
-        if (label->gameObject()->activeInHierarchy())
-            if (const auto rect = label->ScreenRect(*camera)) keepClear.push_back(toReference(*rect));
+        if (label->Shown())
+            if (const auto rect = label->ScreenRect(camera)) keepClear.push_back(toReference(*rect));
 
     const float wide = std::min(NOTE_SIZE.x, view.x - 2.0f * NOTE_MARGIN);
     const float twoLines = NOTE_SIZE.y * 1.5f;
@@ -157,10 +164,10 @@ void FirstThrowHint::Update() {
         candidates.push_back({hoopRect->x - NOTE_MARGIN - leftRoom, midY - twoLines, leftRoom, twoLines});
         candidates.push_back({rightEdge, midY - twoLines, rightRoom, twoLines});
     }
-    const float corner = std::min(NOTE_SIZE.x, view.x * 0.3f);
+    const float corner = std::min(NOTE_SIZE.x, view.x * CORNER_SHARE);
     candidates.push_back({NOTE_MARGIN, topY - 2.0f * NOTE_SIZE.y, corner, 2.0f * NOTE_SIZE.y});
     candidates.push_back({view.x - NOTE_MARGIN - corner, topY - 2.0f * NOTE_SIZE.y, corner, 2.0f * NOTE_SIZE.y});
-    const float side = std::min(NOTE_SIZE.x, view.x * 0.22f), middle = view.y * 0.5f - NOTE_SIZE.y;
+    const float side = std::min(NOTE_SIZE.x, view.x * SIDE_SHARE), middle = view.y * 0.5f - NOTE_SIZE.y;
     candidates.push_back({NOTE_MARGIN, middle, side, 2.0f * NOTE_SIZE.y});
     candidates.push_back({view.x - NOTE_MARGIN - side, middle, side, 2.0f * NOTE_SIZE.y});
     // The first candidate that covers nothing to keep clear; failing that, the one
@@ -175,7 +182,7 @@ void FirstThrowHint::Update() {
     for (const engine::PixelRect& c : candidates) {
         if (c.width < NOTE_SIZE.y * 2.0f) continue;  // too narrow to read
         float cost = 0.0f;
-        for (size_t i = 0; i < keepClear.size(); ++i) cost += covered(c, keepClear[i]) * (hoopRect && i == 0 ? 10.0f : 1.0f);
+        for (size_t i = 0; i < keepClear.size(); ++i) cost += covered(c, keepClear[i]) * (hoopRect && i == 0 ? HOOP_WEIGHT : 1.0f);
         if (least < 0.0f || cost < least) {
             least = cost;
             chosen = c;

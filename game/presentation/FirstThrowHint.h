@@ -6,6 +6,7 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
+class Camera;
 class CanvasGroup;
 class GameObject;
 class RectTransform;
@@ -55,6 +56,8 @@ private:
     void OnGameCanceled();
     void Build();
     void Hide();
+    // Puts the line where it covers neither the hoop nor a bot's name, if it can.
+    void PlaceNote(const engine::Camera& camera, float scale);
 
     bool _subscribed = false;
     bool _matchUnderWay = false;
