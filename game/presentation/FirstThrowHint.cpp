@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiBuilder.h"
 #include "game/levels/LevelManager.h"
 #include "game/match/GameManager.h"
@@ -29,7 +30,9 @@ constexpr float FADE_IN = 0.15f;               // shares of a stroke
 constexpr float FADE_OUT = 0.2f;
 constexpr float CORNER_SHARE = 0.3f;  // of the window's width, for a note in a top corner
 constexpr float SIDE_SHARE = 0.22f;   // of the window's width, for a note at a side
-constexpr float HOOP_WEIGHT = 10.0f;  // covering the hoop counts this much more than covering a name
+constexpr float HOOP_WEIGHT = 10.0f;  // covering the hoop counts this much more than anything else
+constexpr float BACKDROP_SHARE = 0.5f; // a screen's graphic this big is a backdrop, not something to keep clear
+constexpr const char* SKIN_SLOT = "SkinSlot";
 }  // namespace
 
 bool FirstThrowHint::FirstLevelNotWonYet() {
@@ -135,8 +138,9 @@ void FirstThrowHint::Update() {
 }
 
 void FirstThrowHint::PlaceNote(const engine::Camera& camera, float scale) {
-    // The note goes where it covers neither the hoop nor a bot's name: along
-    // the top of the window if it can, else beside the hoop, else in a top corner.
+    // The note goes where it covers none of the hoop, the competitors, their
+    // names and what the screens show: along the top of the window if it can,
+    // else low over the ground, beside the hoop, in a top corner or at a side.
     const Vector2 view(static_cast<float>(engine::Screen::width) / scale, static_cast<float>(engine::Screen::height) / scale);
     std::vector<engine::PixelRect> keepClear;  // reference units
     const auto toReference = [scale](const engine::PixelRect& r) {
@@ -147,9 +151,29 @@ void FirstThrowHint::PlaceNote(const engine::Camera& camera, float scale) {
     if (const auto box = CompetitorLabel::WorldBounds(*board))
         if (const auto rect = CompetitorLabel::ScreenRectOf(camera, *box)) hoopRect = toReference(*rect);
     if (hoopRect) keepClear.push_back(*hoopRect);
-    for (const CompetitorLabel* label : engine::World::Current().FindObjectsOfType<CompetitorLabel>())
+    const auto keepBodyClear = [&](const engine::Transform* body) {
+        if (!body) return;
+        if (const auto box = CompetitorLabel::WorldBounds(*body))
+            if (const auto rect = CompetitorLabel::ScreenRectOf(camera, *box)) keepClear.push_back(toReference(*rect));
+    };
+    keepBodyClear(launcher->transform()->Find(SKIN_SLOT));
+    for (const CompetitorLabel* label : engine::World::Current().FindObjectsOfType<CompetitorLabel>()) {
+        keepBodyClear(label->body.get());
         if (label->Shown())
             if (const auto rect = label->ScreenRect(camera)) keepClear.push_back(toReference(*rect));
+    }
+    // What the screens show (bars, buttons, the banner), leaving out whole-window backdrops.
+    const float windowArea = static_cast<float>(engine::Screen::width) * static_cast<float>(engine::Screen::height);
+    for (const engine::Graphic* g : engine::World::Current().FindObjectsOfType<engine::Graphic>()) {
+        if (!g->isActiveAndEnabled() || g->color.a <= 0.05f || !g->rectTransform()) continue;
+        if (g->transform()->IsChildOf(_canvas->transform())) continue;
+        if (engine::GroupState::For(g->gameObject()).alpha <= 0.05f) continue;
+        engine::Vector2 corners[4];
+        g->rectTransform()->GetScreenCorners(corners);
+        const engine::PixelRect rect{corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y};
+        if (rect.width * rect.height > windowArea * BACKDROP_SHARE) continue;
+        keepClear.push_back(toReference(rect));
+    }
 
     const float wide = std::min(NOTE_SIZE.x, view.x - 2.0f * NOTE_MARGIN);
     const float twoLines = NOTE_SIZE.y * 1.5f;
@@ -164,6 +188,9 @@ void FirstThrowHint::PlaceNote(const engine::Camera& camera, float scale) {
         candidates.push_back({hoopRect->x - NOTE_MARGIN - leftRoom, midY - twoLines, leftRoom, twoLines});
         candidates.push_back({rightEdge, midY - twoLines, rightRoom, twoLines});
     }
+    for (float share : {0.14f, 0.2f, 0.26f})  // low in the window, over the ground before the competitors
+        candidates.push_back({NOTE_MARGIN + (view.x - 2.0f * NOTE_MARGIN - wide) * 0.5f,
+                              view.y * share - NOTE_SIZE.y * 0.5f, wide, NOTE_SIZE.y});
     const float corner = std::min(NOTE_SIZE.x, view.x * CORNER_SHARE);
     candidates.push_back({NOTE_MARGIN, topY - 2.0f * NOTE_SIZE.y, corner, 2.0f * NOTE_SIZE.y});
     candidates.push_back({view.x - NOTE_MARGIN - corner, topY - 2.0f * NOTE_SIZE.y, corner, 2.0f * NOTE_SIZE.y});

@@ -56,7 +56,7 @@ private:
     void OnGameCanceled();
     void Build();
     void Hide();
-    // Puts the line where it covers neither the hoop nor a bot's name, if it can.
+    // Puts the line where it covers nothing the player needs to see, if it can.
     void PlaceNote(const engine::Camera& camera, float scale);
 
     bool _subscribed = false;
