@@ -202,6 +202,9 @@ struct UiLayoutNode {
 // Text: "key" (begins with "_") is translated, "text" is shown as it is, neither: the code fills it.
 // Input field: "inputField": { "text": "Text", "placeholder": "Placeholder", "characterLimit": 16 }
 // naming two children. Canvas group: "alpha", "interactable", "blocksRaycasts", "ignoreParentGroups".
+// Animator: "animator": { "default": "Bob", "unscaledTime": true, "clips": [ ...clips as
+// AnimationClip::FromJson reads them, each with its "name"... ] } plays the default clip
+// (none: an idle state) on the UI clock; screens play "Show" and "Hide" themselves.
 // Every object is active unless "active": false.
 class UiLayout {
 public:
