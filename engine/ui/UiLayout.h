@@ -141,6 +141,8 @@ struct UiLayoutNode {
         bool wrap = true;
         bool shrink = true;
         bool raycastTarget = false;
+        Color outlineColor{0.0f, 0.0f, 0.0f, 0.0f};  // none unless given
+        float outlineWidth = 3.0f;
     };
     struct ButtonSpec {
         std::string onClick;  // a handler name; empty: the code listens itself
@@ -163,6 +165,8 @@ struct UiLayoutNode {
         std::vector<std::shared_ptr<const AnimationClip>> clips;  // "Show", "Hide" and any others, by name
         std::string defaultState;  // empty: an idle state that changes nothing
         bool unscaledTime = true;
+        // Trigger parameters, each playing the clip of its own name from any state.
+        std::vector<std::string> triggers;
     };
 
     std::string name;
@@ -171,6 +175,12 @@ struct UiLayoutNode {
     Vector2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f};
     Vector2 anchoredPosition{0.0f}, size{100.0f};
     float rotation = 0.0f;  // degrees about z
+    // Where the object stands instead in a landscape window (wider than tall).
+    struct RectSpec {
+        Vector2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f};
+        Vector2 anchoredPosition{0.0f}, size{100.0f};
+    };
+    std::optional<RectSpec> landscape;
 
     std::optional<ImageSpec> image;
     std::optional<TextSpec> text;
@@ -199,12 +209,17 @@ struct UiLayoutNode {
 // parent; "position" is the anchored position, "size" the size beyond the
 // anchors' span, "rotation" degrees. Image fill: "fill": { "method":
 // "horizontal" | "vertical" | "radial", "origin": 0, "amount": 1, "clockwise": true }.
-// Text: "key" (begins with "_") is translated, "text" is shown as it is, neither: the code fills it.
+// Text: "key" (begins with "_") is translated, "text" is shown as it is, neither: the code fills it;
+// "outline": { "color": "#00000099", "width": 4 } rims the glyphs.
 // Input field: "inputField": { "text": "Text", "placeholder": "Placeholder", "characterLimit": 16 }
 // naming two children. Canvas group: "alpha", "interactable", "blocksRaycasts", "ignoreParentGroups".
 // Animator: "animator": { "default": "Bob", "unscaledTime": true, "clips": [ ...clips as
 // AnimationClip::FromJson reads them, each with its "name"... ] } plays the default clip
 // (none: an idle state) on the UI clock; screens play "Show" and "Hide" themselves.
+// "triggers": ["NextWorld"] adds trigger parameters, each playing the
+// clip of its name from any state when set.
+// "landscape": { "anchor": [0, 1], "position": [36, -180], ... } places the object
+// otherwise in a window wider than tall (members not given keep the object's own).
 // Every object is active unless "active": false.
 class UiLayout {
 public:
