@@ -24,12 +24,10 @@ void LevelManager::Awake() {
     useTestBasketAnimation = false;
     Singleton<LevelManager>::Awake();
     if (!IsRegisteredInstance()) return;
-    GameManager::onGameCanceled.Subscribe(this, &LevelManager::OnGameCanceled);
+    _onGameCanceled = GameManager::onGameCanceled.SubscribeScoped(this, &LevelManager::OnGameCanceled);
     ReadStoredProgress();
     BuildCurrentLevel();
 }
-
-void LevelManager::OnDestroy() { GameManager::onGameCanceled.Unsubscribe(this, &LevelManager::OnGameCanceled); }
 
 void LevelManager::OnGameCanceled() { BuildCurrentLevel(); }
 

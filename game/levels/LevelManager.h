@@ -2,13 +2,14 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "game/common/Singleton.h"
 #include "game/levels/Obstacle.h"
 #include "game/levels/World.h"
 #include "game/levels/WorldList.h"
-#include "game/common/Singleton.h"
 #include "game/match/MatchLinks.h"
 
 namespace Korvane::Zintaro {
@@ -75,10 +76,10 @@ public:
     static float GhostTime(float travel, float n, float L);
 
     void Awake() override;
-    void OnDestroy() override;
     void OnGameCanceled();
 
 private:
+    engine::Subscription _onGameCanceled;
     void ReadStoredProgress();
     void PlaceGhost(float travel) const;
 
