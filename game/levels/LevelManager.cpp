@@ -144,9 +144,6 @@ engine::Transform* LevelManager::GetPerfectAimTarget() const {
     return levelBoard ? levelBoard->target.get() : nullptr;
 }
 
-float LevelManager::PerfectAngleRange() { return GameConfig::PRTFECT_ANGLE; }
-float LevelManager::AlternativeAngleRange() { return GameConfig::ALTERNATIVE_ANGLE; }
-
 engine::Vector3 LevelManager::GetRandomAlternativeAimPosition(int index) const {
     if (!levelBoard || index < 0 || index >= static_cast<int>(levelBoard->alternativeTargets.size()) ||
         !levelBoard->alternativeTargets[static_cast<size_t>(index)])

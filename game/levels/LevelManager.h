@@ -60,8 +60,6 @@ public:
     float GetBallTavelTime(int playerStage) const override;
     engine::Transform* GetPerfectAimTarget() const override;
     engine::Transform* VisualTarget() const override;
-    static float PerfectAngleRange();
-    static float AlternativeAngleRange();
     engine::Vector3 GetRandomAlternativeAimPosition(int index) const override;
     engine::Vector3 GetBootAimPosition() const override;
     engine::Vector3 GetBootAimPosition(PlayerController* playerController) const override;
