@@ -1,4 +1,4 @@
-#include "game/progression/StoredKeys.h"
+#include "game/common/StoredKeys.h"
 
 #include <algorithm>
 #include <cmath>
