@@ -50,7 +50,7 @@
 #include "game/presentation/FxManager.h"
 #include "game/presentation/Skin.h"
 #include "game/presentation/SkinFactory.h"
-#include "game/progression/StoredKeys.h"
+#include "game/common/StoredKeys.h"
 #include "game/scene/GameScenes.h"
 
 namespace {

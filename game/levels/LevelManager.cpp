@@ -11,10 +11,10 @@
 #include "game/levels/PlayerSlot.h"
 #include "game/levels/ThemeManager.h"
 #include "game/match/DifficultyManager.h"
-#include "game/match/GameConfig.h"
+#include "game/common/GameConfig.h"
 #include "game/match/GameManager.h"
 #include "game/match/MatchLinks.h"
-#include "game/progression/StoredKeys.h"
+#include "game/common/StoredKeys.h"
 
 namespace Korvane::Zintaro {
 

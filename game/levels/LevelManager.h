@@ -8,7 +8,7 @@
 #include "game/levels/Obstacle.h"
 #include "game/levels/World.h"
 #include "game/levels/WorldList.h"
-#include "game/match/Singleton.h"
+#include "game/common/Singleton.h"
 
 namespace Korvane::Zintaro {
 

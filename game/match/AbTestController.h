@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "game/match/SingletonMB.h"
+#include "game/common/SingletonMB.h"
 
 namespace Korvane::Zintaro {
 

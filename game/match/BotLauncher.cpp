@@ -5,7 +5,7 @@
 #include "game/levels/LevelBoard.h"
 #include "game/levels/LevelManager.h"
 #include "game/match/AbTestController.h"
-#include "game/match/GameConfig.h"
+#include "game/common/GameConfig.h"
 #include "game/match/GameManager.h"
 #include "game/match/PhysicsHelper.h"
 #include "game/match/PlayerController.h"

@@ -5,8 +5,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "game/match/PlayerType.h"
-#include "game/match/ThrowResult.h"
+#include "game/common/PlayerType.h"
+#include "game/common/ThrowResult.h"
 
 namespace engine {
 class GameObject;

@@ -11,7 +11,7 @@
 #include "game/levels/LevelBoard.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/World.h"
-#include "game/match/GameConfig.h"
+#include "game/common/GameConfig.h"
 #include "game/match/GameManager.h"
 #include "game/match/MatchLinks.h"
 #include "game/match/PhysicsHelper.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <utility>
 
-#include "game/match/Singleton.h"
+#include "game/common/Singleton.h"
 #include "game/progression/LeagueData.h"
 
 namespace Korvane::Zintaro {

@@ -23,7 +23,7 @@
 #include "game/match/PlayerController.h"
 #include "game/match/PlayerLauncher.h"
 #include "game/progression/AchievementManager.h"
-#include "game/progression/AchievementType.h"
+#include "game/common/AchievementType.h"
 #include "game/progression/PlayerSessionStats.h"
 #include "game/presentation/PresentationSetup.h"
 #include "game/progression/RandomPlayerName.h"

@@ -7,7 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "game/match/Ball.h"
-#include "game/match/Singleton.h"
+#include "game/common/Singleton.h"
 
 namespace engine {
 class GameObject;

@@ -2,7 +2,7 @@
 
 #include "engine/core/Random.h"
 #include "game/levels/ThemeManager.h"
-#include "game/match/GameConfig.h"
+#include "game/common/GameConfig.h"
 #include "game/match/MatchFixture.h"
 #include "support/LogCapture.h"
 #include "support/Recorder.h"

@@ -15,7 +15,7 @@
 #include "game/levels/World.h"
 #include "game/match/Ball.h"
 #include "game/match/BaseLauncher.h"
-#include "game/match/GameConfig.h"
+#include "game/common/GameConfig.h"
 #include "game/match/GameManager.h"
 #include "game/match/PhysicsHelper.h"
 #include "game/match/PlayerController.h"

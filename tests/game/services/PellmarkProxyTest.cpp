@@ -14,7 +14,7 @@
 #include "game/match/GameManager.h"
 #include "game/match/MatchLinks.h"
 #include "game/match/PlayerController.h"
-#include "game/progression/StoredKeys.h"
+#include "game/common/StoredKeys.h"
 #include "game/services/CrossPromoPlatformController.h"
 #include "game/services/PellmarkProxy.h"
 #include "game/services/ServiceLinks.h"
