@@ -50,7 +50,8 @@ void CheckName(DataReader& reader, const std::string& where, const char* field, 
     if (name.empty() || std::find(known.begin(), known.end(), name) != known.end()) return;
     reader.Fail(DataReader::Member(where, field),
                 known.empty() ? fmt::format("{} are not used here, found \"{}\"", what, name)
-                              : fmt::format("expected one of the {} ({}), found \"{}\"", what, fmt::join(known, ", "), name));
+                              : fmt::format("expected one of the {} ({}), found \"{}\"", what, fmt::join(known, ", "),
+                                            name));
 }
 
 }  // namespace
@@ -118,7 +119,8 @@ std::vector<PartData> PartData::ArrayFromJson(const nlohmann::json& parts, DataR
         reader.Fail(where, "expected an array of parts");
         return list;
     }
-    for (size_t i = 0; i < parts.size(); ++i) list.push_back(FromJson(parts[i], reader, DataReader::Index(where, i), rules));
+    for (size_t i = 0; i < parts.size(); ++i)
+        list.push_back(FromJson(parts[i], reader, DataReader::Index(where, i), rules));
     return list;
 }
 

@@ -26,8 +26,11 @@ using engine::Vector3;
 BoardData BoardData::FromJson(const nlohmann::json& json, DataReader& reader) {
     BoardData b;
     b.position = reader.Vec3(json, "", "position");
-    if (const nlohmann::json* back = reader.Object(json, "", "backboard")) b.backboard = PartData::FromJson(*back, reader, "backboard", PartRules::Scenery());
-    if (json.is_object() && json.contains("decor")) b.decor = PartData::ArrayFromJson(json["decor"], reader, "decor", PartRules::Scenery());
+    const PartRules scenery = PartRules::Scenery();
+    if (const nlohmann::json* back = reader.Object(json, "", "backboard"))
+        b.backboard = PartData::FromJson(*back, reader, "backboard", scenery);
+    if (json.is_object() && json.contains("decor"))
+        b.decor = PartData::ArrayFromJson(json["decor"], reader, "decor", scenery);
     if (const nlohmann::json* rim = reader.Object(json, "", "rim")) {
         b.rimCenter = reader.Vec3(*rim, "rim", "center");
         b.rimRadius = reader.Float(*rim, "rim", "radius", 0.75f, 0.2f, 3.0f);

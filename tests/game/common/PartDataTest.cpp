@@ -9,6 +9,7 @@ using engine::DataReader;
 
 namespace {
 
+const PartRules kScenery = PartRules::Scenery();
 const PartRules kWorn{PartDetail::Figure, {"skin", "shirt"}, {"Hips", "Head"}};
 
 std::vector<PartData> Read(const char* json, const PartRules& rules, DataReader& reader) {
@@ -33,24 +34,26 @@ TEST(PartData, FaultsNameTheFileAndTheField) {
         const char* what;
     };
     const Case cases[] = {
-        {R"([{"shape": "pyramid", "color": "#FFFFFF"}])", PartRules::Scenery(), "parts[0].shape", "\"pyramid\""},
-        {R"([{"shape": "box", "size": [1, 1, 1], "color": "#FFFFFF"}, {"shape": "sphere", "color": "#FFFFFF"}])", PartRules::Scenery(),
-         "parts[1].radius", "missing"},
+        {R"([{"shape": "pyramid", "color": "#FFFFFF"}])", kScenery, "parts[0].shape", "\"pyramid\""},
+        {R"([{"shape": "box", "size": [1, 1, 1], "color": "#FFFFFF"}, {"shape": "sphere", "color": "#FFFFFF"}])",
+         kScenery, "parts[1].radius", "missing"},
         {R"([{"shape": "torus", "radius": 0.5, "color": "#FFFFFF"}])", kWorn, "parts[0].thickness", "missing"},
         {R"([{"shape": "sphere", "radius": 0, "color": "#FFFFFF"}])", kWorn, "parts[0].radius", "expected a number in"},
-        {R"([{"shape": "capsule", "radius": 0.5, "height": 0.6, "color": "#FFFFFF"}])", PartRules::Scenery(),
+        {R"([{"shape": "capsule", "radius": 0.5, "height": 0.6, "color": "#FFFFFF"}])", kScenery,
          "parts[0].height", "twice as high"},
-        {R"([{"shape": "sphere", "radius": 0.5}])", PartRules::Scenery(), "parts[0].color", "missing"},
-        {R"([{"shape": "sphere", "radius": 0.5, "slot": "skin"}])", PartRules::Scenery(), "parts[0].slot", "not used here"},
+        {R"([{"shape": "sphere", "radius": 0.5}])", kScenery, "parts[0].color", "missing"},
+        {R"([{"shape": "sphere", "radius": 0.5, "slot": "skin"}])", kScenery, "parts[0].slot", "not used here"},
         {R"([{"shape": "sphere", "radius": 0.5, "slot": "cape"}])", kWorn, "parts[0].slot", "skin, shirt"},
         {R"([{"shape": "sphere", "radius": 0.5, "slot": "skin", "color": "#FFFFFF"}])", kWorn, "parts[0]", "not both"},
-        {R"([{"shape": "sphere", "radius": 0.5, "bone": "Head", "color": "#FFFFFF"}])", PartRules::Scenery(), "parts[0].bone", "not used here"},
+        {R"([{"shape": "sphere", "radius": 0.5, "bone": "Head", "color": "#FFFFFF"}])", kScenery, "parts[0].bone",
+         "not used here"},
         {R"([{"shape": "sphere", "radius": 0.5, "bone": "Tail", "color": "#FFFFFF"}])", kWorn, "parts[0].bone", "\"Tail\""},
-        {R"([{"shape": "sphere", "radius": 0.5, "color": "#FFFFFF", "alpha": 2}])", kWorn, "parts[0].alpha", "expected a number in 0..1"},
-        {R"([{"shape": "box", "color": "#FFFFFF", "size": [1, 2]}])", PartRules::Scenery(), "parts[0].size", "[x, y, z]"},
-        {R"([{"color": "#FFFFFF"}])", PartRules::Scenery(), "parts[0].shape", "missing"},
-        {R"([7])", PartRules::Scenery(), "parts[0]", "part object"},
-        {R"({"shape": "sphere", "radius": 0.5})", PartRules::Scenery(), "parts", "array of parts"},
+        {R"([{"shape": "sphere", "radius": 0.5, "color": "#FFFFFF", "alpha": 2}])", kWorn, "parts[0].alpha",
+         "expected a number in 0..1"},
+        {R"([{"shape": "box", "color": "#FFFFFF", "size": [1, 2]}])", kScenery, "parts[0].size", "[x, y, z]"},
+        {R"([{"color": "#FFFFFF"}])", kScenery, "parts[0].shape", "missing"},
+        {R"([7])", kScenery, "parts[0]", "part object"},
+        {R"({"shape": "sphere", "radius": 0.5})", kScenery, "parts", "array of parts"},
     };
     for (const Case& c : cases) {
         DataReader reader("worlds/Test.json");
@@ -79,7 +82,7 @@ TEST(PartData, ReadsEveryFieldAndKeepsTheDefaultsOfTheAbsentOnes) {
     EXPECT_FLOAT_EQ(worn.color.a, 0.5f);
 
     // A bare box: unnamed, at the root, unscaled, opaque and flat; an empty bone is the root too.
-    const PartData bare = One(R"({"shape": "box", "size": [1, 1, 1], "bone": "", "color": "#FF000080"})", PartRules::Scenery());
+    const PartData bare = One(R"({"shape": "box", "size": [1, 1, 1], "bone": "", "color": "#FF000080"})", kScenery);
     EXPECT_EQ(bare.name, "Part");
     EXPECT_TRUE(bare.bone.empty());
     EXPECT_EQ(bare.scale, engine::Vector3(1.0f));
@@ -91,16 +94,17 @@ TEST(PartData, ReadsEveryFieldAndKeepsTheDefaultsOfTheAbsentOnes) {
 // whichever owner read it; a different cut is another mesh.
 TEST(PartData, EqualPartsShareOneMeshAcrossOwners) {
     const char* sphere = R"({"shape": "sphere", "radius": 0.5, "color": "#FFFFFF"})";
-    const PartData tree = One(sphere, PartRules::Scenery());
-    const PartData head = One(R"({"shape": "sphere", "radius": 0.5, "slot": "skin", "bone": "Head", "smooth": true})", kWorn);
+    const PartData tree = One(sphere, kScenery);
+    const PartData head =
+        One(R"({"shape": "sphere", "radius": 0.5, "slot": "skin", "bone": "Head", "smooth": true})", kWorn);
     EXPECT_EQ(tree.Mesh(), head.Mesh());
-    EXPECT_EQ(tree.Mesh(), One(sphere, PartRules::Scenery()).Mesh());
+    EXPECT_EQ(tree.Mesh(), One(sphere, kScenery).Mesh());
 
-    const PartData bigger = One(R"({"shape": "sphere", "radius": 0.6, "color": "#FFFFFF"})", PartRules::Scenery());
+    const PartData bigger = One(R"({"shape": "sphere", "radius": 0.6, "color": "#FFFFFF"})", kScenery);
     EXPECT_NE(tree.Mesh(), bigger.Mesh());
     // A torus is cut finer as scenery than on a figure.
     const char* ring = R"({"shape": "torus", "radius": 0.5, "thickness": 0.1, "color": "#FFFFFF"})";
-    const auto sceneryRing = One(ring, PartRules::Scenery()).Mesh();
+    const auto sceneryRing = One(ring, kScenery).Mesh();
     const auto figureRing = One(ring, kWorn).Mesh();
     EXPECT_NE(sceneryRing, figureRing);
     EXPECT_GT(sceneryRing->triangleCount(), figureRing->triangleCount());
@@ -115,7 +119,7 @@ TEST(PartData, FiguresAreCutBySizeAndSceneryIsNot) {
         p.detail = rules.detail;
         return p.Mesh()->triangleCount();
     };
-    EXPECT_EQ(cut(0.02f, PartRules::Scenery()), cut(2.0f, PartRules::Scenery()));
+    EXPECT_EQ(cut(0.02f, kScenery), cut(2.0f, kScenery));
     EXPECT_LT(cut(0.02f, kWorn), cut(0.06f, kWorn));
     EXPECT_LT(cut(0.06f, kWorn), cut(0.5f, kWorn));
 }
@@ -134,7 +138,7 @@ TEST(PartData, ExtentCoversTheScaledShape) {
         {R"({"shape": "torus", "radius": 0.5, "thickness": 0.1, "color": "#FFFFFF"})", {1.2f, 0.2f, 1.2f}},
     };
     for (const Case& c : cases) {
-        const engine::Vector3 e = One(c.json, PartRules::Scenery()).Extent();
+        const engine::Vector3 e = One(c.json, kScenery).Extent();
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(e[i], c.extent[i], 1e-5f) << c.json;
     }
 }
