@@ -5,6 +5,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "game/common/AnimationStateType.h"
 #include "game/common/PlayerType.h"
 #include "game/common/ThrowResult.h"
 
@@ -75,7 +76,7 @@ public:
     void OnDestroy() override;
 
 private:
-    void SetAnimationState(int state);
+    void SetAnimationState(AnimationStateType state);
     void Subscribe();
     void Unsubscribe();
 

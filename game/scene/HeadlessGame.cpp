@@ -17,7 +17,6 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/publisher/Pellmark.h"
 #include "engine/ui/UiSystem.h"
-#include "game/match/MatchLinks.h"
 #include "game/scene/GameScenes.h"
 
 namespace Korvane::Zintaro {
@@ -73,7 +72,6 @@ HeadlessGame::~HeadlessGame() {
     engine::Application::NotifyQuit();
     systems_.reset();
     engine::EventLog::RemoveListener(eventListener_);
-    MatchLinks::Reset();
     engine::AutomationDriver::SetThrowPlanner(nullptr);
     engine::Input::Reset();
     engine::Application::ResetQuit();

@@ -11,7 +11,7 @@
 #include "engine/core/Transform.h"
 #include "game/levels/LevelBoard.h"
 #include "game/levels/LevelManager.h"
-#include "game/levels/PlayerSlot.h"
+#include "game/match/PlayerSlot.h"
 #include "game/levels/World.h"
 #include "game/match/Ball.h"
 #include "game/match/BaseLauncher.h"
