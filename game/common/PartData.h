@@ -35,6 +35,8 @@ struct PartRules {
 
     // Worlds, obstacles and the board: scenery detail, no slots, no bones.
     static PartRules Scenery() { return {PartDetail::Scenery, {}, {}}; }
+    // A figure's own-coloured parts that hang on no skeleton (a crown, a ball's extras).
+    static PartRules Figure() { return {PartDetail::Figure, {}, {}}; }
 };
 
 // Segments around and rings (or sides) across of a round shape.

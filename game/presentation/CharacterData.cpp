@@ -86,7 +86,7 @@ CharacterData CharacterData::FromJson(const nlohmann::json& json, DataReader& re
                 PartData::ArrayFromJson(it.value(), reader, DataReader::Member("hairStyles", it.key()), worn);
         }
     }
-    c.crown = PartData::ListFromJson(json, reader, "", "crown", PartRules{}, true);
+    c.crown = PartData::ListFromJson(json, reader, "", "crown", PartRules::Figure(), true);
     c.bodyControllerPath = reader.String(json, "", "bodyController");
     c.throwControllerPath = reader.String(json, "", "throwController");
     if (const nlohmann::json* rig = reader.Object(json, "", "throwRig")) {
