@@ -8,7 +8,7 @@
 #include "game/match/MatchLinks.h"
 #include "game/progression/AchievementManager.h"
 #include "game/progression/PlayerSessionStats.h"
-#include "game/scene/HeadlessGame.h"
+#include "app/host/HeadlessGame.h"
 #include "game/shop/CustomizationManager.h"
 #include "support/TestSupport.h"
 

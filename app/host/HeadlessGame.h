@@ -16,12 +16,17 @@ class AutomationDriver;
 class World;
 }  // namespace engine
 
+namespace zintaro::host {
+class GameHost;
+}
+
 namespace Korvane::Zintaro {
 
 // The real game without a window, sound or GPU, on simulated frames: the
-// start-up scene, the main scene and the engine systems of a headless run,
-// with an optional automation script. Tests, the designers' simulation tool
-// and the benchmarks play the game through it. One at a time.
+// game's host assembled headless, started at the start-up scene, with an
+// optional automation script and the event lines kept for a look. Tests, the
+// designers' simulation tool and the benchmarks play the game through it.
+// One at a time.
 class HeadlessGame {
 public:
     struct Options {
@@ -49,6 +54,7 @@ public:
     long frames() const { return frames_; }
     engine::World& world();
     engine::AutomationDriver* driver();
+    zintaro::host::GameHost& host();
     bool quit() const;
 
     // The event lines recorded since the game was made, in order.
@@ -59,9 +65,8 @@ public:
     void OnEvent(std::function<void(const nlohmann::json&)> listener) { listener_ = std::move(listener); }
 
 private:
-    struct Systems;
     Options options_;
-    std::unique_ptr<Systems> systems_;
+    std::unique_ptr<zintaro::host::GameHost> host_;
     std::vector<nlohmann::json> events_;
     std::function<void(const nlohmann::json&)> listener_;
     int eventListener_ = 0;
