@@ -56,7 +56,7 @@ private:
 // (object, method) pairs or free functions; a raise calls a snapshot of the
 // list in subscription order, so handlers may subscribe or unsubscribe while
 // it runs (a handler removed during a raise is still called by that raise,
-// unless its object has been destroyed meanwhile). Subscribe hands back a
+// unless its object has been destroyed meanwhile). SubscribeScoped hands back a
 // Subscription that keeps the registration only as long as it lives.
 template <class... Args>
 class Event {
