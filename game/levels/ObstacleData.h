@@ -7,7 +7,7 @@
 
 #include "engine/animation/AnimationClip.h"
 #include "engine/core/DataReader.h"
-#include "game/levels/ModelData.h"
+#include "game/common/PartData.h"
 #include "game/levels/Obstacle.h"
 
 namespace Korvane::Zintaro {
@@ -18,7 +18,7 @@ namespace Korvane::Zintaro {
 struct ObstaclePieceData {
     enum class Kind { Breakable, Solid, Loose };
     Kind kind = Kind::Solid;
-    ModelPart part;
+    PartData part;
     float mass = 1.0f;               // loose pieces
     engine::Vector3 spin{0.0f};      // degrees per second about its own axes (Rotate)
 };
