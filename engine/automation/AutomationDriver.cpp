@@ -88,13 +88,16 @@ bool AutomationDriver::Step() {
         return false;
     }
     const ScriptLine& line = lines_[index_];
+    // A script keeps real time, which runs on while the game is paused, so
+    // that it can wait out a pause.
+    const double now = Time::unscaledTime;
     if (!lineStarted_) {
         lineStarted_ = true;
-        lineStart_ = Time::time;
+        lineStart_ = now;
     }
-    if (Time::time < lineStart_ + line.wait) return false;
+    if (now < lineStart_ + line.wait) return false;
     if (!line.until.empty() && !Seen(line.until)) {
-        if (Time::time > lineStart_ + line.wait + line.timeout)
+        if (now > lineStart_ + line.wait + line.timeout)
             Fail(fmt::format("line {}: no \"{}\" event within {} s", line.lineNumber, line.until, line.timeout));
         return false;
     }

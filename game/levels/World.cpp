@@ -29,8 +29,10 @@ std::shared_ptr<Level> World::GetLevel(int index) {
     const LevelManager* levels = LevelManager::Instance();
     const bool endless = levels && levels->IsInEndlessMode();
     if (index < 0 || index >= static_cast<int>(preDesignedLevels.size()) || endless) {
-        // The same stage each time its index is built in this world; every
-        // later draw of the game continues from this seed.
+        // The same stage each time its index is built in this world. The
+        // shared generator is put back afterwards, so that the bots' delays
+        // and aims of two matches on this stage do not replay one another.
+        const engine::RandomGenerator::State before = engine::Random::GetState();
         engine::Random::InitState(index);
         _currentLevel = std::make_shared<Level>();
         const auto& names = predefinedStageAnimations.empty() ? randomStageAnimations : predefinedStageAnimations;
@@ -41,6 +43,7 @@ std::shared_ptr<Level> World::GetLevel(int index) {
             _currentLevel->obstaclePrefab = obstacle;
             _currentLevel->obstacleAnimation = obstacle.info.GetRandomAnimationClip();
         }
+        engine::Random::SetState(before);
     } else {
         _currentLevel = std::make_shared<Level>(preDesignedLevels[static_cast<size_t>(index)]);
     }
