@@ -62,17 +62,28 @@ std::vector<StageRef> ListStages(int endlessLevels) {
 
 // ------------------------------------------------------------------ figures
 
-std::pair<double, double> StageMeasure::Slot::Quarter(bool best) const {
-    std::pair<double, double> pick{0.0, best ? -1.0 : 2.0};
+StageMeasure::Quarter StageMeasure::Slot::PickQuarter(bool best) const {
+    Quarter pick;
+    bool found = false;
     for (int b = 0; b < PHASE_BINS; ++b) {
-        const int n = binThrows[static_cast<size_t>(b)] + binThrows[static_cast<size_t>((b + 1) % PHASE_BINS)];
-        if (n == 0) continue;
-        const int k = binScored[static_cast<size_t>(b)] + binScored[static_cast<size_t>((b + 1) % PHASE_BINS)];
-        const double rate = static_cast<double>(k) / n;
-        if (best ? rate > pick.second : rate < pick.second) pick = {static_cast<double>(b) / PHASE_BINS, rate};
+        const auto next = static_cast<size_t>((b + 1) % PHASE_BINS);
+        Quarter q{static_cast<double>(b) / PHASE_BINS, binThrows[static_cast<size_t>(b)] + binThrows[next],
+                  binScored[static_cast<size_t>(b)] + binScored[next]};
+        if (q.throws == 0) continue;
+        if (!found || (best ? q.Rate() > pick.Rate() : q.Rate() < pick.Rate())) pick = q;
+        found = true;
     }
-    if (pick.second < 0.0 || pick.second > 1.0) pick.second = 0.0;
     return pick;
+}
+
+StageMeasure::Slot& StageMeasure::Slot::operator+=(const Slot& other) {
+    throws += other.throws;
+    scored += other.scored;
+    for (size_t b = 0; b < binThrows.size(); ++b) {
+        binThrows[b] += other.binThrows[b];
+        binScored[b] += other.binScored[b];
+    }
+    return *this;
 }
 
 int StageMeasure::Throws() const {
@@ -96,24 +107,28 @@ double StageMeasure::LowestSlotRate() const {
     return slots.empty() ? 0.0 : lowest;
 }
 
-std::pair<double, double> StageMeasure::BestQuarter() const {
-    std::pair<double, double> lowest{0.0, 2.0};
-    for (const Slot& s : slots) {
-        const auto q = s.Quarter(true);
-        if (q.second < lowest.second) lowest = q;
+StageMeasure::Quarter StageMeasure::BestQuarter() const {
+    Quarter lowest;
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const Quarter q = slots[i].BestQuarter();
+        if (i == 0 || q.Rate() < lowest.Rate()) lowest = q;
     }
-    if (slots.empty()) lowest.second = 0.0;
     return lowest;
 }
 
-std::pair<double, double> StageMeasure::WorstQuarter() const {
-    std::pair<double, double> lowest{0.0, 2.0};
-    for (const Slot& s : slots) {
-        const auto q = s.Quarter(false);
-        if (q.second < lowest.second) lowest = q;
+StageMeasure::Quarter StageMeasure::WorstQuarter() const {
+    Quarter lowest;
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const Quarter q = slots[i].WorstQuarter();
+        if (i == 0 || q.Rate() < lowest.Rate()) lowest = q;
     }
-    if (slots.empty()) lowest.second = 0.0;
     return lowest;
+}
+
+StageMeasure::Slot StageMeasure::AllSlots() const {
+    Slot all;
+    for (const Slot& s : slots) all += s;
+    return all;
 }
 
 double StageMeasure::MatchPercentile(double p) const {

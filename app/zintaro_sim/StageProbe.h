@@ -1,7 +1,6 @@
 #pragma once
 #include <array>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -37,13 +36,24 @@ std::vector<StageRef> ListStages(int endlessLevels);
 struct StageMeasure {
     static constexpr int PHASE_BINS = 8;  // a quarter of the cycle is 2 bins
 
+    // Throws released in one quarter of the cycle, starting at `phase` (a fraction of the cycle).
+    struct Quarter {
+        double phase = 0.0;
+        int throws = 0, scored = 0;
+        double Rate() const { return throws ? static_cast<double>(scored) / throws : 0.0; }
+    };
+
     struct Slot {
         int throws = 0, scored = 0;
         std::array<int, PHASE_BINS> binThrows{}, binScored{};
         double Rate() const { return throws ? static_cast<double>(scored) / throws : 0.0; }
-        // The quarter of the cycle (2 adjacent bins, round the end) with the
-        // best or worst scoring rate: its start as a fraction of the cycle, and the rate.
-        std::pair<double, double> Quarter(bool best) const;
+        // The quarter (2 adjacent bins, round the end of the cycle) with the best or worst rate.
+        Quarter BestQuarter() const { return PickQuarter(true); }
+        Quarter WorstQuarter() const { return PickQuarter(false); }
+        Slot& operator+=(const Slot& other);
+
+    private:
+        Quarter PickQuarter(bool best) const;
     };
 
     StageRef ref;
@@ -58,9 +68,10 @@ struct StageMeasure {
     int Throws() const;
     double PerfectRate() const;
     double LowestSlotRate() const;
-    // The lowest over the slots of each slot's best quarter, and the slot's start phase.
-    std::pair<double, double> BestQuarter() const;
-    std::pair<double, double> WorstQuarter() const;  // the worst quarter over all slots
+    // The lowest over the slots of each slot's best quarter.
+    Quarter BestQuarter() const;
+    Quarter WorstQuarter() const;  // the worst quarter of any slot
+    Slot AllSlots() const;         // the throws of every slot together
     double MatchPercentile(double p) const;          // 0.5: the median
     double WinRate() const { return matches ? static_cast<double>(humanWins) / matches : 0.0; }
     double BotScoringRate() const { return botThrows ? static_cast<double>(botScores) / botThrows : 0.0; }

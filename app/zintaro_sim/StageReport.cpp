@@ -39,7 +39,7 @@ std::string StageFlags(const StageMeasure& m, const StageBounds& bounds) {
     std::string flags;
     auto add = [&](const char* word) { flags += flags.empty() ? word : std::string(",") + word; };
     if (m.LowestSlotRate() < bounds.slotRate) add("slot");
-    if (m.BestQuarter().second < bounds.bestQuarter) add("quarter");
+    if (m.BestQuarter().Rate() < bounds.bestQuarter) add("quarter");
     if (m.MatchPercentile(0.5) > bounds.medianSeconds) add("length");
     if (m.unfinished > 0) add("unfinished");
     return flags;
@@ -55,7 +55,7 @@ void WriteStageTable(std::ostream& out, const std::vector<StageMeasure>& stages,
         out << fmt::format("{:>5} {:<26} {:<16} {:<16} {:>6.0f}% {:<20} {:>4.0f}%@{:<5.3f} {:>4.0f}%@{:<5.3f} {:>5.0f}s {:>5.0f}s "
                            "{:>4.0f}% {:>4.0f}%  {}\n",
                            LevelText(m), m.ref.Label(), m.boardAnimation, ObstacleText(m), 100.0 * m.PerfectRate(),
-                           SlotRates(m, " "), 100.0 * best.second, best.first, 100.0 * worst.second, worst.first,
+                           SlotRates(m, " "), 100.0 * best.Rate(), best.phase, 100.0 * worst.Rate(), worst.phase,
                            m.MatchPercentile(0.5), m.MatchPercentile(0.9), 100.0 * m.WinRate(),
                            100.0 * m.BotScoringRate(), StageFlags(m, bounds));
     }
@@ -77,7 +77,7 @@ void WriteStageCsv(std::ostream& out, const std::vector<StageMeasure>& stages, c
                            m.ref.level, m.ref.worldName, m.ref.stage + 1, m.ref.endless, m.ref.generated, m.ref.bonus,
                            m.boardAnimation, m.obstacle, m.obstacleAnimation, m.cycleSeconds,
                            m.boardCycle ? "board" : "obstacle", m.Throws(), m.PerfectRate(), SlotRates(m, ";"),
-                           m.LowestSlotRate(), best.first, best.second, worst.first, worst.second, m.matches,
+                           m.LowestSlotRate(), best.phase, best.Rate(), worst.phase, worst.Rate(), m.matches,
                            m.MatchPercentile(0.5), m.MatchPercentile(0.9), m.WinRate(), m.BotScoringRate(),
                            m.unfinished, StageFlags(m, bounds));
     }
@@ -131,7 +131,7 @@ void WriteStageSvg(std::ostream& out, const std::vector<StageMeasure>& stages, c
             out << fmt::format(R"svg(<line x1="{:.1f}" y1="{:.1f}" x2="{:.1f}" y2="{:.1f}" stroke="#333" stroke-dasharray="3,2"/>)svg",
                                x0 + 6, bound, x0 + cellW - 6, bound)
                 << "\n";
-            const double bestY = chartBottom - chartH * m.BestQuarter().second;
+            const double bestY = chartBottom - chartH * m.BestQuarter().Rate();
             out << fmt::format(R"svg(<line x1="{:.1f}" y1="{:.1f}" x2="{:.1f}" y2="{:.1f}" stroke="#2ca02c" stroke-width="2"/>)svg",
                                x0 + cellW - 10, bestY, x0 + cellW - 2, bestY)
                 << "\n";

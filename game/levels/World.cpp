@@ -37,11 +37,16 @@ std::shared_ptr<Level> World::GetLevel(int index) {
         _currentLevel = std::make_shared<Level>();
         const auto& names = predefinedStageAnimations.empty() ? randomStageAnimations : predefinedStageAnimations;
         _currentLevel->stageAnimation = names[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(names.size())))];
-        if (!availableObstacles.empty()) {
+        // An obstacle and a movement of it that the board animation may go with.
+        std::vector<const ObstaclePrefab*> fitting;
+        for (const ObstaclePrefab& obstacle : availableObstacles)
+            if (!obstacle.info.AnimationsFitting(_currentLevel->stageAnimation).empty()) fitting.push_back(&obstacle);
+        if (!fitting.empty()) {
             const ObstaclePrefab& obstacle =
-                availableObstacles[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(availableObstacles.size())))];
+                *fitting[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(fitting.size())))];
+            const std::vector<std::string> moves = obstacle.info.AnimationsFitting(_currentLevel->stageAnimation);
             _currentLevel->obstaclePrefab = obstacle;
-            _currentLevel->obstacleAnimation = obstacle.info.GetRandomAnimationClip();
+            _currentLevel->obstacleAnimation = moves[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(moves.size())))];
         }
         engine::Random::SetState(before);
     } else {

@@ -139,6 +139,10 @@ TEST_F(Progression, ADesignedStageBeyondTheListIsGeneratedTheSameEachTime) {
     engine::Random::InitState(1234);
     world->GetLevel(0);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(world->GetLevel(3)->stageAnimation, generated);
+    // Drawing the stage leaves the shared generator where it was, for the bots' draws that follow.
+    const auto before = engine::Random::GetState();
+    world->GetLevel(3);
+    EXPECT_EQ(engine::Random::GetState(), before);
     EXPECT_FALSE(world->GetLevel(3)->obstaclePrefab);
     EXPECT_EQ(world->GetLevel(3)->obstacleAnimation, "");
     // Stages from 3 on draw from their own seeds: over a few of them every listed animation shows up.
