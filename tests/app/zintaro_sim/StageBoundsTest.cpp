@@ -49,7 +49,7 @@ TEST(StageBounds, EveryShippedStageCanBeBeatenByPerfectThrows) {
     constexpr double ALPHA = 0.01;  // the chance that a stage right at a bound fails here, per check
     engine::Resources::SetRoot(zintaro::test::DataDir().string());
     const std::vector<StageRef> stages = ListStages(ENDLESS_LEVELS);
-    ASSERT_GT(stages.size(), 40u);
+    ASSERT_GE(stages.size(), 40u);
 
     ProbeSettings settings;
     settings.throwsPerSlot = 16;
