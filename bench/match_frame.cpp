@@ -31,6 +31,7 @@
 #include "engine/fx/FxSystem.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/bullet/Bullet.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/MemoryStore.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -187,7 +188,7 @@ private:
     World world_;
     Runtime runtime_{world_};
     InputSystem input_;
-    PhysicsWorld physics_;
+    PhysicsWorld physics_{engine::bullet::CreatePhysics()};
     AnimationSystem animation_{world_};
     TweenManager tweens_;
     FxSystem fx_{world_};

@@ -10,7 +10,7 @@
 #include "engine/automation/AutomationScript.h"
 #include "engine/core/Log.h"
 #include "game/match/GameManager.h"
-#include "game/scene/HeadlessGame.h"
+#include "app/host/HeadlessGame.h"
 
 namespace {
 

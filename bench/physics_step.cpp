@@ -14,6 +14,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/bullet/Bullet.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -105,7 +106,7 @@ void BM_PhysicsStepOfAMatchScene(benchmark::State& state) {
     Time::Reset();
     World world;
     Runtime runtime(world);
-    PhysicsWorld physics;
+    PhysicsWorld physics{engine::bullet::CreatePhysics()};
     MatchScene scene;
     const float dt = Time::fixedDeltaTime;
     for (int i = 0; i < 10; ++i) {

@@ -1,9 +1,13 @@
-# zintaro_module(NAME <target> DIR <folder> [DEPS <targets...>])
-# A static library of every .cpp under DIR (recursively). Each engine and game
-# subsystem is one module, so a fault in one folder does not stop the others.
+# zintaro_module(NAME <target> DIR <folder> [DEPS <targets...>] [BACKENDS <sub-folders...>])
+# A static library of every .cpp under DIR (recursively), except the backend
+# sub-folders named in BACKENDS: each of those is a library of its own (see
+# zintaro_backend), so only what links a backend can call it.
 function(zintaro_module)
-  cmake_parse_arguments(M "" "NAME;DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "NAME;DIR" "DEPS;BACKENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${M_DIR}/*.cpp")
+  foreach(sub ${M_BACKENDS})
+    list(FILTER sources EXCLUDE REGEX "^${M_DIR}/${sub}/")
+  endforeach()
   if(sources)
     add_library(${M_NAME} STATIC ${sources})
   else()
@@ -17,6 +21,18 @@ function(zintaro_module)
     target_include_directories(${M_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${M_NAME} PUBLIC ${M_DEPS})
   endif()
+endfunction()
+
+# zintaro_backend(NAME <target> DIR <folder> DEPS <engine targets...> LIBS <third-party targets...>)
+# One backend: the .cpp files of DIR, implementing an interface of the module
+# above it. The third-party library is linked privately, so its headers reach
+# nothing that merely links the backend.
+function(zintaro_backend)
+  cmake_parse_arguments(B "" "NAME;DIR" "DEPS;LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${B_DIR}/*.cpp")
+  add_library(${B_NAME} STATIC ${sources})
+  target_include_directories(${B_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${B_NAME} PUBLIC ${B_DEPS} PRIVATE ${B_LIBS})
 endfunction()
 
 # zintaro_test(NAME <exe> DIR <folder> DEPS <targets...>)

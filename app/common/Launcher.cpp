@@ -7,19 +7,13 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/common/EngineSystems.h"
+#include "app/host/GameHost.h"
 #include "app/common/UiDemo.h"
+#include "engine/automation/AutomationScript.h"
 #include "engine/automation/EventLog.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/platform/PlayerPrefs.h"
-#include "engine/publisher/HeadlessPellmarkView.h"
-#include "engine/publisher/Pellmark.h"
-#include "game/scene/GameScenes.h"
-#include "game/ui/framework/PellmarkOverlayView.h"
 
 namespace fs = std::filesystem;
 using engine::Log;
@@ -84,8 +78,50 @@ std::string DefaultLogFile() {
 std::string ResolveAssetsDir(const std::string& requested) {
     if (!requested.empty()) return requested;
     std::error_code ec;
+    // An installed game finds its data next to its own binary (bin/../share/zintaro/data),
+    // wherever the prefix it was installed to.
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed = self.parent_path().parent_path() / "share" / "zintaro" / "data";
+        if (fs::is_directory(installed, ec)) return installed.string();
+    }
     if (fs::is_directory(ZINTARO_SOURCE_DATA_DIR, ec)) return ZINTARO_SOURCE_DATA_DIR;
     return ZINTARO_INSTALL_DATA_DIR;
+}
+
+// Runs the frames of the game until it quits, or for --frames.
+static void RunFrames(host::GameHost& game, const LaunchOptions& options,
+                      std::chrono::steady_clock::time_point started) {
+    constexpr int kUiDemoScene = 99;
+    RegisterUiDemoScene(game.world(), kUiDemoScene, options.uiDemo.empty() ? "widgets" : options.uiDemo);
+    if (options.uiDemoGiven) game.Start(kUiDemoScene);
+    else game.Start();
+
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    bool firstFrameLogged = false;
+    for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        const bool lastFrame = options.frames >= 0 && frame == options.frames - 1;
+        if (lastFrame && !options.screenshot.empty()) game.RequestScreenshot(options.screenshot);
+        float dt = 1.0f / 60.0f;
+        if (!options.headless) {
+            const auto now = clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            if (frame == 0) dt = 1.0f / 60.0f;
+        }
+        game.Frame(dt);
+        if (!firstFrameLogged) {
+            firstFrameLogged = true;
+            Log::Info("First frame after {} ms", std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                      clock::now() - started).count());
+        }
+        if (engine::Application::quitRequested()) break;
+        if (!options.headless && engine::Time::targetFrameRate > 0) {
+            const auto target = last + std::chrono::duration<double>(1.0 / engine::Time::targetFrameRate);
+            std::this_thread::sleep_until(target);
+        }
+    }
 }
 
 int RunGame(const LaunchOptions& options) {
@@ -104,83 +140,42 @@ int RunGame(const LaunchOptions& options) {
         return 1;
     }
     const std::string assets = ResolveAssetsDir(options.assetsDir);
-    engine::Application::persistentDataPath = dataDir;
-    engine::Application::dataPath = assets;
     engine::Application::version = Version();
-    engine::Resources::SetRoot(assets);
     Log::Info("Zintaro {} (data {}, assets {})", Version(), dataDir, assets);
 
-    engine::PlayerPrefs::Open(fs::path(dataDir) / "prefs.sqlite");
-
-    // The publisher services: drawn with the UI in a window, recorded only when headless.
-    std::unique_ptr<engine::publisher::PellmarkView> pellmarkView;
-    if (options.headless) pellmarkView = std::make_unique<engine::publisher::HeadlessPellmarkView>();
-    else pellmarkView = std::make_unique<Korvane::Zintaro::PellmarkOverlayView>();
-    engine::publisher::Pellmark::Initialize(engine::publisher::PellmarkSettings::LoadOrDefault(), dataDir,
-                                            pellmarkView.get());
-    if (!options.cohort.empty()) engine::publisher::Pellmark::SetPlayerCohort(options.cohort);
-    const int seed = options.seed ? *options.seed
-                                  : static_cast<int>(std::chrono::system_clock::now().time_since_epoch().count());
-    engine::Random::InitState(seed);
-    engine::Time::Reset();
+    host::HostOptions ho;
+    ho.headless = options.headless;
+    ho.width = options.width;
+    ho.height = options.height;
+    ho.fullscreen = options.fullscreen;
+    ho.offline = options.offline;
+    ho.geoEndpoint = options.geoEndpoint;
+    ho.assetsDir = assets;
+    ho.dataDir = dataDir;
+    ho.cohort = options.cohort;
+    ho.seed = options.seed ? *options.seed
+                           : static_cast<int>(std::chrono::system_clock::now().time_since_epoch().count());
+    if (!options.script.empty()) {
+        std::vector<std::string> errors;
+        ho.script = engine::AutomationScript::Load(options.script, errors);
+        if (!ho.script) {
+            for (const auto& e : errors) Log::Error("{}", e);
+            return 1;
+        }
+    }
+    if (!options.events.empty() && !engine::EventLog::OpenFile(options.events)) {
+        Log::Error("The event log {} can't be written", options.events);
+        return 1;
+    }
 
     int exitCode = 0;
     {
-        engine::World world;
-        engine::Runtime runtime(world);
-        if (!options.events.empty() && !engine::EventLog::OpenFile(options.events)) {
-            Log::Error("The event log {} can't be written", options.events);
-            engine::publisher::Pellmark::Shutdown();
-            return 1;
-        }
-        engine::EventLog::CaptureLog(true);
-        EngineSystems systems(options, runtime);
-        if (!systems.ok()) {
-            engine::EventLog::CaptureLog(false);
-            engine::EventLog::CloseFile();
-            engine::publisher::Pellmark::Shutdown();
-            return 1;
-        }
-
-        Korvane::Zintaro::GameScenes::Register(world);
-        constexpr int kUiDemoScene = 99;
-        const bool demo = options.uiDemoGiven;
-        RegisterUiDemoScene(world, kUiDemoScene, options.uiDemo.empty() ? "widgets" : options.uiDemo);
-        world.LoadSceneNow(demo ? kUiDemoScene : Korvane::Zintaro::GameScenes::PRELOAD_SCENE);
-
-        using clock = std::chrono::steady_clock;
-        auto last = clock::now();
-        bool firstFrameLogged = false;
-        for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-            const bool lastFrame = options.frames >= 0 && frame == options.frames - 1;
-            if (lastFrame && !options.screenshot.empty()) systems.RequestScreenshot(options.screenshot);
-            float dt = 1.0f / 60.0f;
-            if (!options.headless) {
-                const auto now = clock::now();
-                dt = std::chrono::duration<float>(now - last).count();
-                last = now;
-                if (frame == 0) dt = 1.0f / 60.0f;
-            }
-            runtime.Frame(dt);
-            if (!firstFrameLogged) {
-                firstFrameLogged = true;
-                Log::Info("First frame after {} ms", std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                          clock::now() - started).count());
-            }
-            if (engine::Application::quitRequested()) break;
-            if (!options.headless && engine::Time::targetFrameRate > 0) {
-                const auto target = last + std::chrono::duration<double>(1.0 / engine::Time::targetFrameRate);
-                std::this_thread::sleep_until(target);
-            }
-        }
-        engine::Application::NotifyQuit();
-        exitCode = systems.exitCode();
-        world.Clear();
-        engine::EventLog::CaptureLog(false);
-        engine::EventLog::CloseFile();
+        host::GameHost game(std::move(ho));
+        if (!game.ok()) exitCode = 1;
+        else RunFrames(game, options, started);
+        if (exitCode == 0) exitCode = game.exitCode();
     }
-    engine::publisher::Pellmark::Shutdown();
-    engine::PlayerPrefs::Close();
+    engine::EventLog::CloseFile();
     Log::Info("Bye");
     Log::OpenFile("");
     return exitCode;

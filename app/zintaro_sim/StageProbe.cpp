@@ -18,7 +18,7 @@
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
 #include "game/match/PlayerLauncher.h"
-#include "game/scene/HeadlessGame.h"
+#include "app/host/HeadlessGame.h"
 
 namespace zintaro::sim {
 

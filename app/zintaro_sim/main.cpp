@@ -29,7 +29,7 @@
 #include "game/match/DifficultyManager.h"
 #include "game/match/GameManager.h"
 #include "game/progression/StoredKeys.h"
-#include "game/scene/HeadlessGame.h"
+#include "app/host/HeadlessGame.h"
 
 using namespace Korvane::Zintaro;
 using zintaro::sim::LevelResult;

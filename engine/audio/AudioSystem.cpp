@@ -7,7 +7,6 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/null/NullAudioBackend.h"
-#include "engine/audio/openal/OpenALBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Time.h"
@@ -21,23 +20,6 @@ AudioBackendKind AudioSystem::KindFromEnvironment() {
     if (s == "openal") return AudioBackendKind::OpenAL;
     return AudioBackendKind::Auto;
 }
-
-std::shared_ptr<AudioBackend> AudioSystem::OpenDevice(AudioBackendKind kind) {
-    if (kind == AudioBackendKind::Auto) kind = KindFromEnvironment();
-    if (kind == AudioBackendKind::Null) {
-        Log::Info("Audio: null device (no sound)");
-        return std::make_shared<NullAudioBackend>();
-    }
-    std::string error;
-    if (auto al = OpenALBackend::Open(&error)) {
-        Log::Info("Audio: OpenAL device '{}'", al->deviceName());
-        return std::shared_ptr<AudioBackend>(std::move(al));
-    }
-    Log::Warning("Audio: {}; sound is off", error);
-    return std::make_shared<NullAudioBackend>();
-}
-
-AudioSystem::AudioSystem(World& world, AudioBackendKind kind) : world_(world), device_(OpenDevice(kind)) {}
 
 AudioSystem::AudioSystem(World& world, std::shared_ptr<AudioBackend> device)
     : world_(world), device_(device ? std::move(device) : std::make_shared<NullAudioBackend>()) {}

@@ -19,7 +19,8 @@ enum class AudioBackendKind {
 // on real time: a paused game clock does not pause sound.
 class AudioSystem : public EngineSystem {
 public:
-    explicit AudioSystem(World& world, AudioBackendKind kind = AudioBackendKind::Auto);
+    // Plays through `device` (the null device when none is given; the
+    // executables open a real one with engine::OpenAudioDevice).
     AudioSystem(World& world, std::shared_ptr<AudioBackend> device);
 
     void EndFrame() override;
@@ -29,7 +30,6 @@ public:
 
     // "null" or "openal" from ZINTARO_AUDIO; Auto when unset or anything else.
     static AudioBackendKind KindFromEnvironment();
-    static std::shared_ptr<AudioBackend> OpenDevice(AudioBackendKind kind);
 
 private:
     World& world_;

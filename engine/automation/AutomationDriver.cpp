@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/automation/EventLog.h"
 #include "engine/platform/Input.h"
 #include "engine/core/Log.h"
@@ -19,25 +21,89 @@ void AutomationDriver::SetPressHandler(PressHandler handler) { g_press = std::mo
 
 AutomationDriver::AutomationDriver(std::vector<ScriptLine> lines, InputHooks hooks)
     : lines_(std::move(lines)), hooks_(std::move(hooks)) {
+    blocks_.push_back({&lines_, nullptr});
     mark_ = EventLog::sequence();
-    listener_ = EventLog::AddListener([this](const nlohmann::json& line) {
-        events_.emplace_back(EventLog::sequence(), line.value("event", std::string()));
-    });
+    listener_ = EventLog::AddListener([this](const nlohmann::json& line) { OnEvent(line); });
 }
 
 AutomationDriver::~AutomationDriver() { EventLog::RemoveListener(listener_); }
 
-bool AutomationDriver::Seen(const std::string& event) const {
-    for (const auto& [seq, name] : events_)
-        if (seq > mark_ && name == event) return true;
+bool AutomationDriver::Matches(const nlohmann::json& event, const std::string& name, const nlohmann::json& with) {
+    if (event.value("event", std::string()) != name) return false;
+    if (!with.is_object()) return true;
+    for (auto it = with.begin(); it != with.end(); ++it) {
+        const auto field = event.find(it.key());
+        if (field == event.end() || *field != it.value()) return false;
+    }
+    return true;
+}
+
+void AutomationDriver::OnEvent(const nlohmann::json& line) {
+    if (finished_ || failed_) return;
+    const long long sequence = EventLog::sequence();
+    events_.push_back({sequence, line});
+    // A repeat's stop is noted as it is logged, so that a long repeat keeps no history.
+    for (size_t i = 1; i < blocks_.size(); ++i) {
+        Block& b = blocks_[i];
+        if (!b.stoppedAt && !b.repeat->stop.empty() && Matches(line, b.repeat->stop, b.repeat->stopWith))
+            b.stoppedAt = sequence;
+    }
+}
+
+bool AutomationDriver::Seen(const std::string& event, const nlohmann::json& with) const {
+    for (const SeenEvent& e : events_)
+        if (e.sequence > mark_ && Matches(e.line, event, with)) return true;
     return false;
 }
 
-void AutomationDriver::Complete() {
-    mark_ = EventLog::sequence();
-    while (!events_.empty() && events_.front().first <= mark_) events_.pop_front();
-    ++index_;
+// Drops the events no line can wait on any more: those up to the mark, and
+// none after a stop that has come but not yet ended its repeat.
+void AutomationDriver::Forget() {
+    long long keepAfter = mark_;
+    for (const Block& b : blocks_)
+        if (b.stoppedAt) keepAfter = std::min(keepAfter, b.stoppedAt);
+    while (!events_.empty() && events_.front().sequence <= keepAfter) events_.pop_front();
+}
+
+void AutomationDriver::Complete(long long mark) {
+    mark_ = mark;
+    Forget();
+    ++blocks_.back().index;
     lineStarted_ = false;
+}
+
+void AutomationDriver::EnterRepeat(const ScriptLine& line) {
+    blocks_.push_back({&line.body, &line});
+    // The stop counts from where an "until" on this line would: after the line before it.
+    if (!line.stop.empty())
+        for (const SeenEvent& e : events_)
+            if (e.sequence > mark_ && Matches(e.line, line.stop, line.stopWith)) {
+                blocks_.back().stoppedAt = e.sequence;
+                break;
+            }
+    lineStarted_ = false;
+}
+
+// Ends the repeat at `depth` and every one inside it; the line after it waits
+// on events after `mark`.
+void AutomationDriver::LeaveRepeats(size_t depth, long long mark) {
+    blocks_.resize(depth);
+    mark_ = mark;
+    Forget();
+    ++blocks_.back().index;
+    lineStarted_ = false;
+}
+
+int AutomationDriver::currentLine() const {
+    if (finished_) return 0;
+    const Block& b = blocks_.back();
+    if (b.index < b.lines->size()) return (*b.lines)[b.index].lineNumber;
+    return b.repeat ? b.repeat->lineNumber : 0;
+}
+
+std::string AutomationDriver::Where(const ScriptLine& line) const {
+    if (blocks_.size() < 2) return line.location;
+    return fmt::format("{} (pass {})", line.location, blocks_.back().passes + 1);
 }
 
 void AutomationDriver::Fail(const std::string& why) {
@@ -52,7 +118,7 @@ void AutomationDriver::ContinueSwipe() {
     if (elapsed >= swipe_.seconds) {
         if (hooks_.pointer) hooks_.pointer(PointerPhase::Up, swipe_.to);
         swiping_ = false;
-        Complete();
+        Complete(swipeMark_);
         return;
     }
     const float t = swipe_.seconds > 0 ? elapsed / swipe_.seconds : 1.0f;
@@ -81,13 +147,36 @@ void AutomationDriver::BeginFrame() {
 
 // Carries the current line as far as it can go this frame.
 bool AutomationDriver::Step() {
-    if (index_ >= lines_.size()) {
-        finished_ = true;
-        Log::Info("automation: the script has ended");
-        Application::Quit();
-        return false;
+    // A stop ends its repeat and every repeat inside it: a line still waiting
+    // there is abandoned and its action not carried out.
+    for (size_t depth = 1; depth < blocks_.size(); ++depth)
+        if (blocks_[depth].stoppedAt) {
+            LeaveRepeats(depth, blocks_[depth].stoppedAt);
+            return true;
+        }
+    Block& block = blocks_.back();
+    if (block.index >= block.lines->size()) {
+        if (!block.repeat) {
+            finished_ = true;
+            Log::Info("automation: the script has ended");
+            Application::Quit();
+            return false;
+        }
+        ++block.passes;
+        if (block.repeat->times > 0 && block.passes >= block.repeat->times) {
+            LeaveRepeats(blocks_.size() - 1, mark_);
+            return true;
+        }
+        block.index = 0;
+        lineStarted_ = false;
+        return false;  // each further pass starts on a new frame, so a repeat without waits cannot hang a frame
     }
-    const ScriptLine& line = lines_[index_];
+    const ScriptLine& line = (*block.lines)[block.index];
+    using A = ScriptLine::Action;
+    if (line.action == A::Repeat) {
+        EnterRepeat(line);
+        return true;
+    }
     // A script keeps real time, which runs on while the game is paused, so
     // that it can wait out a pause.
     const double now = Time::unscaledTime;
@@ -96,26 +185,29 @@ bool AutomationDriver::Step() {
         lineStart_ = now;
     }
     if (now < lineStart_ + line.wait) return false;
-    if (!line.until.empty() && !Seen(line.until)) {
-        if (now > lineStart_ + line.wait + line.timeout)
-            Fail(fmt::format("line {}: no \"{}\" event within {} s", line.lineNumber, line.until, line.timeout));
+    if (!line.until.empty() && !Seen(line.until, line.with)) {
+        if (now > lineStart_ + line.wait + line.timeout) {
+            const std::string with = line.with.is_object() ? " with " + line.with.dump() : "";
+            Fail(fmt::format("{}: no \"{}\" event{} within {} s", Where(line), line.until, with, line.timeout));
+        }
         return false;
     }
-    using A = ScriptLine::Action;
+    // What the action itself causes is there for the next line to wait on.
+    const long long before = EventLog::sequence();
     switch (line.action) {
         case A::None:
-            Complete();
+            Complete(before);
             return true;
         case A::Throw: {
             std::optional<ScriptedSwipe> plan = g_planner ? g_planner(line.argument) : std::nullopt;
             if (!plan) {
-                Fail(fmt::format("line {}: \"throw\" {} while no launcher awaits a swipe", line.lineNumber,
-                                 line.argument));
+                Fail(fmt::format("{}: \"throw\" {} while no launcher awaits a swipe", Where(line), line.argument));
                 return false;
             }
             swipe_ = *plan;
             swiping_ = true;
             swipeStart_ = Time::unscaledTime;
+            swipeMark_ = before;
             if (hooks_.pointer) hooks_.pointer(PointerPhase::Down, swipe_.from);
             return false;
         }
@@ -123,35 +215,48 @@ bool AutomationDriver::Step() {
             swipe_ = {line.from, line.to, line.seconds};
             swiping_ = true;
             swipeStart_ = Time::unscaledTime;
+            swipeMark_ = before;
             if (hooks_.pointer) hooks_.pointer(PointerPhase::Down, swipe_.from);
             return false;
         case A::Tap:
             if (hooks_.pointer) hooks_.pointer(PointerPhase::Down, line.from);
             releasePointer_ = true;
             releaseAt_ = line.from;
-            Complete();
+            Complete(before);
             return false;
-        case A::Press:
-            if (!g_press || !g_press(line.argument)) {
-                Fail(fmt::format("line {}: \"press\" {}: no interactable button there", line.lineNumber, line.argument));
+        case A::Press: {
+            const std::string why = g_press ? g_press(line.argument) : "no UI is running";
+            if (!why.empty()) {
+                Fail(fmt::format("{}: \"press\" {}: {}", Where(line), line.argument, why));
                 return false;
             }
-            Complete();
+            Complete(before);
             return false;
+        }
         case A::Key:
             if (!hooks_.key || !hooks_.key(line.argument, true)) {
-                Fail(fmt::format("line {}: unknown key \"{}\"", line.lineNumber, line.argument));
+                Fail(fmt::format("{}: unknown key \"{}\"", Where(line), line.argument));
                 return false;
             }
             releaseKey_ = line.argument;
-            Complete();
+            Complete(before);
+            return false;
+        case A::Text:
+            if (!hooks_.text || !hooks_.text(line.argument)) {
+                Fail(fmt::format("{}: \"text\": no input field has the focus", Where(line)));
+                return false;
+            }
+            Complete(before);
             return false;
         case A::App:
+            EventLog::Record("app", {{"state", line.argument}});
             if (line.argument == "pause") Application::SetPaused(true);
             else if (line.argument == "resume") Application::SetPaused(false);
             else Application::Quit();
-            Complete();
+            Complete(before);
             return line.argument != "quit";
+        case A::Repeat:
+            break;
     }
     return false;
 }
@@ -169,6 +274,12 @@ AutomationDriver::InputHooks AutomationDriver::PlatformInputHooks() {
         const auto key = KeyFromName(name);
         if (!key) return false;
         Input::InjectKey(*key, down);
+        return true;
+    };
+    // Typed text reaches only a field that has opened text input, as with a real keyboard.
+    hooks.text = [](const std::string& utf8) {
+        if (!Input::textInputActive()) return false;
+        Input::InjectText(utf8);
         return true;
     };
     return hooks;

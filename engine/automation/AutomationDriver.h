@@ -25,14 +25,16 @@ public:
     struct InputHooks {
         std::function<void(PointerPhase, Vector2)> pointer;
         std::function<bool(const std::string& key, bool down)> key;  // false: unknown key name
+        std::function<bool(const std::string& utf8)> text;            // false: no field takes text input
     };
     // Hooks that feed the platform's input queue, as a finger and a keyboard would.
     static InputHooks PlatformInputHooks();
     // The game's answer to "throw <kind>": a swipe of the primary touch from the
     // human's current hand-to-hoop direction; none while no launcher awaits a swipe.
     using ThrowPlanner = std::function<std::optional<ScriptedSwipe>(const std::string& kind)>;
-    // The UI's answer to "press <path>": true when an interactable button was pressed.
-    using PressHandler = std::function<bool(const std::string& path)>;
+    // The UI's answer to "press <path or handler name>": "" when it pressed
+    // something, else why it could not.
+    using PressHandler = std::function<std::string(const std::string& target)>;
 
     AutomationDriver(std::vector<ScriptLine> lines, InputHooks hooks);
     ~AutomationDriver() override;
@@ -45,27 +47,48 @@ public:
     bool finished() const { return finished_; }
     bool failed() const { return failed_; }
     const std::string& failure() const { return failure_; }
-    size_t currentLine() const { return index_; }
+    // The script line in progress (0 once the script has ended).
+    int currentLine() const;
 
 private:
-    bool Seen(const std::string& event) const;
-    void Complete();
+    // The lines being run: the script itself, then one block per repeat entered.
+    struct Block {
+        const std::vector<ScriptLine>* lines = nullptr;
+        const ScriptLine* repeat = nullptr;  // null for the script itself
+        size_t index = 0;
+        int passes = 0;                      // passes completed
+        long long stoppedAt = 0;             // event sequence of the stop event; 0 while none came
+    };
+    struct SeenEvent {
+        long long sequence;
+        nlohmann::json line;
+    };
+
+    static bool Matches(const nlohmann::json& event, const std::string& name, const nlohmann::json& with);
+    bool Seen(const std::string& event, const nlohmann::json& with) const;
+    void OnEvent(const nlohmann::json& line);
+    void Complete(long long mark);  // the line is done; the next one waits on events after `mark`
+    void Forget();
+    void EnterRepeat(const ScriptLine& line);
+    void LeaveRepeats(size_t depth, long long mark);
+    std::string Where(const ScriptLine& line) const;
     void Fail(const std::string& why);
     bool Step();  // false when this frame has nothing more to do
     void ContinueSwipe();
 
     std::vector<ScriptLine> lines_;
     InputHooks hooks_;
-    size_t index_ = 0;
+    std::vector<Block> blocks_;
     bool lineStarted_ = false;
     double lineStart_ = 0.0;
-    long long mark_ = 0;
-    std::deque<std::pair<long long, std::string>> events_;
+    long long mark_ = 0;  // an "until" is met by events after this sequence
+    std::deque<SeenEvent> events_;
     int listener_ = 0;
 
     bool swiping_ = false;
     ScriptedSwipe swipe_;
     double swipeStart_ = 0.0;
+    long long swipeMark_ = 0;
     bool releasePointer_ = false;
     Vector2 releaseAt_{0.0f};
     std::string releaseKey_;

@@ -26,6 +26,136 @@ template <size_t N> bool OneOf(const std::string& s, const char* (&options)[N]) 
     return false;
 }
 
+// Reads one script line, or one item of a repeat, into `line`; faults go to `errors`.
+class LineReader {
+public:
+    explicit LineReader(std::vector<std::string>& errors) : errors_(errors) {}
+
+    void Read(const nlohmann::json& j, int number, const std::string& location, int depth, ScriptLine& line) {
+        line.lineNumber = number;
+        line.location = location;
+        location_ = &location;
+        if (!j.is_object()) return Fail("expected a JSON object");
+        if (j.contains("repeat")) return ReadRepeat(j, number, location, depth, line);
+        int actions = 0;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            const auto& v = it.value();
+            if (key == "wait") {
+                if (!v.is_number() || v.get<double>() < 0) Fail("\"wait\" must be a number of seconds >= 0");
+                else line.wait = v.get<double>();
+            } else if (key == "until") {
+                if (!IsName(v)) Fail("\"until\" must be an event name");
+                else line.until = v.get<std::string>();
+            } else if (key == "with") {
+                ReadFields(v, "with", line.with);
+            } else if (key == "timeout") {
+                if (!v.is_number() || v.get<double>() <= 0) Fail("\"timeout\" must be a number of seconds > 0");
+                else line.timeout = v.get<double>();
+            } else if (key == "throw") {
+                ++actions;
+                line.action = ScriptLine::Action::Throw;
+                if (!v.is_string() || !OneOf(v.get<std::string>(), kThrowKinds))
+                    Fail("\"throw\" must be \"perfect\", \"near-left\", \"near-right\" or \"wild\"");
+                else line.argument = v.get<std::string>();
+            } else if (key == "swipe") {
+                ++actions;
+                line.action = ScriptLine::Action::Swipe;
+                if (!v.is_object() || !v.contains("from") || !v.contains("to") || !ReadPoint(v["from"], line.from) ||
+                    !ReadPoint(v["to"], line.to)) {
+                    Fail("\"swipe\" must be {\"from\":[x,y],\"to\":[x,y],\"seconds\":s}");
+                } else if (v.contains("seconds")) {
+                    if (!v["seconds"].is_number() || v["seconds"].get<double>() <= 0) Fail("swipe \"seconds\" must be > 0");
+                    else line.seconds = v["seconds"].get<float>();
+                }
+            } else if (key == "tap") {
+                ++actions;
+                line.action = ScriptLine::Action::Tap;
+                if (!ReadPoint(v, line.from)) Fail("\"tap\" must be [x,y]");
+            } else if (key == "press" || key == "key") {
+                ++actions;
+                line.action = key == "press" ? ScriptLine::Action::Press : ScriptLine::Action::Key;
+                if (!IsName(v)) Fail(fmt::format("\"{}\" must be a text", key));
+                else line.argument = v.get<std::string>();
+            } else if (key == "text") {
+                ++actions;
+                line.action = ScriptLine::Action::Text;
+                if (!IsName(v) || HasControlCharacter(v.get_ref<const std::string&>()))
+                    Fail("\"text\" must be a text without control characters (Return, Backspace... are keys)");
+                else line.argument = v.get<std::string>();
+            } else if (key == "app") {
+                ++actions;
+                line.action = ScriptLine::Action::App;
+                if (!v.is_string() || !OneOf(v.get<std::string>(), kAppCommands))
+                    Fail("\"app\" must be \"pause\", \"resume\" or \"quit\"");
+                else line.argument = v.get<std::string>();
+            } else {
+                Fail(fmt::format("unknown member \"{}\"", key));
+            }
+        }
+        if (actions > 1) Fail("at most one action a line");
+        if (j.contains("with") && !j.contains("until")) Fail("\"with\" needs an \"until\"");
+    }
+
+private:
+    void ReadRepeat(const nlohmann::json& j, int number, const std::string& location, int depth, ScriptLine& line) {
+        line.action = ScriptLine::Action::Repeat;
+        if (depth >= kMaxRepeatDepth) return Fail(fmt::format("repeats nest at most {} deep", kMaxRepeatDepth));
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            const auto& v = it.value();
+            if (key == "repeat") {
+                if (!v.is_array() || v.empty()) {
+                    Fail("\"repeat\" must be a list of one or more lines");
+                    continue;
+                }
+                line.body.resize(v.size());
+                for (size_t i = 0; i < v.size(); ++i) {
+                    const std::string item = fmt::format("{}, repeat item {}", location, i + 1);
+                    Read(v[i], number, item, depth + 1, line.body[i]);
+                }
+                location_ = &location;
+            } else if (key == "times") {
+                if (!v.is_number_integer() || v.get<long long>() < 1 || v.get<long long>() > kMaxTimes)
+                    Fail(fmt::format("\"times\" must be a whole number from 1 to {}", kMaxTimes));
+                else line.times = v.get<int>();
+            } else if (key == "stop") {
+                if (!IsName(v)) Fail("\"stop\" must be an event name");
+                else line.stop = v.get<std::string>();
+            } else if (key == "with") {
+                ReadFields(v, "with", line.stopWith);
+            } else {
+                Fail(fmt::format("a \"repeat\" line holds only \"times\", \"stop\" and \"with\", not \"{}\" "
+                                 "(put it on a line of its own)",
+                                 key));
+            }
+        }
+        if (!j.contains("times") && !j.contains("stop")) Fail("a \"repeat\" needs \"times\", \"stop\" or both");
+        if (j.contains("with") && !j.contains("stop")) Fail("\"with\" on a \"repeat\" needs a \"stop\"");
+    }
+
+    void ReadFields(const nlohmann::json& v, const char* key, nlohmann::json& out) {
+        if (!v.is_object() || v.empty()) Fail(fmt::format("\"{}\" must be an object of one or more fields", key));
+        else out = v;
+    }
+
+    static bool IsName(const nlohmann::json& v) { return v.is_string() && !v.get_ref<const std::string&>().empty(); }
+
+    static bool HasControlCharacter(const std::string& s) {
+        for (unsigned char c : s)
+            if (c < 0x20 || c == 0x7F) return true;
+        return false;
+    }
+
+    void Fail(const std::string& what) { errors_.push_back(fmt::format("script {}: {}", *location_, what)); }
+
+    // Deep enough for any script a person writes; keeps a runaway one off the stack.
+    static constexpr int kMaxRepeatDepth = 16;
+    static constexpr long long kMaxTimes = 1'000'000'000;  // fits an int
+    std::vector<std::string>& errors_;
+    const std::string* location_ = nullptr;
+};
+
 }  // namespace
 
 std::optional<std::vector<ScriptLine>> AutomationScript::Parse(std::string_view text,
@@ -35,67 +165,19 @@ std::optional<std::vector<ScriptLine>> AutomationScript::Parse(std::string_view 
     std::string raw;
     int number = 0;
     const size_t errorsBefore = errors.size();
-    auto fail = [&](const std::string& what) { errors.push_back(fmt::format("script line {}: {}", number, what)); };
+    LineReader reader(errors);
     while (std::getline(in, raw)) {
         ++number;
         const size_t first = raw.find_first_not_of(" \t\r");
         if (first == std::string::npos || raw[first] == '#' || raw.compare(first, 2, "//") == 0) continue;
         const auto j = nlohmann::json::parse(raw, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) {
-            fail("expected a JSON object");
+        const std::string location = fmt::format("line {}", number);
+        if (j.is_discarded()) {
+            errors.push_back(fmt::format("script {}: expected a JSON object", location));
             continue;
         }
         ScriptLine line;
-        line.lineNumber = number;
-        int actions = 0;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const std::string& key = it.key();
-            const auto& v = it.value();
-            if (key == "wait") {
-                if (!v.is_number() || v.get<double>() < 0) fail("\"wait\" must be a number of seconds >= 0");
-                else line.wait = v.get<double>();
-            } else if (key == "until") {
-                if (!v.is_string() || v.get_ref<const std::string&>().empty()) fail("\"until\" must be an event name");
-                else line.until = v.get<std::string>();
-            } else if (key == "timeout") {
-                if (!v.is_number() || v.get<double>() <= 0) fail("\"timeout\" must be a number of seconds > 0");
-                else line.timeout = v.get<double>();
-            } else if (key == "throw") {
-                ++actions;
-                line.action = ScriptLine::Action::Throw;
-                if (!v.is_string() || !OneOf(v.get<std::string>(), kThrowKinds))
-                    fail("\"throw\" must be \"perfect\", \"near-left\", \"near-right\" or \"wild\"");
-                else line.argument = v.get<std::string>();
-            } else if (key == "swipe") {
-                ++actions;
-                line.action = ScriptLine::Action::Swipe;
-                if (!v.is_object() || !v.contains("from") || !v.contains("to") || !ReadPoint(v["from"], line.from) ||
-                    !ReadPoint(v["to"], line.to)) {
-                    fail("\"swipe\" must be {\"from\":[x,y],\"to\":[x,y],\"seconds\":s}");
-                } else if (v.contains("seconds")) {
-                    if (!v["seconds"].is_number() || v["seconds"].get<double>() <= 0) fail("swipe \"seconds\" must be > 0");
-                    else line.seconds = v["seconds"].get<float>();
-                }
-            } else if (key == "tap") {
-                ++actions;
-                line.action = ScriptLine::Action::Tap;
-                if (!ReadPoint(v, line.from)) fail("\"tap\" must be [x,y]");
-            } else if (key == "press" || key == "key") {
-                ++actions;
-                line.action = key == "press" ? ScriptLine::Action::Press : ScriptLine::Action::Key;
-                if (!v.is_string() || v.get_ref<const std::string&>().empty()) fail(fmt::format("\"{}\" must be a text", key));
-                else line.argument = v.get<std::string>();
-            } else if (key == "app") {
-                ++actions;
-                line.action = ScriptLine::Action::App;
-                if (!v.is_string() || !OneOf(v.get<std::string>(), kAppCommands))
-                    fail("\"app\" must be \"pause\", \"resume\" or \"quit\"");
-                else line.argument = v.get<std::string>();
-            } else {
-                fail(fmt::format("unknown member \"{}\"", key));
-            }
-        }
-        if (actions > 1) fail("at most one action a line");
+        reader.Read(j, number, location, 0, line);
         lines.push_back(std::move(line));
     }
     if (errors.size() != errorsBefore) return std::nullopt;

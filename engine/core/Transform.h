@@ -8,22 +8,37 @@
 namespace engine {
 
 // Position, rotation and scale relative to the parent, and the place in the
-// hierarchy. World values are computed from the chain of parents on demand.
+// hierarchy. World values are cached: a change of a local value or of the
+// parent marks this transform and everything below it, and the next read
+// recomputes from the parent's cached values, so reading an unmoved
+// transform is a lookup.
 class Transform : public Component {
 public:
     Vector3 localPosition() const { return localPosition_; }
     Quaternion localRotation() const { return localRotation_; }
     Vector3 localScale() const { return localScale_; }
     Vector3 localEulerAngles() const { return Quat::ToEuler(localRotation_); }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
-    void SetLocalEulerAngles(const Vector3& degrees) { localRotation_ = Quat::Euler(degrees); }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        MarkDirty();
+    }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = glm::normalize(q);
+        MarkDirty();
+    }
+    void SetLocalEulerAngles(const Vector3& degrees) {
+        localRotation_ = Quat::Euler(degrees);
+        MarkDirty();
+    }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        MarkDirty();
+    }
 
-    Vector3 position() const;
-    Quaternion rotation() const;
+    Vector3 position() const { return Cached().position; }
+    Quaternion rotation() const { return Cached().rotation; }
     Vector3 eulerAngles() const { return Quat::ToEuler(rotation()); }
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const { return Cached().scale; }
     void SetPosition(const Vector3& p);
     void SetRotation(const Quaternion& q);
     void SetEulerAngles(const Vector3& degrees) { SetRotation(Quat::Euler(degrees)); }
@@ -32,7 +47,7 @@ public:
     Vector3 right() const { return rotation() * Vec::Right(); }
     Vector3 up() const { return rotation() * Vec::Up(); }
 
-    Matrix4 localToWorldMatrix() const;
+    Matrix4 localToWorldMatrix() const { return Cached().matrix; }
     Matrix4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
     Vector3 TransformPoint(const Vector3& local) const;
     Vector3 InverseTransformPoint(const Vector3& world) const;
@@ -65,12 +80,29 @@ private:
     friend class GameObject;
     friend class World;
     void DetachFromParent();
+    // This transform and every one below it read their world values anew.
+    void MarkDirty();
+
+    struct WorldValues {
+        Matrix4 matrix{1.0f};
+        Vector3 position{0.0f};
+        Quaternion rotation{1, 0, 0, 0};
+        Vector3 scale{1.0f};
+    };
+    const WorldValues& Cached() const {
+        if (dirty_) Recompute();
+        return world_;
+    }
+    void Recompute() const;
 
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // A clean transform has clean ancestors, so a dirty one has only dirty descendants.
+    mutable WorldValues world_;
+    mutable bool dirty_ = true;
 };
 
 }  // namespace engine

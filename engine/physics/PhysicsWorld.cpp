@@ -5,7 +5,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/bullet/BulletPhysics.h"
 
 namespace engine {
 
@@ -13,7 +12,12 @@ namespace {
 PhysicsWorld* g_current = nullptr;
 }
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<bullet::BulletPhysics>()), previous_(g_current) {
+PhysicsWorld::PhysicsWorld(std::unique_ptr<PhysicsBackend> backend)
+    : impl_(std::move(backend)), previous_(g_current) {
+    if (!impl_) {
+        Log::Error("PhysicsWorld: no simulation given");
+        std::abort();
+    }
     g_current = this;
     // Bodies and colliders enabled before this world existed join it now.
     if (World* world = World::CurrentOrNull()) {

@@ -7,13 +7,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsBackend.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
-
-namespace bullet {
-class BulletPhysics;
-}
 
 class Collider;
 
@@ -36,7 +33,8 @@ class Collider;
 //     behaviours of colliders still in the world are called.
 class PhysicsWorld : public EngineSystem {
 public:
-    PhysicsWorld();
+    // The world steps `backend` (engine::bullet::CreatePhysics() for the real game).
+    explicit PhysicsWorld(std::unique_ptr<PhysicsBackend> backend);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -81,7 +79,7 @@ private:
     bool IsSleeping(const Rigidbody* rb) const;
     Rigidbody* AttachedRigidbody(const Collider* c) const;
 
-    std::unique_ptr<bullet::BulletPhysics> impl_;
+    std::unique_ptr<PhysicsBackend> impl_;
     PhysicsWorld* previous_ = nullptr;
 };
 

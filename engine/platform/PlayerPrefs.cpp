@@ -6,7 +6,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/MemoryStore.h"
-#include "engine/platform/sqlite/SqliteStore.h"
 
 namespace engine {
 
@@ -47,21 +46,13 @@ void Write(std::string_view key, StoredValue value) {
 
 }  // namespace
 
-bool PlayerPrefs::Open(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    if (ec) Log::Error("PlayerPrefs: cannot create the folder of {}: {}", path.string(), ec.message());
-    std::unique_ptr<SqliteStore> store = SqliteStore::Open(path);
-    if (!store) {
+void PlayerPrefs::Use(std::unique_ptr<KeyValueStore> store) {
+    if (store) Replace(std::move(store));
+    else {
         Log::Warning("PlayerPrefs: keeping settings and progress in memory only; nothing will be saved");
         Replace(std::make_unique<MemoryStore>());
-        return false;
     }
-    Replace(std::move(store));
-    return true;
 }
-
-void PlayerPrefs::Use(std::unique_ptr<KeyValueStore> store) { Replace(std::move(store)); }
 
 void PlayerPrefs::Close() { Replace(nullptr); }
 

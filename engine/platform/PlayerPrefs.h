@@ -23,7 +23,8 @@ namespace engine {
 // and logs a warning once per key. Main thread only.
 class PlayerPrefs {
 public:
-    // Opens (or creates) the SQLite store at `path`, creating its folders.
+    // Opens (or creates) the SQLite store at `path`, creating its folders
+    // (the SQLite backend's: only what links engine_platform_sqlite opens a file).
     // False when it cannot be opened; the reason is logged and the in-memory
     // store is used instead.
     static bool Open(const std::filesystem::path& path);

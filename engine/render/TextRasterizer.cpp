@@ -3,14 +3,38 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/render/ttf/TtfTextRasterizer.h"
 
 namespace engine {
 
-TextRasterizer& TextRasterizer::Shared() {
-    static std::unique_ptr<TextRasterizer> shared = Create(DefaultFontPaths());
-    return *shared;
+namespace {
+
+// Draws nothing: what 3D text and the UI get when no fonts were installed.
+class NoFonts final : public TextRasterizer {
+public:
+    bool available() const override { return false; }
+    TextBitmap Render(std::string_view, const TextStyle&) override { return {}; }
+    Vector2 Measure(std::string_view, const TextStyle&) override { return Vector2(0.0f); }
+    int FontFor(char32_t) override { return -1; }
+    const std::vector<std::string>& fontPaths() const override { return paths_; }
+
+private:
+    std::vector<std::string> paths_;
+};
+
+std::unique_ptr<TextRasterizer>& Installed() {
+    static std::unique_ptr<TextRasterizer> installed;
+    return installed;
 }
+
+}  // namespace
+
+TextRasterizer& TextRasterizer::Shared() {
+    static NoFonts none;
+    if (auto& installed = Installed()) return *installed;
+    return none;
+}
+
+void TextRasterizer::Install(std::unique_ptr<TextRasterizer> rasterizer) { Installed() = std::move(rasterizer); }
 
 std::vector<std::string> TextRasterizer::DefaultFontPaths() {
     std::vector<std::string> out;
@@ -44,9 +68,6 @@ std::vector<std::string> TextRasterizer::DefaultFontPaths() {
     return out;
 }
 
-std::unique_ptr<TextRasterizer> TextRasterizer::Create(const std::vector<std::string>& fontPaths) {
-    return CreateTtfTextRasterizer(fontPaths);
-}
 
 std::u32string DecodeUtf8(std::string_view s) {
     std::u32string out;

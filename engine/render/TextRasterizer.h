@@ -47,14 +47,16 @@ public:
     virtual int FontFor(char32_t codepoint) = 0;
     virtual const std::vector<std::string>& fontPaths() const = 0;
 
-    // The process-wide rasteriser over DefaultFontPaths(), made on first use.
+    // The process-wide rasteriser that 3D text and the UI draw with: the one
+    // installed (the host installs the TrueType one when it opens a window),
+    // else one with no fonts.
     static TextRasterizer& Shared();
+    // Makes `rasterizer` the shared one (none: back to the one with no fonts).
+    static void Install(std::unique_ptr<TextRasterizer> rasterizer);
     // The first file found of each family: DejaVu Sans (Latin, accents, Greek,
     // Cyrillic), then Droid Sans Fallback (Chinese, Japanese, Korean).
     // $ZINTARO_FONTS (paths separated by ':') goes before them.
     static std::vector<std::string> DefaultFontPaths();
-    // A rasteriser over these font files, in fallback order; missing files are skipped.
-    static std::unique_ptr<TextRasterizer> Create(const std::vector<std::string>& fontPaths);
 };
 
 // Decodes UTF-8; an invalid byte becomes U+FFFD and decoding goes on.

@@ -61,6 +61,9 @@ public:
     Event<> onClick;
     // Raised when the pointer goes down on the button while it is interactable.
     Event<> onPress;
+    // The name of the handler its click is bound to in a layout ("OnButtonShop");
+    // scripts press a button by it.
+    std::string handlerName;
 
     void OnPointerDown(const PointerEvent& e) override;
     void OnPointerClick(const PointerEvent& e) override;

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "engine/automation/AutomationDriver.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/Input.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/PageScroller.h"
 
 namespace engine {
@@ -41,7 +44,7 @@ void Walk(GameObject* go, float alpha, bool blocks, std::vector<const RectTransf
 }  // namespace
 
 UiSystem::UiSystem() {
-    AutomationDriver::SetPressHandler([](const std::string& path) { return PressButtonAt(path); });
+    AutomationDriver::SetPressHandler([](const std::string& target) { return ScriptedPress(target); });
 }
 
 UiSystem::~UiSystem() { AutomationDriver::SetPressHandler(nullptr); }
@@ -148,6 +151,32 @@ bool UiSystem::PressButtonAt(const std::string& path) {
     if (!b || !b->IsInteractable()) return false;
     b->Press();
     return true;
+}
+
+std::string UiSystem::ScriptedPress(const std::string& target) {
+    if (target.find('/') != std::string::npos) {
+        GameObject* go = GameObject::Find(target);
+        if (!go) return "no active object there";
+        if (InputField* field = go->GetComponent<InputField>(); field && field->IsInteractable()) {
+            field->ActivateInputField();
+            return {};
+        }
+        return PressButtonAt(target) ? std::string() : "no interactable button or input field there";
+    }
+    std::vector<Button*> bound;
+    for (Button* b : FindObjectsOfType<Button>()) {
+        if (b->handlerName != target || !b->IsInteractable()) continue;
+        const Canvas* canvas = b->GetComponentInParent<Canvas>();
+        if (canvas && canvas->isActiveAndEnabled() && GroupState::For(b->gameObject()).alpha > 0.0f) bound.push_back(b);
+    }
+    if (bound.empty()) return "no interactable, visible button is bound to that handler";
+    if (bound.size() > 1) {
+        std::string paths;
+        for (Button* b : bound) paths += (paths.empty() ? "" : ", ") + b->transform()->Path();
+        return fmt::format("{} interactable, visible buttons are bound to that handler: {}", bound.size(), paths);
+    }
+    bound.front()->Press();
+    return {};
 }
 
 void UiSystem::BuildDrawList(UiDrawList& list) {

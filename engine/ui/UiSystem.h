@@ -36,6 +36,11 @@ public:
     static bool IsPointerOverUi(Vector2 screen);
     // Presses the interactable button at a path of object names ("Canvas/Menu/ButtonShop").
     static bool PressButtonAt(const std::string& path);
+    // A script's press: `target` with a '/' is a path, where it presses the
+    // button or focuses the input field; without, it is a handler name and
+    // presses the one interactable, visible button bound to it. Returns why
+    // nothing was pressed, or "".
+    static std::string ScriptedPress(const std::string& target);
 
     // Builds the draw list of every active canvas, back to front.
     static void BuildDrawList(UiDrawList& list);

@@ -118,13 +118,25 @@ VectorArt VectorArt::FromJson(const nlohmann::json& json, DataReader& reader) {
             std::vector<float> n;
             if (sj.contains("circle")) {
                 if (!Numbers(sj["circle"], 3, n)) reader.Fail(DataReader::Member(sw, "circle"), "expected [cx, cy, r]");
-                else s = {VectorShape::Kind::Circle, s.color, {n[0], n[1]}, {n[2], n[2]}};
+                else {
+                    s.kind = VectorShape::Kind::Circle;
+                    s.center = {n[0], n[1]};
+                    s.radii = {n[2], n[2]};
+                }
             } else if (sj.contains("ellipse")) {
                 if (!Numbers(sj["ellipse"], 4, n)) reader.Fail(DataReader::Member(sw, "ellipse"), "expected [cx, cy, rx, ry]");
-                else s = {VectorShape::Kind::Ellipse, s.color, {n[0], n[1]}, {n[2], n[3]}};
+                else {
+                    s.kind = VectorShape::Kind::Ellipse;
+                    s.center = {n[0], n[1]};
+                    s.radii = {n[2], n[3]};
+                }
             } else if (sj.contains("ring")) {
                 if (!Numbers(sj["ring"], 4, n)) reader.Fail(DataReader::Member(sw, "ring"), "expected [cx, cy, outer, inner]");
-                else s = {VectorShape::Kind::Ring, s.color, {n[0], n[1]}, {n[2], n[3]}};
+                else {
+                    s.kind = VectorShape::Kind::Ring;
+                    s.center = {n[0], n[1]};
+                    s.radii = {n[2], n[3]};
+                }
             } else if (sj.contains("rect")) {
                 if (!Numbers(sj["rect"], 4, n)) {
                     reader.Fail(DataReader::Member(sw, "rect"), "expected [x0, y0, x1, y1]");

@@ -42,6 +42,7 @@ std::string CodeOf(const CountryData& c) { return c.countryCode.empty() ? std::s
 void LeagueManager::SetHttp(engine::Http* http) { SharedHttp() = http; }
 void LeagueManager::SetGeoEndpoint(std::string baseUrl) { SharedGeoEndpoint() = std::move(baseUrl); }
 const std::string& LeagueManager::GeoEndpoint() { return SharedGeoEndpoint(); }
+engine::Http* LeagueManager::SharedHttpClient() { return SharedHttp(); }
 
 bool LeagueManager::ShowNewLeaugeNotiffication() const {
     return StoredKeys::Get(StoredKeys::NEW_LEAGUE_NOTIFICATION) == 1;

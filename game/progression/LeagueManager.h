@@ -67,6 +67,7 @@ public:
     static void SetHttp(engine::Http* http);
     static void SetGeoEndpoint(std::string baseUrl);
     static const std::string& GeoEndpoint();
+    static engine::Http* SharedHttpClient();
 
     // The rows around the player cut from a global ranking (best first, ending
     // with a 0-trophy row): the top three, up to five rows above the player,

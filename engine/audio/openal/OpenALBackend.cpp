@@ -1,5 +1,7 @@
 #include "engine/audio/openal/OpenALBackend.h"
 
+#include "engine/audio/null/NullAudioBackend.h"
+
 #include <AL/al.h>
 #include <AL/alc.h>
 
@@ -8,6 +10,21 @@
 #include "engine/core/Log.h"
 
 namespace engine {
+
+std::shared_ptr<AudioBackend> OpenAudioDevice(AudioBackendKind kind) {
+    if (kind == AudioBackendKind::Auto) kind = AudioSystem::KindFromEnvironment();
+    if (kind == AudioBackendKind::Null) {
+        Log::Info("Audio: null device (no sound)");
+        return std::make_shared<NullAudioBackend>();
+    }
+    std::string error;
+    if (auto al = OpenALBackend::Open(&error)) {
+        Log::Info("Audio: OpenAL device '{}'", al->deviceName());
+        return std::shared_ptr<AudioBackend>(std::move(al));
+    }
+    Log::Warning("Audio: {}; sound is off", error);
+    return std::make_shared<NullAudioBackend>();
+}
 
 struct OpenALBackend::Device {
     ALCdevice* device = nullptr;

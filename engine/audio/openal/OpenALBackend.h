@@ -4,8 +4,13 @@
 #include <string>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioSystem.h"
 
 namespace engine {
+
+// The sound device of a run: OpenAL unless `kind` (or, for Auto, ZINTARO_AUDIO)
+// says null; the null device with a warning when OpenAL cannot open one.
+std::shared_ptr<AudioBackend> OpenAudioDevice(AudioBackendKind kind);
 
 // Sound through an OpenAL device. Voices are OpenAL sources playing in 2D (no
 // distance or direction); each clip is uploaded once, as one buffer, and the

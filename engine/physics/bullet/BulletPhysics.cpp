@@ -1,4 +1,5 @@
 #include "engine/physics/bullet/BulletPhysics.h"
+#include "engine/physics/bullet/Bullet.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -1131,5 +1132,7 @@ bool BulletPhysics::Raycast(const Vector3& origin, const Vector3& direction, Ray
     hit.normal = Vec::Normalized(FromBt(cb.normal));
     return true;
 }
+
+std::unique_ptr<PhysicsBackend> CreatePhysics() { return std::make_unique<BulletPhysics>(); }
 
 }  // namespace engine::bullet

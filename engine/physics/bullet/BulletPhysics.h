@@ -2,6 +2,8 @@
 // The Bullet backend of PhysicsWorld. Nothing outside engine/physics includes this.
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/physics/PhysicsBackend.h"
+
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -90,46 +92,46 @@ class Dispatcher;
 class DynamicsWorld;
 class PairFilter;
 
-class BulletPhysics {
+class BulletPhysics final : public PhysicsBackend {
 public:
     BulletPhysics();
-    ~BulletPhysics();
+    ~BulletPhysics() override;
     BulletPhysics(const BulletPhysics&) = delete;
     BulletPhysics& operator=(const BulletPhysics&) = delete;
 
-    void Step(float dt);
-    void Sync();
+    void Step(float dt) override;
+    void Sync() override;
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, int layerMask,
-                 bool hitTriggers);
+                 bool hitTriggers) override;
 
-    void AddCollider(Collider* c);
-    void RemoveCollider(Collider* c);
-    void ColliderChanged(Collider* c);
-    void AddRigidbody(Rigidbody* rb);
+    void AddCollider(Collider* c) override;
+    void RemoveCollider(Collider* c) override;
+    void ColliderChanged(Collider* c) override;
+    void AddRigidbody(Rigidbody* rb) override;
     // Hands the body's velocities back to `rb`.
-    void RemoveRigidbody(Rigidbody* rb);
-    void RigidbodyChanged(Rigidbody* rb);
+    void RemoveRigidbody(Rigidbody* rb) override;
+    void RigidbodyChanged(Rigidbody* rb) override;
 
-    Vector3 Velocity(const Rigidbody* rb) const;
-    void SetVelocity(const Rigidbody* rb, const Vector3& v);
-    Vector3 AngularVelocity(const Rigidbody* rb) const;
-    void SetAngularVelocity(const Rigidbody* rb, const Vector3& w);
-    void AddForce(const Rigidbody* rb, const Vector3& force, ForceMode mode);
-    void AddTorque(const Rigidbody* rb, const Vector3& torque, ForceMode mode);
+    Vector3 Velocity(const Rigidbody* rb) const override;
+    void SetVelocity(const Rigidbody* rb, const Vector3& v) override;
+    Vector3 AngularVelocity(const Rigidbody* rb) const override;
+    void SetAngularVelocity(const Rigidbody* rb, const Vector3& w) override;
+    void AddForce(const Rigidbody* rb, const Vector3& force, ForceMode mode) override;
+    void AddTorque(const Rigidbody* rb, const Vector3& torque, ForceMode mode) override;
     // False when the body has not been built yet.
-    bool CenterOfMass(const Rigidbody* rb, Vector3& out) const;
-    bool BodyPose(const Rigidbody* rb, Vector3& position, Quaternion& rotation) const;
-    void SetSleeping(const Rigidbody* rb, bool sleeping);
-    bool IsSleeping(const Rigidbody* rb) const;
-    Rigidbody* AttachedRigidbody(const Collider* c) const;
+    bool CenterOfMass(const Rigidbody* rb, Vector3& out) const override;
+    bool BodyPose(const Rigidbody* rb, Vector3& position, Quaternion& rotation) const override;
+    void SetSleeping(const Rigidbody* rb, bool sleeping) override;
+    bool IsSleeping(const Rigidbody* rb) const override;
+    Rigidbody* AttachedRigidbody(const Collider* c) const override;
 
-    size_t colliderCount() const { return colliders_.size(); }
-    size_t bodyCount() const { return rigidOf_.size(); }
-    size_t touchingPairCount() const { return touching_.size(); }
+    size_t colliderCount() const override { return colliders_.size(); }
+    size_t bodyCount() const override { return rigidOf_.size(); }
+    size_t touchingPairCount() const override { return touching_.size(); }
 
     // Every collider and body taking part, in joining order (for hand-back on shutdown).
-    std::vector<Collider*> Colliders() const;
-    std::vector<Rigidbody*> Rigidbodies() const;
+    std::vector<Collider*> Colliders() const override;
+    std::vector<Rigidbody*> Rigidbodies() const override;
 
     // Used by the Bullet callbacks.
     static bool Pairable(const BodyRecord* a, const BodyRecord* b);

@@ -7,7 +7,8 @@
 
 namespace engine {
 
-// The TrueType rasteriser (SDL_ttf) behind TextRasterizer::Create.
+// The TrueType rasteriser (SDL_ttf) over these font files, in fallback order;
+// missing files are skipped.
 std::unique_ptr<TextRasterizer> CreateTtfTextRasterizer(const std::vector<std::string>& fontPaths);
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/openal/OpenALBackend.h"
 #include "engine/audio/null/NullAudioBackend.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -183,11 +184,11 @@ TEST_F(AudioSourceTest, AClipSwappedWhilePlayingWaitsForTheNextPlay) {
 
 TEST(AudioSystemTest, TheNullDeviceIsChosenBySettingOrEnvironment) {
     World world;
-    AudioSystem chosen(world, AudioBackendKind::Null);
+    AudioSystem chosen(world, OpenAudioDevice(AudioBackendKind::Null));
     EXPECT_TRUE(chosen.silent());
     setenv("ZINTARO_AUDIO", "null", 1);
     EXPECT_EQ(AudioSystem::KindFromEnvironment(), AudioBackendKind::Null);
-    AudioSystem fromEnv(world);
+    AudioSystem fromEnv(world, OpenAudioDevice(AudioBackendKind::Auto));
     EXPECT_TRUE(fromEnv.silent());
     setenv("ZINTARO_AUDIO", "openal", 1);
     EXPECT_EQ(AudioSystem::KindFromEnvironment(), AudioBackendKind::OpenAL);

@@ -29,6 +29,77 @@ TEST(TransformTest, ChildWorldValuesComposeWithTheParent) {
     ExpectNear(parent->InverseTransformPoint(child->position()), child->localPosition());
 }
 
+// World values computed from the locals up the chain, with no cache.
+Vector3 FreshPosition(const Transform* t) {
+    Vector3 p = t->localPosition();
+    for (const Transform* up = t->parent(); up; up = up->parent())
+        p = up->localPosition() + up->localRotation() * (up->localScale() * p);
+    return p;
+}
+
+struct CacheCase {
+    const char* what;
+    void (*change)(Transform* root, Transform* middle, Transform* leaf, Transform* other);
+};
+
+class WorldValueCache : public ::testing::TestWithParam<CacheCase> {};
+
+// Every way of moving a transform or one above it is seen by a leaf that was
+// read (and so cached) before the change.
+TEST_P(WorldValueCache, ALeafReadBeforeAChangeAboveItSeesTheChange) {
+    World world;
+    Transform* root = GameObject::Create("Root")->transform();
+    Transform* middle = GameObject::Create("Middle", root)->transform();
+    Transform* leaf = GameObject::Create("Leaf", middle)->transform();
+    Transform* other = GameObject::Create("Other")->transform();
+    root->SetPosition({1, 0, 0});
+    middle->SetLocalPosition({0, 2, 0});
+    middle->SetLocalEulerAngles({0, 30, 0});
+    leaf->SetLocalPosition({0, 0, 3});
+    other->SetPosition({0, 0, -4});
+    other->SetLocalScale(Vector3(2.0f));
+    (void)leaf->position();
+    (void)leaf->rotation();
+    (void)leaf->lossyScale();
+
+    GetParam().change(root, middle, leaf, other);
+
+    ExpectNear(leaf->position(), FreshPosition(leaf));
+    ExpectNear(leaf->TransformPoint({0, 0, 0}), FreshPosition(leaf));
+    Quaternion r = leaf->localRotation();
+    for (const Transform* up = leaf->parent(); up; up = up->parent()) r = up->localRotation() * r;
+    ExpectNear(leaf->forward(), r * Vec::Forward());
+    Vector3 scale = leaf->localScale();
+    for (const Transform* up = leaf->parent(); up; up = up->parent()) scale *= up->localScale();
+    ExpectNear(leaf->lossyScale(), scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, WorldValueCache,
+    ::testing::Values(
+        CacheCase{"RootMoved", [](Transform* r, Transform*, Transform*, Transform*) { r->SetPosition({0, 5, 0}); }},
+        CacheCase{"RootTurned", [](Transform* r, Transform*, Transform*, Transform*) { r->Rotate({0, 45, 0}); }},
+        CacheCase{"RootScaled", [](Transform* r, Transform*, Transform*, Transform*) { r->SetLocalScale({1, 2, 3}); }},
+        CacheCase{"MiddleLocalMove",
+                  [](Transform*, Transform* m, Transform*, Transform*) { m->SetLocalPosition({4, 0, 0}); }},
+        CacheCase{"MiddleWorldTurn",
+                  [](Transform*, Transform* m, Transform*, Transform*) { m->SetRotation(Quat::Euler({10, 0, 0})); }},
+        CacheCase{"MiddleTranslated",
+                  [](Transform*, Transform* m, Transform*, Transform*) { m->Translate({0, 0, 1}); }},
+        CacheCase{"MiddleLooksAt", [](Transform*, Transform* m, Transform*, Transform*) { m->LookAt({9, 9, 9}); }},
+        CacheCase{"MiddleReparented",
+                  [](Transform*, Transform* m, Transform*, Transform* o) { m->SetParent(o, false); }},
+        CacheCase{"MiddleDetached", [](Transform*, Transform* m, Transform*, Transform*) { m->SetParent(nullptr); }},
+        CacheCase{"LeafReparentedKeepingItsPose",
+                  [](Transform*, Transform*, Transform* l, Transform* o) { l->SetParent(o, true); }},
+        CacheCase{"NewParentMovedAfterReparenting",
+                  [](Transform*, Transform*, Transform* l, Transform* o) {
+                      l->SetParent(o, false);
+                      (void)l->position();
+                      o->SetLocalEulerAngles({0, 0, 90});
+                  }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST(TransformTest, ReparentingKeepsTheWorldPoseUnlessAsked) {
     World world;
     Transform* a = GameObject::Create("A")->transform();

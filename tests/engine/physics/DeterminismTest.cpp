@@ -17,7 +17,7 @@ std::vector<float> RunMatch() {
     Physics::gravity = Vector3(0.0f, -9.81f, 0.0f);
     World world;
     Runtime runtime(world);
-    PhysicsWorld physics;
+    PhysicsWorld physics{engine::bullet::CreatePhysics()};
     runtime.AddSystem(&physics);
 
     GameObject* ground = GameObject::Create("Ground");

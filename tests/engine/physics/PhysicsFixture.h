@@ -15,6 +15,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/bullet/Bullet.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "support/Recorder.h"
@@ -88,7 +89,7 @@ protected:
     Recorder rec;  // first: it outlives the objects that write to it
     engine::World world;
     engine::Runtime runtime{world};
-    engine::PhysicsWorld physics;
+    engine::PhysicsWorld physics{engine::bullet::CreatePhysics()};
 };
 
 }  // namespace zintaro::test

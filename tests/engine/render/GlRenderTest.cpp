@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "support/SystemFonts.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/World.h"
@@ -115,11 +116,11 @@ TEST_F(GlRenderTest, DrawsASceneOfPrimitivesSkyTextAndUiAndSavesIt) {
 
     const PixelRect panel{40, 40, static_cast<float>(Screen::width) - 80, 120};
     std::shared_ptr<Texture> label;
-    if (TextRasterizer::Shared().available()) {
+    if (zintaro::test::SystemFonts().available()) {
         TextStyle style;
         style.pixelSize = 40;
         style.color = {0.15f, 0.15f, 0.2f, 1};
-        TextBitmap bmp = TextRasterizer::Shared().Render("Canvas 2D · 中文 · かな", style);
+        TextBitmap bmp = zintaro::test::SystemFonts().Render("Canvas 2D · 中文 · かな", style);
         label = Texture::Create(bmp.width, bmp.height, std::move(bmp.rgba));
     }
     const int overlay = RenderSystem::AddOverlay([&](Canvas2D& c) {
@@ -169,7 +170,7 @@ TEST_F(GlRenderTest, DrawsASceneOfPrimitivesSkyTextAndUiAndSavesIt) {
     EXPECT_GT(lit.r + lit.g + lit.b, shaded.r + shaded.g + shaded.b + 60)
         << "top " << lit.r << "," << lit.g << "," << lit.b << " front " << shaded.r << "," << shaded.g << "," << shaded.b;
     // The text: white pixels around where it stands.
-    if (TextRasterizer::Shared().available()) {
+    if (zintaro::test::SystemFonts().available()) {
         const Vector3 t = cam->WorldToScreenPoint(textGo->transform()->position());
         int white = 0;
         for (int dx = -200; dx <= 200; ++dx)

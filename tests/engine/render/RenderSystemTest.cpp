@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/SystemFonts.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/fx/ParticleSystem.h"
@@ -131,6 +132,7 @@ TEST_F(RenderSceneTest, AnOwnMaterialLeavesTheSharedOneAlone) {
 }
 
 TEST_F(RenderSceneTest, SpritesTextsAndShadowsAreBlendedQuads) {
+    const bool fonts = zintaro::test::SystemFonts().available();
     auto* sky = GameObject::Create("Sky")->AddComponent<SpriteRenderer>();
     sky->transform()->SetPosition({0, 0, 50});
     sky->color = Color(0.2f, 0.4f, 1.0f, 1.0f);
@@ -149,7 +151,7 @@ TEST_F(RenderSceneTest, SpritesTextsAndShadowsAreBlendedQuads) {
     const DrawItem& shadowItem = view.transparentItems[view.blended[1].index];
     EXPECT_NEAR(shadowItem.model[3].y, 0.01f, 1e-5f) << "on the ground, not at the ball";
     EXPECT_NEAR(shadowItem.color.a, shadow->opacity * 0.5f, 1e-4f) << "half faded at half the fade height";
-    if (TextRasterizer::Shared().available()) {
+    if (fonts) {
         ASSERT_EQ(view.blended.size(), 3u);
         const DrawItem& text = view.transparentItems[view.blended[2].index];
         ASSERT_NE(text.texture, nullptr);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/SystemFonts.h"
 #include "engine/render/TextRasterizer.h"
 #include "support/LogCapture.h"
 
@@ -17,9 +18,9 @@ int InkedPixels(const TextBitmap& b) {
 class TextRasterizerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!TextRasterizer::Shared().available()) GTEST_SKIP() << "no system fonts installed";
+        if (!zintaro::test::SystemFonts().available()) GTEST_SKIP() << "no system fonts installed";
     }
-    TextRasterizer& r() { return TextRasterizer::Shared(); }
+    TextRasterizer& r() { return zintaro::test::SystemFonts(); }
 };
 
 struct Sample {
@@ -94,7 +95,7 @@ TEST_F(TextRasterizerTest, EmptyAndBrokenTextDoNotFail) {
 
 TEST(TextRasterizerFallbackTest, NoFontAtAllIsAClearErrorAndNothingDrawn) {
     zintaro::test::LogCapture log;
-    const auto r = TextRasterizer::Create({"/nonexistent/font.ttf"});
+    const auto r = engine::CreateTtfTextRasterizer({"/nonexistent/font.ttf"});
     EXPECT_FALSE(r->available());
     EXPECT_EQ(log.Errors("no font found"), 1);
     EXPECT_EQ(log.Errors("/nonexistent/font.ttf"), 1);

@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/bullet/Bullet.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/levels/BoardData.h"
@@ -58,7 +59,7 @@ protected:
 
     engine::World world;
     engine::Runtime runtime{world};
-    engine::PhysicsWorld physics;
+    engine::PhysicsWorld physics{engine::bullet::CreatePhysics()};
     engine::AnimationSystem animation{world};
     LevelBoard* board = nullptr;
     BoardAnimators animators;

@@ -12,6 +12,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/bullet/Bullet.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/levels/BoardData.h"
@@ -97,7 +98,7 @@ protected:
 
     engine::World world;
     engine::Runtime runtime{world};
-    engine::PhysicsWorld physics;
+    engine::PhysicsWorld physics{engine::bullet::CreatePhysics()};
     LevelBoard* board = nullptr;
     std::array<PlayerController*, 2> owners{};
     zintaro::test::Recorder achievements;

@@ -19,7 +19,7 @@
 #include "game/match/GameManager.h"
 #include "game/match/PhysicsHelper.h"
 #include "game/match/PlayerController.h"
-#include "game/scene/HeadlessGame.h"
+#include "app/host/HeadlessGame.h"
 #include "game/shop/CustomizationManager.h"
 #include "support/TestSupport.h"
 

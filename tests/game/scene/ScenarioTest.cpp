@@ -13,7 +13,7 @@
 #include "game/match/BaseLauncher.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
-#include "game/scene/HeadlessGame.h"
+#include "app/host/HeadlessGame.h"
 #include "support/TempDir.h"
 #include "support/TestSupport.h"
 
@@ -197,6 +197,31 @@ TEST(Scenario, CancelGameMidRoundPutsEveryoneBackOnSlotZero) {
     EXPECT_EQ(botLaunches(), botLaunchesBefore);  // the bots wait for the human's first ball again
 }
 
+TEST(Scenario, ARepeatOfPerfectThrowsEndsWithTheWonMatch) {
+    HeadlessGame game(Game(R"({"repeat": [{"until": "armed", "throw": "perfect"}], "stop": "onGameFinished", "with": {"winner": "User"}}
+{"app": "quit"})"));
+    ASSERT_TRUE(game.RunUntil([&] { return game.quit(); }, 200.0));
+    ASSERT_FALSE(game.driver()->failed()) << game.driver()->failure();
+    ASSERT_EQ(game.Count("onGameFinished", "winner", "User"), 1);
+    // The repeat throws on every turn of the match and not once after it; the quit follows the end.
+    int armed = 0, thrown = 0, finishedAt = -1, quitAt = -1;
+    const auto& events = game.events();
+    for (int i = 0; i < static_cast<int>(events.size()); ++i) {
+        const json& e = events[i];
+        if (Is(e, "onGameFinished")) finishedAt = i;
+        if (Is(e, "app") && e["state"] == "quit") quitAt = i;
+        if (finishedAt >= 0) {
+            EXPECT_FALSE(Is(e, "ballLaunched") && e["player"] == "User") << "a throw after the end, event " << i;
+            continue;
+        }
+        armed += Is(e, "armed");
+        thrown += Is(e, "ballLaunched") && e["player"] == "User";
+    }
+    EXPECT_GT(thrown, 3);
+    EXPECT_EQ(thrown, armed);
+    EXPECT_GT(quitAt, finishedAt);
+}
+
 TEST(Scenario, AScriptedMatchPlaysTheSameTwice) {
     const std::string script = Throws("perfect", 2) + Throws("near-left", 1) + Throws("perfect", 1) +
                                Throws("near-right", 1) + Throws("wild", 1) + Throws("perfect", 8);
@@ -235,7 +260,8 @@ TEST(Scenario, TwoMatchesOnOneGeneratedStageDoNotReplayTheBotsLaunchTimes) {
         std::vector<double> botLaunches;  // seconds after the human's launch of the same round
     };
     auto play = [](int seed) {
-        HeadlessGame game(Game(Throws("perfect", 6), seed));
+        // The first throw waits while the stage is set up.
+        HeadlessGame game(Game(R"({"wait": 0.5, "until": "armed", "throw": "perfect"})" "\n" + Throws("perfect", 6), seed));
         game.Frame();
         LevelManager* levels = LevelManager::Instance();
         const int desert = 1;

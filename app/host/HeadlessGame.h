@@ -16,12 +16,17 @@ class AutomationDriver;
 class World;
 }  // namespace engine
 
+namespace zintaro::host {
+class GameHost;
+}
+
 namespace Korvane::Zintaro {
 
 // The real game without a window, sound or GPU, on simulated frames: the
-// start-up scene, the main scene and the engine systems of a headless run,
-// with an optional automation script. Tests, the designers' simulation tool
-// and the benchmarks play the game through it. One at a time.
+// game's host assembled headless, started at the start-up scene, with an
+// optional automation script and the event lines kept for a look. Tests, the
+// designers' simulation tool and the benchmarks play the game through it.
+// One at a time.
 class HeadlessGame {
 public:
     struct Options {
@@ -40,15 +45,17 @@ public:
     HeadlessGame& operator=(const HeadlessGame&) = delete;
 
     void Frame();
-    // Runs frames until `done` holds, the game quits or `maxGameSeconds` of
-    // game time pass; true when `done` held.
-    bool RunUntil(const std::function<bool()>& done, double maxGameSeconds);
+    // Runs frames until `done` holds, the game quits or `maxSeconds` of real
+    // time pass (the game clock's too, unless paused); true when `done` held.
+    bool RunUntil(const std::function<bool()>& done, double maxSeconds);
+    // Runs frames for `gameSeconds` of the game clock: not while paused.
     void RunFor(double gameSeconds);
 
     double time() const;
     long frames() const { return frames_; }
     engine::World& world();
     engine::AutomationDriver* driver();
+    zintaro::host::GameHost& host();
     bool quit() const;
 
     // The event lines recorded since the game was made, in order.
@@ -59,9 +66,8 @@ public:
     void OnEvent(std::function<void(const nlohmann::json&)> listener) { listener_ = std::move(listener); }
 
 private:
-    struct Systems;
     Options options_;
-    std::unique_ptr<Systems> systems_;
+    std::unique_ptr<zintaro::host::GameHost> host_;
     std::vector<nlohmann::json> events_;
     std::function<void(const nlohmann::json&)> listener_;
     int eventListener_ = 0;

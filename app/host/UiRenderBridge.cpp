@@ -1,4 +1,4 @@
-#include "app/common/UiRenderBridge.h"
+#include "app/host/UiRenderBridge.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 
-namespace zintaro::app {
+namespace zintaro::host {
 
 using engine::Vector2;
 
@@ -128,4 +128,4 @@ void UiRenderBridge::Draw(engine::Canvas2D& canvas) {
         std::erase_if(textures_, [](const auto& kv) { return kv.second.source.expired(); });
 }
 
-}  // namespace zintaro::app
+}  // namespace zintaro::host

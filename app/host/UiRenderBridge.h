@@ -7,7 +7,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiGeometry.h"
 
-namespace zintaro::app {
+namespace zintaro::host {
 
 // UI text drawn with the renderer's font chain.
 class RasterizerTextEngine : public engine::UiTextEngine {
@@ -42,4 +42,4 @@ private:
     long frames_ = 0;
 };
 
-}  // namespace zintaro::app
+}  // namespace zintaro::host

@@ -1,0 +1,239 @@
+#include "app/host/GameHost.h"
+
+#include "app/host/UiRenderBridge.h"
+#include "engine/animation/AnimationSystem.h"
+#include "engine/animation/TweenManager.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/null/NullAudioBackend.h"
+#include "engine/audio/openal/OpenALBackend.h"
+#include "engine/automation/AutomationDriver.h"
+#include "engine/automation/EventLog.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/fx/FxSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/bullet/Bullet.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/MemoryStore.h"
+#include "engine/platform/NullHttp.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/Vibrator.h"
+#include "engine/platform/curl/CurlHttp.h"
+#include "engine/platform/sdl/SdlVibrator.h"
+#include "engine/platform/sdl/SdlWindow.h"
+#include "engine/publisher/HeadlessPellmarkView.h"
+#include "engine/publisher/Pellmark.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/TextRasterizer.h"
+#include "engine/render/gl/GlRenderBackend.h"
+#include "engine/render/null/NullRenderBackend.h"
+#include "engine/render/ttf/TtfTextRasterizer.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/match/MatchLinks.h"
+#include "game/progression/LeagueManager.h"
+#include "game/scene/GameScenes.h"
+#include "game/services/AndroidVibration.h"
+#include "game/ui/framework/PellmarkOverlayView.h"
+
+namespace zintaro::host {
+
+namespace {
+
+// Moves the network requests on once a frame; completions arrive here, on the main thread.
+class HttpPoller : public engine::EngineSystem {
+public:
+    explicit HttpPoller(std::unique_ptr<engine::Http> http) : http_(std::move(http)) {}
+    void BeginFrame() override { http_->Poll(); }
+    engine::Http& http() { return *http_; }
+
+private:
+    std::unique_ptr<engine::Http> http_;
+};
+
+}  // namespace
+
+void ProcessState::Reset() {
+    engine::Application::ResetQuit();
+    engine::Application::SetPaused(false);
+    engine::Input::Reset();
+    engine::Time::Reset();
+    engine::AutomationDriver::SetThrowPlanner(nullptr);
+    engine::UiTextEngine::Set(nullptr);
+    engine::TextRasterizer::Install(nullptr);
+    Korvane::Zintaro::LeagueManager::SetHttp(nullptr);
+    Korvane::Zintaro::AndroidVibration::UseVibrator(nullptr);
+    if (engine::publisher::Pellmark::IsInitialized()) engine::publisher::Pellmark::Shutdown();
+    Korvane::Zintaro::MatchLinks::Reset();
+    engine::PlayerPrefs::Close();
+}
+
+// Declared in the order of the frame; destroyed in reverse, the world last
+// but one (the publisher's view outlives the scene that shows it).
+struct GameHost::Systems {
+    std::unique_ptr<engine::publisher::PellmarkView> publisherView;
+    engine::World world;
+    engine::Runtime runtime{world};
+    std::unique_ptr<engine::AutomationDriver> driver;
+    std::unique_ptr<engine::SdlWindow> window;
+    std::unique_ptr<engine::InputSystem> input;
+    std::unique_ptr<engine::UiSystem> ui;
+    std::unique_ptr<HttpPoller> http;
+    std::unique_ptr<engine::PhysicsWorld> physics;
+    std::unique_ptr<engine::AnimationSystem> animation;
+    std::unique_ptr<engine::TweenManager> tweens;
+    std::unique_ptr<engine::FxSystem> fx;
+    std::unique_ptr<engine::AudioSystem> audio;
+    std::unique_ptr<engine::RenderBackend> renderBackend;
+    std::unique_ptr<engine::RenderSystem> render;
+    std::unique_ptr<RasterizerTextEngine> text;
+    std::unique_ptr<UiRenderBridge> uiBridge;
+    std::unique_ptr<engine::Vibrator> vibrator;
+    std::vector<engine::EngineSystem*> order;
+
+    void Add(engine::EngineSystem* system) { order.push_back(system); }
+};
+
+GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
+    ProcessState::Reset();
+    engine::Application::persistentDataPath = options_.dataDir.string();
+    engine::Application::dataPath = options_.assetsDir.string();
+    engine::Resources::SetRoot(options_.assetsDir.string());
+
+    // The save file, or memory only when the run keeps no files.
+    std::filesystem::path prefs = options_.prefsFile;
+    if (prefs.empty() && !options_.dataDir.empty()) prefs = options_.dataDir / "prefs.sqlite";
+    if (prefs.empty()) engine::PlayerPrefs::Use(std::make_unique<engine::MemoryStore>());
+    else engine::PlayerPrefs::Open(prefs);
+
+    systems_ = std::make_unique<Systems>();
+    Systems& s = *systems_;
+
+    // The publisher services: drawn with the UI in a window, kept for a look when headless.
+    if (options_.headless) s.publisherView = std::make_unique<engine::publisher::HeadlessPellmarkView>();
+    else s.publisherView = std::make_unique<Korvane::Zintaro::PellmarkOverlayView>();
+    engine::publisher::Pellmark::Initialize(engine::publisher::PellmarkSettings::LoadOrDefault(), options_.dataDir,
+                                            s.publisherView.get());
+    if (!options_.cohort.empty()) engine::publisher::Pellmark::SetPlayerCohort(options_.cohort);
+    engine::Random::InitState(options_.seed);
+    engine::EventLog::CaptureLog(true);
+
+    if (options_.script) {
+        s.driver = std::make_unique<engine::AutomationDriver>(std::move(*options_.script),
+                                                              engine::AutomationDriver::PlatformInputHooks());
+        options_.script.reset();
+        s.Add(s.driver.get());
+    }
+
+    if (!options_.headless) {
+        engine::WindowOptions wo;
+        wo.width = options_.width;
+        wo.height = options_.height;
+        wo.fullscreen = options_.fullscreen;
+        std::string error;
+        s.window = engine::SdlWindow::Create(wo, &error);
+        if (!s.window) {
+            engine::Log::Error("The window can't be opened: {} (try --headless)", error);
+            ok_ = false;
+            return;
+        }
+        s.Add(s.window.get());
+    } else {
+        engine::Screen::width = options_.width;
+        engine::Screen::height = options_.height;
+    }
+    s.input = std::make_unique<engine::InputSystem>();
+    s.Add(s.input.get());
+    s.ui = std::make_unique<engine::UiSystem>();
+    s.Add(s.ui.get());
+
+    // One HTTP client for the game (the country lookup); none leaves the machine when offline.
+    if (options_.offline) s.http = std::make_unique<HttpPoller>(std::make_unique<engine::NullHttp>());
+    else s.http = std::make_unique<HttpPoller>(std::make_unique<engine::CurlHttp>());
+    s.Add(s.http.get());
+    Korvane::Zintaro::LeagueManager::SetHttp(&s.http->http());
+    Korvane::Zintaro::LeagueManager::SetGeoEndpoint(options_.geoEndpoint);
+
+    s.physics = std::make_unique<engine::PhysicsWorld>(engine::bullet::CreatePhysics());
+    s.Add(s.physics.get());
+    s.animation = std::make_unique<engine::AnimationSystem>(s.world);
+    s.Add(s.animation.get());
+    s.tweens = std::make_unique<engine::TweenManager>();
+    s.Add(s.tweens.get());
+    s.fx = std::make_unique<engine::FxSystem>(s.world);
+    s.Add(s.fx.get());
+    s.audio = std::make_unique<engine::AudioSystem>(
+        s.world, options_.headless ? std::make_shared<engine::NullAudioBackend>()
+                                   : engine::OpenAudioDevice(engine::AudioBackendKind::Auto));
+    s.Add(s.audio.get());
+
+    if (s.window) {
+        if (s.window->hasGLContext()) {
+            std::string error;
+            s.renderBackend = engine::GlRenderBackend::Create(&error);
+            if (!s.renderBackend) engine::Log::Error("OpenGL 3.3 can't be used: {}; nothing will be drawn", error);
+        }
+        if (!s.renderBackend) s.renderBackend = std::make_unique<engine::NullRenderBackend>();
+        s.render = std::make_unique<engine::RenderSystem>(*s.renderBackend);
+        s.Add(s.render.get());
+        // Real fonts for 3D text and the UI; headless runs keep the estimating text engine.
+        engine::TextRasterizer::Install(engine::CreateTtfTextRasterizer(engine::TextRasterizer::DefaultFontPaths()));
+        s.text = std::make_unique<RasterizerTextEngine>(engine::TextRasterizer::Shared());
+        engine::UiTextEngine::Set(s.text.get());
+        s.uiBridge = std::make_unique<UiRenderBridge>();
+    }
+
+    // The haptics motor: a rumbling controller in a window, a recorder when headless.
+    if (options_.headless) s.vibrator = std::make_unique<engine::Vibrator>();
+    else s.vibrator = std::make_unique<engine::SdlVibrator>();
+    Korvane::Zintaro::AndroidVibration::UseVibrator(s.vibrator.get());
+    s.Add(s.vibrator.get());
+
+    for (engine::EngineSystem* system : s.order) s.runtime.AddSystem(system);
+    Korvane::Zintaro::GameScenes::Register(s.world);
+}
+
+GameHost::~GameHost() {
+    engine::Application::NotifyQuit();
+    if (systems_) {
+        systems_->world.Clear();
+        for (engine::EngineSystem* system : systems_->order) systems_->runtime.RemoveSystem(system);
+        // The services handed out die with the systems; nothing may reach them after.
+        Korvane::Zintaro::AndroidVibration::UseVibrator(nullptr);
+        Korvane::Zintaro::LeagueManager::SetHttp(nullptr);
+        engine::UiTextEngine::Set(nullptr);
+        if (engine::publisher::Pellmark::IsInitialized()) engine::publisher::Pellmark::Shutdown();
+        systems_.reset();
+    }
+    engine::EventLog::CaptureLog(false);
+    ProcessState::Reset();
+}
+
+void GameHost::Start() { Start(Korvane::Zintaro::GameScenes::PRELOAD_SCENE); }
+void GameHost::Start(int sceneIndex) { systems_->world.LoadSceneNow(sceneIndex); }
+void GameHost::Frame(float dt) { systems_->runtime.Frame(dt); }
+
+engine::World& GameHost::world() { return systems_->world; }
+engine::Runtime& GameHost::runtime() { return systems_->runtime; }
+engine::AutomationDriver* GameHost::driver() { return systems_->driver.get(); }
+
+int GameHost::exitCode() const {
+    if (systems_ && systems_->driver && systems_->driver->failed()) return 2;
+    return 0;
+}
+
+void GameHost::RequestScreenshot(const std::string& path) { engine::ScreenCapture::CaptureScreenshot(path); }
+
+bool GameHost::hasWindow() const { return systems_->window != nullptr; }
+bool GameHost::hasRenderer() const { return systems_->render != nullptr; }
+engine::Http& GameHost::http() { return systems_->http->http(); }
+engine::Vibrator& GameHost::vibrator() { return *systems_->vibrator; }
+engine::AudioSystem& GameHost::audio() { return *systems_->audio; }
+engine::publisher::PellmarkView& GameHost::publisherView() { return *systems_->publisherView; }
+
+}  // namespace zintaro::host

@@ -1,0 +1,93 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/automation/AutomationScript.h"
+
+namespace engine {
+class AudioSystem;
+class AutomationDriver;
+class Http;
+class Runtime;
+class Vibrator;
+class World;
+namespace publisher {
+class PellmarkView;
+}
+}  // namespace engine
+
+namespace zintaro::host {
+
+// What one run is assembled from. Headless chooses the stand-ins: no window
+// and no renderer system at all, the null sound device, a recording vibrator
+// and a publisher view that only keeps what it would show. Nothing else differs.
+struct HostOptions {
+    bool headless = true;
+    int width = 540;
+    int height = 960;
+    bool fullscreen = false;
+    bool offline = true;                 // a null HTTP client: nothing leaves the machine
+    std::string geoEndpoint = "http://ip-api.com";
+    std::filesystem::path assetsDir;     // the game's data/ folder
+    // The player's data: the save file and the publisher's analytics. Empty:
+    // an in-memory store and no files.
+    std::filesystem::path dataDir;
+    std::filesystem::path prefsFile;     // empty: dataDir/prefs.sqlite
+    int seed = 1;                        // of the shared random generator
+    std::string cohort;                  // experiment cohort (empty: the stored one)
+    std::optional<std::vector<engine::ScriptLine>> script;
+};
+
+// The one assembly of the engine systems and the game's process-wide
+// services for every run: the game in a window, `zintaro --headless`, the
+// designers' simulator, the benchmarks and the scenario tests. One at a time.
+class GameHost {
+public:
+    explicit GameHost(HostOptions options);
+    ~GameHost();
+    GameHost(const GameHost&) = delete;
+    GameHost& operator=(const GameHost&) = delete;
+
+    // False when the run can't go on (the window couldn't open); logged.
+    bool ok() const { return ok_; }
+    // Loads the game's start-up scene (or another registered one).
+    void Start();
+    void Start(int sceneIndex);
+    void Frame(float dt);
+
+    engine::World& world();
+    engine::Runtime& runtime();
+    engine::AutomationDriver* driver();
+    // 2 when the automation script failed, else 0.
+    int exitCode() const;
+    void RequestScreenshot(const std::string& path);
+
+    // What this run was assembled from.
+    const HostOptions& options() const { return options_; }
+    bool hasWindow() const;
+    bool hasRenderer() const;
+    engine::Http& http();
+    engine::Vibrator& vibrator();
+    engine::AudioSystem& audio();
+    engine::publisher::PellmarkView& publisherView();
+
+private:
+    struct Systems;
+    HostOptions options_;
+    std::unique_ptr<Systems> systems_;
+    bool ok_ = true;
+};
+
+// The process-wide state of the engine and the game, in one list: the clock,
+// input, quit and pause flags, the resource root, the store, the publisher
+// library, the installed text engines, the automation's throw planner and the
+// services handed to the game. A host resets it before it is assembled and
+// after it is torn down.
+struct ProcessState {
+    static void Reset();
+};
+
+}  // namespace zintaro::host

@@ -1,0 +1,71 @@
+// The one host that every run is assembled on, as the scenario tests meet it.
+#include <gtest/gtest.h>
+
+#include "app/host/GameHost.h"
+#include "app/host/HeadlessGame.h"
+#include "engine/automation/AutomationScript.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/platform/NullHttp.h"
+#include "engine/platform/Vibrator.h"
+#include "engine/publisher/HeadlessPellmarkView.h"
+#include "engine/publisher/Pellmark.h"
+#include "engine/render/TextRasterizer.h"
+#include "engine/ui/Text.h"
+#include "game/progression/LeagueManager.h"
+#include "support/TestSupport.h"
+
+using namespace Korvane::Zintaro;
+
+namespace {
+
+HeadlessGame::Options Options(const std::string& script = {}) {
+    HeadlessGame::Options o;
+    o.assetsDir = zintaro::test::DataDir();
+    o.seed = 5;
+    if (!script.empty()) {
+        std::vector<std::string> errors;
+        o.script = engine::AutomationScript::Parse(script, errors);
+        EXPECT_TRUE(o.script) << (errors.empty() ? "" : errors.front());
+    }
+    return o;
+}
+
+TEST(GameHostTest, HeadlessRunsHaveThePublisherLibraryANullHttpClientAndARecordingVibrator) {
+    HeadlessGame game(Options());
+    zintaro::host::GameHost& host = game.host();
+
+    EXPECT_TRUE(engine::publisher::Pellmark::IsInitialized());
+    EXPECT_NE(dynamic_cast<engine::publisher::HeadlessPellmarkView*>(&host.publisherView()), nullptr);
+    EXPECT_NE(dynamic_cast<engine::NullHttp*>(&host.http()), nullptr);
+    EXPECT_EQ(LeagueManager::SharedHttpClient(), &host.http()) << "the country lookup asks the host's client";
+    EXPECT_FALSE(host.vibrator().HasVibrator()) << "headless: a vibrator that only records";
+    EXPECT_FALSE(host.hasWindow());
+    EXPECT_FALSE(host.hasRenderer()) << "headless runs build no draw list";
+    EXPECT_FALSE(engine::TextRasterizer::Shared().available()) << "no fonts are opened headless";
+}
+
+TEST(GameHostTest, TheGamesHapticsReachTheHostsVibrator) {
+    HeadlessGame game(Options(R"({"until": "armed", "throw": "perfect"}
+{"until": "onPlayerFinishedHisTurn", "timeout": 30}
+)"));
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("onPlayerFinishedHisTurn") > 0; }, 60.0));
+    EXPECT_FALSE(game.host().vibrator().recorded().empty()) << "the launch and the ball's flight pulse";
+}
+
+TEST(GameHostTest, TearingAHostDownResetsTheProcessWideState) {
+    {
+        HeadlessGame game(Options());
+        game.RunFor(0.5);
+        ASSERT_GT(engine::Time::time, 0.0);
+    }
+    EXPECT_FALSE(engine::publisher::Pellmark::IsInitialized());
+    EXPECT_EQ(LeagueManager::SharedHttpClient(), nullptr);
+    EXPECT_EQ(engine::Time::time, 0.0);
+    EXPECT_FALSE(engine::Application::quitRequested());
+    // A second host starts from the same state as the first.
+    HeadlessGame again(Options());
+    EXPECT_TRUE(engine::publisher::Pellmark::IsInitialized());
+}
+
+}  // namespace
