@@ -149,6 +149,7 @@ nlohmann::json StageMeasure::ToJson() const {
     j["worldName"] = ref.worldName;
     j["bonus"] = ref.bonus;
     j["generated"] = ref.generated;
+    j["trial"] = {{"board", ref.board}, {"obstacle", ref.obstacle}, {"obstacleAnimation", ref.obstacleAnimation}};
     j["boardAnimation"] = boardAnimation;
     j["obstacle"] = obstacle;
     j["obstacleAnimation"] = obstacleAnimation;
@@ -175,6 +176,9 @@ StageMeasure StageMeasure::FromJson(const nlohmann::json& j) {
     m.ref.worldName = j.at("worldName");
     m.ref.bonus = j.at("bonus");
     m.ref.generated = j.at("generated");
+    m.ref.board = j.at("trial").at("board");
+    m.ref.obstacle = j.at("trial").at("obstacle");
+    m.ref.obstacleAnimation = j.at("trial").at("obstacleAnimation");
     m.boardAnimation = j.at("boardAnimation");
     m.obstacle = j.at("obstacle");
     m.obstacleAnimation = j.at("obstacleAnimation");
