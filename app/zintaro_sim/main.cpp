@@ -28,7 +28,7 @@
 #include "game/levels/World.h"
 #include "game/match/DifficultyManager.h"
 #include "game/match/GameManager.h"
-#include "game/progression/StoredKeys.h"
+#include "game/common/StoredKeys.h"
 #include "app/host/HeadlessGame.h"
 
 using namespace Korvane::Zintaro;

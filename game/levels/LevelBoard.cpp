@@ -6,22 +6,19 @@
 #include "engine/core/World.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/World.h"
-#include "game/match/GameConfig.h"
+#include "game/common/GameConfig.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
 
 namespace Korvane::Zintaro {
 
 void LevelBoard::Awake() {
-    GameManager::onPlayerFinishedHisTurn.Subscribe(this, &LevelBoard::OnPlayerFinishedHisTurn);
+    _onPlayerFinishedHisTurn =
+        GameManager::onPlayerFinishedHisTurn.SubscribeScoped(this, &LevelBoard::OnPlayerFinishedHisTurn);
     if (bonusGemParticle) {
         bonusGemParticle->Stop(true, engine::ParticleStopBehavior::StopEmittingAndClear);
         bonusGemParticle->Clear();
     }
-}
-
-void LevelBoard::OnDestroy() {
-    GameManager::onPlayerFinishedHisTurn.Unsubscribe(this, &LevelBoard::OnPlayerFinishedHisTurn);
 }
 
 void LevelBoard::InitializeLevel(const std::string& obstacleAnimationName, const std::string& boardAnimationName,

@@ -8,13 +8,13 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "game/levels/LevelBoard.h"
-#include "game/levels/PlayerSlot.h"
+#include "game/match/PlayerSlot.h"
 #include "game/levels/ThemeManager.h"
 #include "game/match/DifficultyManager.h"
-#include "game/match/GameConfig.h"
+#include "game/common/GameConfig.h"
 #include "game/match/GameManager.h"
 #include "game/match/MatchLinks.h"
-#include "game/progression/StoredKeys.h"
+#include "game/common/StoredKeys.h"
 
 namespace Korvane::Zintaro {
 
@@ -24,12 +24,10 @@ void LevelManager::Awake() {
     useTestBasketAnimation = false;
     Singleton<LevelManager>::Awake();
     if (!IsRegisteredInstance()) return;
-    GameManager::onGameCanceled.Subscribe(this, &LevelManager::OnGameCanceled);
+    _onGameCanceled = GameManager::onGameCanceled.SubscribeScoped(this, &LevelManager::OnGameCanceled);
     ReadStoredProgress();
     BuildCurrentLevel();
 }
-
-void LevelManager::OnDestroy() { GameManager::onGameCanceled.Unsubscribe(this, &LevelManager::OnGameCanceled); }
 
 void LevelManager::OnGameCanceled() { BuildCurrentLevel(); }
 
@@ -45,6 +43,12 @@ int LevelManager::WorldCount() const {
 }
 
 bool LevelManager::IsInBonusLevel() const { return _currentWorld && _currentWorld->IsBonusWorld; }
+
+int LevelManager::SlotCount() const {
+    return _currentWorld ? static_cast<int>(_currentWorld->playerSlotPath.size()) : 0;
+}
+
+engine::Transform* LevelManager::VisualTarget() const { return levelBoard ? levelBoard->visualTarget.get() : nullptr; }
 
 bool LevelManager::IsInEndlessMode() const { return NumberOfUnlockedWorlds >= WorldCount(); }
 
@@ -73,7 +77,7 @@ void LevelManager::UnlockNewLevel() {
     }
     ++_currentlStageIndex;
     if (_currentlStageIndex >= stages) {
-        if (!bonus) MatchLinks::ReportAchievement("UnlockWorlds", 1);
+        if (!bonus) MatchLinks::ReportAchievement(AchievementType::UnlockWorlds, 1);
         ++NumberOfUnlockedWorlds;
         StoredKeys::Set(StoredKeys::NUMBER_OF_UNLOCKED_WORLDS, NumberOfUnlockedWorlds);
         ++_currentWorldIndex;
@@ -139,9 +143,6 @@ float LevelManager::GetBallTavelTime(int playerStage) const {
 engine::Transform* LevelManager::GetPerfectAimTarget() const {
     return levelBoard ? levelBoard->target.get() : nullptr;
 }
-
-float LevelManager::PerfectAngleRange() { return GameConfig::PRTFECT_ANGLE; }
-float LevelManager::AlternativeAngleRange() { return GameConfig::ALTERNATIVE_ANGLE; }
 
 engine::Vector3 LevelManager::GetRandomAlternativeAimPosition(int index) const {
     if (!levelBoard || index < 0 || index >= static_cast<int>(levelBoard->alternativeTargets.size()) ||

@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "game/levels/LevelManager.h"
-#include "game/levels/PlayerSlot.h"
+#include "game/match/PlayerSlot.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
 
@@ -12,9 +12,9 @@ namespace Korvane::Zintaro {
 
 World::World() : randomStageAnimations(BOARD_ANIMATIONS.begin(), BOARD_ANIMATIONS.end()) {}
 
-void World::Awake() { GameManager::onPlayerFinishedHisTurn.Subscribe(this, &World::OnPlayerFinishedHisTurn); }
-
-void World::OnDestroy() { GameManager::onPlayerFinishedHisTurn.Unsubscribe(this, &World::OnPlayerFinishedHisTurn); }
+void World::Awake() {
+    _onPlayerFinishedHisTurn = GameManager::onPlayerFinishedHisTurn.SubscribeScoped(this, &World::OnPlayerFinishedHisTurn);
+}
 
 void World::ShowSlots(const std::vector<engine::Ref<PlayerSlot>>& slots, bool shown) {
     for (const auto& slot : slots)

@@ -14,7 +14,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "game/levels/ObstacleData.h"
-#include "game/levels/PlayerSlot.h"
+#include "game/match/PlayerSlot.h"
 #include "game/levels/WorldData.h"
 #include "game/match/Ball.h"
 

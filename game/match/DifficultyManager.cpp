@@ -8,14 +8,12 @@
 #include "game/match/AbTestController.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
-#include "game/progression/StoredKeys.h"
+#include "game/common/StoredKeys.h"
 
 namespace Korvane::Zintaro {
 
-void DifficultyManager::Awake() { GameManager::onGameFinished.Subscribe(this, &DifficultyManager::AdjustDifficulty); }
-
-void DifficultyManager::OnDestroySpecific() {
-    GameManager::onGameFinished.Unsubscribe(this, &DifficultyManager::AdjustDifficulty);
+void DifficultyManager::Awake() {
+    _onGameFinished = GameManager::onGameFinished.SubscribeScoped(this, &DifficultyManager::AdjustDifficulty);
 }
 
 void DifficultyManager::Start() {

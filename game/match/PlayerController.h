@@ -1,12 +1,15 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "game/match/PlayerType.h"
-#include "game/match/ThrowResult.h"
+#include "game/common/AnimationStateType.h"
+#include "game/common/PlayerType.h"
+#include "game/common/ThrowResult.h"
 
 namespace engine {
 class GameObject;
@@ -72,10 +75,9 @@ public:
 
     void Awake() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
-    void SetAnimationState(int state);
+    void SetAnimationState(AnimationStateType state);
     void Subscribe();
     void Unsubscribe();
 
@@ -88,7 +90,7 @@ private:
     int _feverCount = 0;
     int _position = 0;
     int _currentSlotIndex = 0;
-    bool _subscribed = false;
+    std::vector<engine::Subscription> _matchSubscriptions;  // while the competitor plays a match
     // Counts the matches this competitor was set up for, so that a ball thrown
     // in an earlier match and landing in this one does not count here.
     int _matchSerial = 0;

@@ -13,18 +13,9 @@ namespace Korvane::Zintaro {
 void FxManager::Awake() {
     Singleton<FxManager>::Awake();
     if (!IsRegisteredInstance()) return;
-    _subscribed = true;
-    GameManager::onPlayerFinishedHisTurn.Subscribe(this, &FxManager::OnPlayerFinishedHisTurn);
-    GameManager::onGameFinished.Subscribe(this, &FxManager::OnGameFinished);
-    GameManager::onGameCanceled.Subscribe(this, &FxManager::OnGameCanceled);
-}
-
-void FxManager::OnDestroy() {
-    if (!_subscribed) return;
-    _subscribed = false;
-    GameManager::onPlayerFinishedHisTurn.Unsubscribe(this, &FxManager::OnPlayerFinishedHisTurn);
-    GameManager::onGameFinished.Unsubscribe(this, &FxManager::OnGameFinished);
-    GameManager::onGameCanceled.Unsubscribe(this, &FxManager::OnGameCanceled);
+    _subscriptions.push_back(GameManager::onPlayerFinishedHisTurn.SubscribeScoped(this, &FxManager::OnPlayerFinishedHisTurn));
+    _subscriptions.push_back(GameManager::onGameFinished.SubscribeScoped(this, &FxManager::OnGameFinished));
+    _subscriptions.push_back(GameManager::onGameCanceled.SubscribeScoped(this, &FxManager::OnGameCanceled));
 }
 
 std::shared_ptr<engine::Texture> FxManager::GetFlag() const {
@@ -39,7 +30,7 @@ void FxManager::OnPlayerFinishedHisTurn(PlayerController* player, ThrowResult re
     if (player->Type == PlayerType::User) {
         if (CameraShake* shake = CameraShake::Instance()) shake->Shake(ShakeType::Small);
         if (boardScoreConfetti) boardScoreConfetti->Play(true);
-        MatchLinks::Vibrate(Haptic::Heavy);
+        MatchLinks::Vibrate(VibrationIntensity::Heavy);
     }
     // The highlight's states are named after the thrower's PlayerType.
     if (boardHighLightAnimator) boardHighLightAnimator->Play(PlayerTypeName(player->Type), 0, 0.0f);
@@ -47,7 +38,7 @@ void FxManager::OnPlayerFinishedHisTurn(PlayerController* player, ThrowResult re
 
 void FxManager::OnGameFinished(PlayerController* winner) {
     if (!winner || winner->Type != PlayerType::User) return;
-    MatchLinks::Vibrate(Haptic::Heavy);
+    MatchLinks::Vibrate(VibrationIntensity::Heavy);
     for (const auto& fx : onLevelDoneFx)
         if (fx) fx->Play(true);
 }

@@ -106,7 +106,7 @@ PresentationSetup::Result PresentationSetup::Install(const PresentationScene& sc
             AddNameLabel(*competitor, scene.hoop);
         }
     if (scene.customization) DressCustomization(*scene.customization);
-    PresentationLinks::Install();
+    if (scene.managers) PresentationLinks::Install(*scene.managers);
     return result;
 }
 

@@ -11,7 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
 #include "game/levels/WorldList.h"
-#include "game/match/GameConfig.h"
+#include "game/common/GameConfig.h"
 #include "game/match/MatchFixture.h"
 #include "game/match/PlayerLauncher.h"
 #include "game/ui/screens/ScreenLayout.h"
