@@ -17,6 +17,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/levels/ObstacleParts.h"
+#include "game/levels/World.h"
 
 namespace Korvane::Zintaro {
 
@@ -70,6 +71,25 @@ ObstacleData ObstacleData::FromJson(const nlohmann::json& json, DataReader& read
                 const std::string first = track.path.substr(0, track.path.find('/'));
                 if (!track.path.empty() && !partNames.count(first))
                     reader.Fail(where, fmt::format("a curve animates \"{}\", which is not a part of the obstacle", track.path));
+            }
+            const nlohmann::json& entry = (*clips)[i];
+            if (entry.is_object() && entry.contains("notWithBoards")) {
+                const std::string listWhere = DataReader::Member(where, "notWithBoards");
+                if (const nlohmann::json* boards = reader.Array(entry, where, "notWithBoards")) {
+                    auto& unfit = o.notWithBoards[clip->name()];
+                    for (size_t b = 0; b < boards->size(); ++b) {
+                        const nlohmann::json& name = (*boards)[b];
+                        const bool known = name.is_string() && std::find(World::BOARD_ANIMATIONS.begin(),
+                                                                         World::BOARD_ANIMATIONS.end(),
+                                                                         name.get<std::string>()) != World::BOARD_ANIMATIONS.end();
+                        if (!known) {
+                            reader.Fail(DataReader::Index(listWhere, b),
+                                        fmt::format("expected one of the board's 13 animations, found {}", name.dump()));
+                            continue;
+                        }
+                        unfit.push_back(name.get<std::string>());
+                    }
+                }
             }
             o.animations.push_back(std::move(clip));
         }
@@ -196,6 +216,7 @@ ObstaclePrefab MakeObstaclePrefab(std::shared_ptr<const ObstacleData> data) {
     if (!data) return prefab;
     prefab.info.name = data->name;
     prefab.info.availableAnimations = data->AnimationNames();
+    prefab.info.notWithBoards = data->notWithBoards;
     prefab.build = [data](engine::Transform* parent) { return BuildObstacle(*data, parent); };
     return prefab;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,13 +27,17 @@ struct ObstaclePieceData {
 // An obstacle template as designer data ("obstacles/<name>"):
 //   { "name": "Bricks", "parts": [ { "kind": "breakable", "shape": "box", ... } ],
 //     "animations": [ { "name": "Still", ...clip... }, { "name": "LeftRight", ... } ] }
-// The movements are clips on the obstacle's root (path "") or its parts (by name).
+// The movements are clips on the obstacle's root (path "") or its parts (by
+// name). A movement may name the board animations a generated stage must not
+// combine it with, where it would wall the hoop off:
+//   { "name": "LeftRight", "notWithBoards": ["AUpDown", "SUpRight"], ...clip... }
 struct ObstacleData {
     static constexpr size_t MIN_ANIMATIONS = 2;
 
     std::string name;
     std::vector<ObstaclePieceData> pieces;
     std::vector<std::shared_ptr<const engine::AnimationClip>> animations;
+    std::map<std::string, std::vector<std::string>> notWithBoards;  // by movement name
 
     std::vector<std::string> AnimationNames() const;
     static ObstacleData FromJson(const nlohmann::json& json, engine::DataReader& reader);
