@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 run_fuzz() {
   cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DZINTARO_FUZZ=ON -DZINTARO_TESTS=OFF -DZINTARO_BENCH=OFF
-  cmake --build build-fuzz -j"$(nproc)"
+  cmake --build build-fuzz -j"$(nproc)" --target fuzz
   for target in build-fuzz/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
     echo "== $(basename "$target") for ${FUZZ_SECONDS}s"
