@@ -4,6 +4,8 @@
 #include "game/match/Preload.h"
 #include "game/scene/MainScene.h"
 #include "game/scene/ServiceManagers.h"
+#include "game/services/PellmarkProxy.h"
+#include "game/ui/screens/UiScreens.h"
 
 namespace Korvane::Zintaro {
 
@@ -30,6 +32,7 @@ void GameScenes::BuildMainScene(engine::Scene&) {
     ServiceManagers::Create(scene);
     MainSceneAssembly::LinkSubsystems(scene);
     MainSceneAssembly::AddPresentation(scene);
+    UiScreens::Create(scene.playerLauncher, scene.managers ? scene.managers->GetComponent<PellmarkProxy>() : nullptr);
 }
 
 }  // namespace Korvane::Zintaro
