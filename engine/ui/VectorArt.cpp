@@ -26,19 +26,10 @@ bool VectorShape::Contains(Vector2 p) const {
             const Vector2 inner = glm::clamp(p, min + Vector2(r), max - Vector2(r));
             return glm::length(p - inner) <= r;
         }
-        case Kind::Polygon:
-        case Kind::Star: {
-            std::vector<Vector2> pts = polygon;
-            if (kind == Kind::Star) {
-                pts.clear();
-                const int n = std::max(3, points);
-                for (int i = 0; i < n * 2; ++i) {
-                    const float a = (rotation + 90.0f + 180.0f * static_cast<float>(i) / static_cast<float>(n)) *
-                                    Mathf::Deg2Rad;
-                    const float r = i % 2 == 0 ? radii.x : radii.y;
-                    pts.push_back(center + Vector2(std::cos(a), std::sin(a)) * r);
-                }
-            }
+        case Kind::Star: return AsPolygon().Contains(p);
+        case Kind::Polygon: {
+            const std::vector<Vector2>& pts = polygon;
+            if (pts.size() < 3) return false;
             bool inside = false;
             for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
                 const Vector2 a = pts[i], b = pts[j];
@@ -50,8 +41,25 @@ bool VectorShape::Contains(Vector2 p) const {
     return false;
 }
 
+VectorShape VectorShape::AsPolygon() const {
+    if (kind != Kind::Star) return *this;
+    VectorShape out = *this;
+    out.kind = Kind::Polygon;
+    out.polygon.clear();
+    const int n = std::max(3, points);
+    for (int i = 0; i < n * 2; ++i) {
+        const float a = (rotation + 90.0f + 180.0f * static_cast<float>(i) / static_cast<float>(n)) * Mathf::Deg2Rad;
+        const float r = i % 2 == 0 ? radii.x : radii.y;
+        out.polygon.push_back(center + Vector2(std::cos(a), std::sin(a)) * r);
+    }
+    return out;
+}
+
 std::shared_ptr<UiTexture> VectorIcon::Rasterize(int size) const {
     size = std::max(1, size);
+    // Stars become their polygons once, not at every sample.
+    std::vector<VectorShape> shapes;
+    for (const auto& s : this->shapes) shapes.push_back(s.AsPolygon());
     std::vector<uint8_t> rgba(static_cast<size_t>(size) * static_cast<size_t>(size) * 4, 0);
     constexpr int kSamples = 4;
     for (int y = 0; y < size; ++y) {

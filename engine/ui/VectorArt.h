@@ -24,6 +24,8 @@ struct VectorShape {
     float rotation = 0.0f;         // star, degrees
     std::vector<Vector2> polygon;  // polygon, any simple shape (even-odd fill)
     bool Contains(Vector2 p) const;
+    // A star as the polygon of its points; any other shape as it is.
+    VectorShape AsPolygon() const;
 };
 
 // An icon: shapes painted in order, later ones over earlier ones.

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UiSystem.h"
 #include "game/levels/LevelBoard.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/World.h"
@@ -94,6 +95,11 @@ void PlayerLauncher::ResetSwipe() {
 void PlayerLauncher::Update() {
     if (!_isActive) return;
     if (Input::GetMouseButtonDown(0)) {
+        // A press on a button or a field belongs to the interface, not to a throw.
+        if (engine::UiSystem::IsPointerOverUi(Input::mousePosition())) {
+            ResetSwipe();
+            return;
+        }
         MatchLinks::Vibrate(Haptic::Light);
         ResetSwipe();
         _firstClickPos = _secondClickPos = Input::mousePosition();

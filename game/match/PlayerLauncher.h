@@ -52,10 +52,12 @@ public:
     // hoop will be; none unless a swipe is awaited.
     std::optional<PlannedSwipe> PlanSwipe(const std::string& kind);
 
+    // Drops any swipe in progress (the screens call it before turning the launcher off).
+    void ResetSwipe();
+
     void Update() override;
 
 private:
-    void ResetSwipe();
     void OnSwipe();
     engine::Routine LaunchProjectile(engine::Vector2 swipe);
 

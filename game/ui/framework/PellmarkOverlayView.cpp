@@ -191,7 +191,8 @@ void PellmarkOverlayView::ShowCrossPromo(const publisher::CrossPromoGame& game) 
     Clear(promo_);
     Color tint;
     if (!Color::FromHex(game.color.c_str(), tint)) tint = kAccent;
-    Image* tile = Panel("CrossPromo", root(), {-40, 420}, {300, 300}, tint, 40, {1.0f, 0.0f});
+    // Right side, above the menu's bottom buttons.
+    Image* tile = Panel("CrossPromo", root(), {-36, 660}, {300, 300}, tint, 40, {1.0f, 0.0f});
     tile->rectTransform()->pivot = {1.0f, 0.5f};
     Label("Title", tile->transform(), {0, 80}, {260, 70}, game.title, 40);
     Label("Tagline", tile->transform(), {0, 10}, {260, 60}, game.tagline, 26);

@@ -1,0 +1,170 @@
+// The designer data of the screens: every layout file loads against its
+// screen's code and every language, every text key of the game's data exists
+// in every language, and the built screens fit their texts and the window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "engine/core/Resources.h"
+#include "engine/core/World.h"
+#include "engine/platform/Localization.h"
+#include "engine/platform/MemoryStore.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/publisher/HeadlessPellmarkView.h"
+#include "engine/publisher/Pellmark.h"
+#include "engine/ui/UiBuilder.h"
+#include "engine/ui/UiSystem.h"
+#include "game/ui/screens/ScreenLayout.h"
+#include "game/ui/screens/UiPanelMenu.h"
+#include "game/ui/screens/UiPanelSettings.h"
+#include "support/TestSupport.h"
+
+using namespace engine;
+using namespace Korvane::Zintaro;
+namespace fs = std::filesystem;
+
+namespace {
+
+class LayoutDataTest : public ::testing::Test {
+protected:
+    void SetUp() override { Resources::SetRoot(zintaro::test::DataDir().string()); }
+};
+
+TEST_F(LayoutDataTest, EveryLayoutFileLoadsAgainstItsScreenAndEveryLanguage) {
+    std::set<std::string> claimed;
+    for (const auto& contract : ScreenLayout::All()) claimed.insert(contract.resource);
+    int layouts = 0;
+    for (const auto& entry : fs::directory_iterator(zintaro::test::DataDir() / "ui")) {
+        if (entry.path().extension() != ".json" || entry.path().stem() == "icons") continue;
+        ++layouts;
+        const std::string resource = "ui/" + entry.path().stem().string();
+        EXPECT_TRUE(claimed.count(resource)) << entry.path() << " is built by no screen";
+    }
+    EXPECT_GE(layouts, 2);
+    for (const auto& contract : ScreenLayout::All()) {
+        std::vector<std::string> errors;
+        EXPECT_NE(ScreenLayout::Load(contract, errors), nullptr) << contract.resource;
+        for (const auto& e : errors) ADD_FAILURE() << e;
+    }
+}
+
+TEST_F(LayoutDataTest, EveryTextKeyOfTheGamesDataExistsInEveryLanguage) {
+    const Localization& texts = ScreenLayout::Texts();
+    ASSERT_EQ(texts.Languages().size(), 8u);
+    // A text key is a string value of capitals after an underscore ("_ACHIEVEMENT_UNLOCKED").
+    const std::regex key("\"(_[A-Z][A-Z0-9_]*)\"");
+    int keys = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(zintaro::test::DataDir())) {
+        if (entry.path().extension() != ".json" || entry.path().parent_path().filename() == "localization") continue;
+        std::ifstream in(entry.path());
+        const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator it(body.begin(), body.end(), key), end; it != end; ++it) {
+            const std::string k = (*it)[1];
+            // A member name ("_KEY": ...) is not a text; only values are.
+            const size_t after = static_cast<size_t>(it->position() + it->length());
+            if (body.find_first_not_of(" \t\r\n", after) != std::string::npos &&
+                body[body.find_first_not_of(" \t\r\n", after)] == ':')
+                continue;
+            ++keys;
+            for (const auto& language : texts.Languages())
+                EXPECT_TRUE(texts.HasText(language.code, k))
+                    << entry.path().lexically_relative(zintaro::test::DataDir()).string() << ": " << k << " is missing in "
+                    << language.code << ".json";
+        }
+    }
+    EXPECT_GT(keys, 40);
+}
+
+// The menu and the settings built as the game builds them, on a window of
+// the given size, with the longest values their code fills in.
+class ScreenFitTest : public ::testing::TestWithParam<std::pair<int, int>> {
+protected:
+    void SetUp() override {
+        Resources::SetRoot(zintaro::test::DataDir().string());
+        PlayerPrefs::Use(std::make_unique<MemoryStore>());
+        publisher::Pellmark::SetView(&pellmark);
+        Screen::width = GetParam().first;
+        Screen::height = GetParam().second;
+        texts.Load(zintaro::test::DataDir() / "localization");
+        LocalizedText::SetTranslator([this](std::string_view k) { return texts.GetText(k); });
+        World::ConstructionScope scope(world);
+        canvas = UiBuilder::MakeCanvas("Canvas", 100);
+        menu = ScreenLayout::Build<UiPanelMenu>(canvas->transform());
+        settings = ScreenLayout::Build<UiPanelSettings>(canvas->transform());
+    }
+    void TearDown() override {
+        world.Clear();
+        publisher::Pellmark::Shutdown();
+        LocalizedText::SetTranslator(nullptr);
+        Screen::width = 540;
+        Screen::height = 960;
+    }
+    // Every object of a screen shown, the optional ones too (bonus label, badge,
+    // consent button), but not the layout's templates and switch looks.
+    static void ShowAll(GameObject* go) {
+        const std::string& n = go->name();
+        if (n == "LanguageTemplate" || n == "LookOn" || n == "LookOff") return;
+        go->SetActive(true);
+        for (Transform* child : go->transform()->children()) ShowAll(child->gameObject());
+    }
+    // Each shown text at the size it was drawn at fits its rectangle, and each
+    // graphic lies inside the window.
+    void CheckFits(GameObject* root, const std::string& language) {
+        for (Canvas* c : world.FindObjectsOfType<Canvas>()) c->Refresh();
+        UiDrawList list;
+        UiSystem::BuildDrawList(list);  // draws every text once, shrinking it to fit
+        const float w = static_cast<float>(Screen::width), h = static_cast<float>(Screen::height);
+        for (Graphic* g : root->GetComponentsInChildren<Graphic>()) {
+            const std::string where = language + " " + g->transform()->Path();
+            const UiRect r = g->rectTransform()->ScreenRect();
+            EXPECT_TRUE(r.x >= -1 && r.y >= -1 && r.x + r.width <= w + 1 && r.y + r.height <= h + 1)
+                << where << " is cut by the window: " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+            auto* t = dynamic_cast<Text*>(g);
+            if (!t || t->text.empty()) continue;
+            ASSERT_GT(t->appliedFontSize(), 0.0f) << where << " was not drawn";
+            const float scale = canvas->scaleFactor();
+            const UiRect box = t->rectTransform()->rect();
+            const Vector2 size = UiTextEngine::Current().Measure(
+                t->text, std::max(1, static_cast<int>(std::lround(t->appliedFontSize() * scale))),
+                t->wrap ? box.width * scale : 0.0f);
+            EXPECT_LE(size.x, box.width * scale + 0.5f) << where << " \"" << t->text << "\" is too wide";
+            EXPECT_LE(size.y, box.height * scale + 0.5f) << where << " \"" << t->text << "\" is too tall";
+        }
+    }
+    World world;
+    Localization texts;
+    publisher::HeadlessPellmarkView pellmark;
+    Canvas* canvas = nullptr;
+    UiPanelMenu* menu = nullptr;
+    UiPanelSettings* settings = nullptr;
+};
+
+TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLanguage) {
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(settings, nullptr);
+    for (const auto& language : texts.Languages()) {
+        texts.SetCurrentLanguage(language.code);
+        for (auto* screen : std::initializer_list<MUI::MBaseView*>{menu, settings}) {
+            for (auto* other : std::initializer_list<MUI::MBaseView*>{menu, settings})
+                other->gameObject()->SetActive(other == screen);
+            ShowAll(screen->gameObject());
+            screen->gameObject()->GetComponent<CanvasGroup>()->alpha = 1.0f;  // as when shown
+            menu->globalLevelIdLabel->text = "9999";
+            menu->currentGemAmount->text = "9999999";
+            if (GameObject* name = UiLayout::FindObject(menu->gameObject(), "NameField/Text"))
+                name->GetComponent<Text>()->text = "WWWWWWWWWWWWWWWW";  // the longest name the field takes
+            CheckFits(screen->gameObject(), language.code);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ScreenFitTest,
+                         ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}, std::pair{960, 540}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+}  // namespace
