@@ -8,13 +8,13 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "game/levels/LevelBoard.h"
-#include "game/levels/PlayerSlot.h"
+#include "game/match/PlayerSlot.h"
 #include "game/levels/ThemeManager.h"
 #include "game/match/DifficultyManager.h"
-#include "game/match/GameConfig.h"
+#include "game/common/GameConfig.h"
 #include "game/match/GameManager.h"
 #include "game/match/MatchLinks.h"
-#include "game/progression/StoredKeys.h"
+#include "game/common/StoredKeys.h"
 
 namespace Korvane::Zintaro {
 
@@ -46,6 +46,12 @@ int LevelManager::WorldCount() const {
 
 bool LevelManager::IsInBonusLevel() const { return _currentWorld && _currentWorld->IsBonusWorld; }
 
+int LevelManager::SlotCount() const {
+    return _currentWorld ? static_cast<int>(_currentWorld->playerSlotPath.size()) : 0;
+}
+
+engine::Transform* LevelManager::VisualTarget() const { return levelBoard ? levelBoard->visualTarget.get() : nullptr; }
+
 bool LevelManager::IsInEndlessMode() const { return NumberOfUnlockedWorlds >= WorldCount(); }
 
 int LevelManager::NumberOfStagesInCurrentWorld() const {
@@ -73,7 +79,7 @@ void LevelManager::UnlockNewLevel() {
     }
     ++_currentlStageIndex;
     if (_currentlStageIndex >= stages) {
-        if (!bonus) MatchLinks::ReportAchievement("UnlockWorlds", 1);
+        if (!bonus) MatchLinks::ReportAchievement(AchievementType::UnlockWorlds, 1);
         ++NumberOfUnlockedWorlds;
         StoredKeys::Set(StoredKeys::NUMBER_OF_UNLOCKED_WORLDS, NumberOfUnlockedWorlds);
         ++_currentWorldIndex;

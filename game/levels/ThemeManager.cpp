@@ -4,7 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/progression/StoredKeys.h"
+#include "game/common/StoredKeys.h"
 
 namespace Korvane::Zintaro {
 

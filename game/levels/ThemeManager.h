@@ -8,7 +8,7 @@
 #include "engine/core/DataReader.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "game/match/Singleton.h"
+#include "game/common/Singleton.h"
 
 namespace engine {
 class Camera;

@@ -8,7 +8,7 @@
 #include "game/match/AbTestController.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
-#include "game/progression/StoredKeys.h"
+#include "game/common/StoredKeys.h"
 
 namespace Korvane::Zintaro {
 

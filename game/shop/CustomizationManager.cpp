@@ -5,7 +5,7 @@
 #include "engine/core/Random.h"
 #include "game/levels/LevelManager.h"
 #include "game/match/PlayerLauncher.h"
-#include "game/progression/StoredKeys.h"
+#include "game/common/StoredKeys.h"
 
 namespace Korvane::Zintaro {
 

@@ -9,7 +9,7 @@
 #include "engine/platform/Date.h"
 #include "game/progression/AchievementManager.h"
 #include "game/progression/DataProvider.h"
-#include "game/progression/StoredKeys.h"
+#include "game/common/StoredKeys.h"
 #include "game/services/PellmarkProxy.h"
 
 namespace Korvane::Zintaro {

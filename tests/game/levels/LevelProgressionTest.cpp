@@ -2,7 +2,7 @@
 
 #include "engine/core/Random.h"
 #include "game/levels/ThemeManager.h"
-#include "game/match/GameConfig.h"
+#include "game/common/GameConfig.h"
 #include "game/match/MatchFixture.h"
 #include "support/LogCapture.h"
 #include "support/Recorder.h"
@@ -15,12 +15,6 @@ namespace {
 
 class Progression : public MatchFixture {
 protected:
-    void SetUp() override {
-        MatchFixture::SetUp();
-        MatchLinks::reportAchievement = [this](std::string_view type, int amount) {
-            reports.Add(std::string(type) + " " + std::to_string(amount));
-        };
-    }
     // Three worlds: normal, bonus, normal.
     void BuildThree() { Build({TestWorld("A", 4, false), TestWorld("Bonus", 9, true), TestWorld("C", 5, false)}); }
     // Wins the current stage and closes the match, as the result screen does.
@@ -28,7 +22,6 @@ protected:
         levels->UnlockNewLevel();
         game->CancelGame();
     }
-    zintaro::test::Recorder reports;
 };
 
 }  // namespace
@@ -58,7 +51,7 @@ TEST_F(Progression, WinningTheThirdStageCompletesTheFirstWorld) {
     EXPECT_EQ(levels->NumberOfUnlockedWorlds, 1);
     EXPECT_EQ(levels->CurrentWorldIndex(), 1);
     EXPECT_EQ(levels->CurrentLocalLevelIndex(), 0);
-    EXPECT_EQ(reports.Count("UnlockWorlds 1"), 1);
+    EXPECT_EQ(fakes.reports.Count("UnlockWorlds 1"), 1);
     for (const char* key : {"CurrentGlobalLevelId", "NumberOfUnlockedWorlds", "_currentWorldIndex", "_currentlStageIndex"})
         EXPECT_TRUE(engine::PlayerPrefs::HasKey(key)) << key;
     // The old world stays on screen until the match is closed.
@@ -72,13 +65,13 @@ TEST_F(Progression, WinningTheThirdStageCompletesTheFirstWorld) {
 TEST_F(Progression, ABonusWorldCountsAsAWorldButNotAsALevel) {
     BuildThree();
     for (int i = 0; i < 3; ++i) WinAndClose();
-    reports.Clear();
+    fakes.reports.Clear();
     ASSERT_TRUE(levels->IsInBonusLevel());
     WinAndClose();
     EXPECT_EQ(levels->CurrentGlobalLevelId, 4);
     EXPECT_EQ(levels->NumberOfUnlockedWorlds, 2);
     EXPECT_EQ(levels->CurrentWorldIndex(), 2);
-    EXPECT_EQ(reports.Count("UnlockWorlds 1"), 0);
+    EXPECT_EQ(fakes.reports.Count("UnlockWorlds 1"), 0);
     // Later worlds have five stages.
     EXPECT_EQ(levels->NumberOfStagesInCurrentWorld(), 5);
     EXPECT_EQ(levels->NumberOfLevelsInWorld(0), 3);

@@ -10,7 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
-#include "game/match/GameConfig.h"
+#include "game/common/GameConfig.h"
 #include "game/match/MatchFixture.h"
 #include "game/match/PlayerLauncher.h"
 #include "game/ui/screens/ScreenLayout.h"
