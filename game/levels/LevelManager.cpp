@@ -1,5 +1,6 @@
 #include "game/levels/LevelManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/animation/Animator.h"
@@ -71,21 +72,25 @@ LevelManager::LevelCompleteReward LevelManager::RewardForReachingLevel(int globa
 }
 
 void LevelManager::UnlockNewLevel() {
+    engine::PlayerPrefs::Transaction step;
     const bool bonus = IsInBonusLevel();
     const int stages = NumberOfStagesInCurrentWorld();
+    // The counts stop at the ceiling of their stored range rather than wrap.
     if (!bonus) {
-        ++CurrentGlobalLevelId;
+        if (CurrentGlobalLevelId < StoredKeys::CURRENT_GLOBAL_LEVEL_ID.max) ++CurrentGlobalLevelId;
         StoredKeys::Set(StoredKeys::CURRENT_GLOBAL_LEVEL_ID, CurrentGlobalLevelId);
     }
-    ++_currentlStageIndex;
+    _currentlStageIndex = std::max(_currentlStageIndex, 0) + 1;
     if (_currentlStageIndex >= stages) {
         if (!bonus) MatchLinks::ReportAchievement(AchievementType::UnlockWorlds, 1);
-        ++NumberOfUnlockedWorlds;
+        if (NumberOfUnlockedWorlds < StoredKeys::NUMBER_OF_UNLOCKED_WORLDS.max) ++NumberOfUnlockedWorlds;
         StoredKeys::Set(StoredKeys::NUMBER_OF_UNLOCKED_WORLDS, NumberOfUnlockedWorlds);
-        ++_currentWorldIndex;
-        if (_currentWorldIndex >= WorldCount()) _currentWorldIndex = 0;
+        _currentWorldIndex = _currentWorldIndex >= 0 && _currentWorldIndex < WorldCount() - 1 ? _currentWorldIndex + 1 : 0;
         _currentlStageIndex = 0;
         _isNewWorldUnlocked = true;
+        // The next world's theme is stored with the progress that reaches it,
+        // though it is shown only when that world is built.
+        if (ThemeManager* themes = ThemeManager::Instance()) themes->StoreNextTheme();
     }
     StoredKeys::Set(StoredKeys::CURRENT_WORLD_INDEX, _currentWorldIndex);
     StoredKeys::Set(StoredKeys::CURRENT_STAGE_INDEX, _currentlStageIndex);

@@ -53,6 +53,11 @@ void ThemeManager::ApplyCurrentTheme() {
     engine::RenderSettings::skyBottom = theme.bottomSky;
 }
 
+void ThemeManager::StoreNextTheme() {
+    if (themes.empty()) return;
+    StoredKeys::Set(StoredKeys::CURRENT_THEME, (_currentTheme + 1) % static_cast<int>(themes.size()));
+}
+
 void ThemeManager::UnlockNewTheme() {
     if (themes.empty()) return;
     ++_currentTheme;

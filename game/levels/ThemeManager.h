@@ -44,6 +44,8 @@ public:
 
     int CurrentTheme() const { return _currentTheme; }
     void UnlockNewTheme();
+    // Stores the theme UnlockNewTheme will move on to, leaving the one shown.
+    void StoreNextTheme();
     void ApplyCurrentTheme();
 
     void Awake() override;

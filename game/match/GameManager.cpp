@@ -3,6 +3,7 @@
 #include "engine/automation/EventLog.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "game/match/MatchLinks.h"
 #include "game/match/PlayerController.h"
 
@@ -80,6 +81,9 @@ void GameManager::OnPlayerFinishedHisTurn(PlayerController* player, ThrowResult 
 void GameManager::OnPlayerFinishedGame(PlayerController* player) {
     leaderboard.emplace_back(player);
     if (leaderboard.size() != 1) return;
+    // Everything the end of a match stores (the level won, the worlds, the
+    // theme, the difficulty and its history, achievements) is one step.
+    engine::PlayerPrefs::Transaction step;
     const MatchStage* stage = MatchLinks::Stage();
     if (!(stage && stage->IsInBonusLevel())) MatchLinks::ReportAchievement(AchievementType::CompleteGames, 1);
     PlayerController* winner = leaderboard[0].get();

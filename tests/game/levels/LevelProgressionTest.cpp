@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/core/Random.h"
+#include "game/common/StoredKeys.h"
 #include "game/levels/ThemeManager.h"
 #include "game/common/GameConfig.h"
 #include "game/match/MatchFixture.h"
@@ -95,6 +98,37 @@ TEST_F(Progression, AStoredWorldIndexBeyondTheListStartsAgainAtTheFirstWorld) {
     EXPECT_EQ(levels->CurrentWorldIndex(), 0);
     EXPECT_EQ(levels->CurrentLocalLevelIndex(), 0);
     EXPECT_EQ(levels->CurrentWorld()->gameObject()->name(), "World A");
+}
+
+TEST_F(Progression, StoredProgressOutsideItsRangeIsHeldToItAndAWinCannotOverflow) {
+    struct Case {
+        const char* key;
+        int stored;
+        int levelAfterWin, worldsAfterWin, stageAfterWin;
+    };
+    const Case cases[] = {
+        {"CurrentGlobalLevelId", INT_MAX, StoredKeys::MAX_COUNT, 0, 1},
+        {"CurrentGlobalLevelId", INT_MIN, 2, 0, 1},
+        {"CurrentGlobalLevelId", 0, 2, 0, 1},
+        {"_currentlStageIndex", INT_MAX, 2, 1, 0},  // held to stage 4: a win completes the world
+        {"_currentlStageIndex", INT_MIN, 2, 0, 1},
+        {"NumberOfUnlockedWorlds", INT_MAX, 2, StoredKeys::MAX_COUNT, 1},
+        {"NumberOfUnlockedWorlds", -3, 2, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+        world.Clear();
+        engine::PlayerPrefs::Use(std::make_unique<engine::MemoryStore>());
+        engine::PlayerPrefs::SetInt(c.key, c.stored);
+        zintaro::test::LogCapture logs;
+        BuildThree();
+        EXPECT_EQ(logs.Warnings(c.key), 1);
+        levels->UnlockNewLevel();
+        EXPECT_EQ(levels->CurrentGlobalLevelId, c.levelAfterWin);
+        EXPECT_EQ(levels->NumberOfUnlockedWorlds, c.worldsAfterWin);
+        EXPECT_EQ(levels->CurrentLocalLevelIndex(), c.stageAfterWin);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("CurrentGlobalLevelId"), c.levelAfterWin);
+    }
 }
 
 TEST_F(Progression, TheRewardOfALevelNumber) {

@@ -125,12 +125,15 @@ TEST_F(Difficulty, AStoredLevelBeyondTheTableIsBroughtBackIntoIt) {
     EXPECT_EQ(Make(1)->CurrentDifficulty(), 0);
 }
 
-TEST_F(Difficulty, AStoredHistoryOfAnotherLengthStartsAfresh) {
-    zintaro::test::LogCapture logs;
-    const int32_t three[] = {1, 1, 1};
-    engine::PlayerPrefsArray::SetIntArray("HISTORY", three);
-    EXPECT_EQ(Make()->History(), (std::array<int, 2>{3, 3}));
-    EXPECT_EQ(logs.Warnings("HISTORY"), 1);
+TEST_F(Difficulty, AStoredHistoryOfAnotherLengthOrUnknownOutcomesStartsAfresh) {
+    const std::vector<std::vector<int32_t>> stored = {{1, 1, 1}, {7, 1}, {1, INT32_MIN}, {2, 2}};
+    for (const auto& h : stored) {
+        world.Clear();
+        zintaro::test::LogCapture logs;
+        engine::PlayerPrefsArray::SetIntArray("HISTORY", h);
+        EXPECT_EQ(Make()->History(), (std::array<int, 2>{3, 3})) << h[0] << "," << h[1];
+        EXPECT_EQ(logs.Warnings("HISTORY"), 1);
+    }
 }
 
 TEST_F(Difficulty, TheCohortChoosesTheTable) {
