@@ -44,14 +44,13 @@
 #include "game/levels/LevelBoard.h"
 #include "game/match/Ball.h"
 #include "game/match/GameManager.h"
-#include "game/match/MatchLinks.h"
 #include "game/match/PlayerController.h"
 #include "game/match/PlayerLauncher.h"
 #include "game/presentation/BallFactory.h"
 #include "game/presentation/FxManager.h"
 #include "game/presentation/Skin.h"
 #include "game/presentation/SkinFactory.h"
-#include "game/progression/StoredKeys.h"
+#include "game/common/StoredKeys.h"
 #include "game/scene/GameScenes.h"
 
 namespace {
@@ -93,7 +92,6 @@ public:
         Time::Reset();
         Random::InitState(progress.seed);
         Input::Reset();
-        MatchLinks::Reset();
         PlayerPrefs::Use(std::make_unique<MemoryStore>());
         StoredKeys::Set(StoredKeys::CURRENT_WORLD_INDEX, progress.worldIndex);
         StoredKeys::Set(StoredKeys::CURRENT_THEME, progress.theme);
@@ -109,10 +107,7 @@ public:
         GameScenes::Register(world_);
         world_.LoadSceneNow(GameScenes::MAIN_SCENE);
     }
-    ~Session() {
-        world_.Clear();
-        MatchLinks::Reset();
-    }
+    ~Session() { world_.Clear(); }
 
     void Frame() { runtime_.Frame(kFrame); }
     void Run(float seconds) {

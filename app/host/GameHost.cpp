@@ -35,7 +35,6 @@
 #include "engine/render/ttf/TtfTextRasterizer.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
-#include "game/match/MatchLinks.h"
 #include "game/progression/LeagueManager.h"
 #include "game/scene/GameScenes.h"
 #include "game/services/AndroidVibration.h"
@@ -69,7 +68,6 @@ void ProcessState::Reset() {
     Korvane::Zintaro::LeagueManager::SetHttp(nullptr);
     Korvane::Zintaro::AndroidVibration::UseVibrator(nullptr);
     if (engine::publisher::Pellmark::IsInitialized()) engine::publisher::Pellmark::Shutdown();
-    Korvane::Zintaro::MatchLinks::Reset();
     engine::PlayerPrefs::Close();
 }
 

@@ -18,7 +18,7 @@
 #include "game/levels/LevelManager.h"
 #include "game/match/DifficultyManager.h"
 #include "game/match/GameManager.h"
-#include "game/progression/StoredKeys.h"
+#include "game/common/StoredKeys.h"
 #include "app/host/HeadlessGame.h"
 
 using namespace Korvane::Zintaro;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/core/OwnerOnlyFiles.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -49,7 +50,7 @@ void EventLog::Record(std::string_view event, Fields fields) {
 
 bool EventLog::OpenFile(const std::string& path) {
     CloseFile();
-    S().file = std::fopen(path.c_str(), "w");
+    S().file = OwnerOnlyFiles::Open(path, "w");
     return S().file != nullptr;
 }
 

@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/core/OwnerOnlyFiles.h"
 
 #include <chrono>
 #include <cstdio>
@@ -80,7 +81,7 @@ bool Log::OpenFile(const std::string& path) {
         s.file = nullptr;
     }
     if (path.empty()) return true;
-    s.file = std::fopen(path.c_str(), "a");
+    s.file = OwnerOnlyFiles::Open(path, "a");
     return s.file != nullptr;
 }
 

@@ -48,4 +48,40 @@ Ref<T> DynamicRef(const Ref<U>& r) {
     return Ref<T>(dynamic_cast<T*>(r.get()));
 }
 
+// A reference to an interface that an engine object (or any other class)
+// implements. When the implementation is an engine object it reads as none
+// once that object is gone, as a Ref does; any other implementation is the
+// caller's to keep alive.
+template <class I>
+class InterfaceRef {
+public:
+    InterfaceRef() = default;
+    InterfaceRef(std::nullptr_t) {}
+    template <class T, class = std::enable_if_t<std::is_convertible_v<T*, I*>>>
+    InterfaceRef(T* implementation) {
+        Reset(implementation);
+    }
+
+    I* get() const { return (ptr_ && (!life_ || life_->alive)) ? ptr_ : nullptr; }
+    I* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+
+    template <class T, class = std::enable_if_t<std::is_convertible_v<T*, I*>>>
+    void Reset(T* implementation) {
+        ptr_ = implementation;
+        life_.reset();
+        if constexpr (std::is_base_of_v<Object, T>) {
+            if (implementation) life_ = static_cast<const Object*>(implementation)->life();
+        }
+    }
+    void Reset(std::nullptr_t = nullptr) {
+        ptr_ = nullptr;
+        life_.reset();
+    }
+
+private:
+    std::shared_ptr<LifeToken> life_;
+    I* ptr_ = nullptr;
+};
+
 }  // namespace engine

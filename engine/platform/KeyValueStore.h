@@ -21,8 +21,12 @@ inline ValueKind KindOf(const StoredValue& value) {
 }
 
 // A persistent map from text keys to one value of one kind each. Writing a key
-// replaces its value and its kind. A store reports trouble through the log and
-// carries on; no operation throws.
+// replaces its value and its kind. No operation throws: a write that could not
+// be kept returns false and LastError() says why.
+//
+// Begin/Commit/Rollback group writes so that they are kept all together or not
+// at all. They do not nest (PlayerPrefs::Transaction does the nesting); a store
+// that keeps nothing beyond the process has nothing to group and accepts them.
 class KeyValueStore {
 public:
     struct Entry {
@@ -33,12 +37,22 @@ public:
     virtual ~KeyValueStore() = default;
 
     virtual std::optional<StoredValue> Get(std::string_view key) = 0;
-    virtual void Set(std::string_view key, const StoredValue& value) = 0;
+    virtual bool Set(std::string_view key, const StoredValue& value) = 0;
     virtual bool Has(std::string_view key) = 0;
-    virtual void Delete(std::string_view key) = 0;
-    virtual void DeleteAll() = 0;
+    virtual bool Delete(std::string_view key) = 0;
+    virtual bool DeleteAll() = 0;
     // Every entry, ordered by key.
     virtual std::vector<Entry> AllEntries() = 0;
+
+    virtual bool Begin() { return true; }
+    // False when the group could not be kept; the store then holds none of it.
+    virtual bool Commit() { return true; }
+    virtual void Rollback() {}
+    // False for a store that must not be written to (opened for reading only,
+    // or written by a newer version of the game).
+    virtual bool Writable() const { return true; }
+    // Why the last write, Begin or Commit failed.
+    virtual std::string LastError() const { return {}; }
 };
 
 }  // namespace engine

@@ -8,21 +8,26 @@ std::optional<StoredValue> MemoryStore::Get(std::string_view key) {
     return it->second;
 }
 
-void MemoryStore::Set(std::string_view key, const StoredValue& value) {
+bool MemoryStore::Set(std::string_view key, const StoredValue& value) {
     auto it = _values.find(key);
     if (it == _values.end())
         _values.emplace(std::string(key), value);
     else
         it->second = value;
+    return true;
 }
 
 bool MemoryStore::Has(std::string_view key) { return _values.find(key) != _values.end(); }
 
-void MemoryStore::Delete(std::string_view key) {
+bool MemoryStore::Delete(std::string_view key) {
     if (auto it = _values.find(key); it != _values.end()) _values.erase(it);
+    return true;
 }
 
-void MemoryStore::DeleteAll() { _values.clear(); }
+bool MemoryStore::DeleteAll() {
+    _values.clear();
+    return true;
+}
 
 std::vector<KeyValueStore::Entry> MemoryStore::AllEntries() {
     std::vector<Entry> entries;

@@ -10,10 +10,10 @@ namespace engine {
 class MemoryStore : public KeyValueStore {
 public:
     std::optional<StoredValue> Get(std::string_view key) override;
-    void Set(std::string_view key, const StoredValue& value) override;
+    bool Set(std::string_view key, const StoredValue& value) override;
     bool Has(std::string_view key) override;
-    void Delete(std::string_view key) override;
-    void DeleteAll() override;
+    bool Delete(std::string_view key) override;
+    bool DeleteAll() override;
     std::vector<Entry> AllEntries() override;
 
 private:

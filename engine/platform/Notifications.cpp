@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/OwnerOnlyFiles.h"
 #include "engine/platform/Date.h"
 #include "engine/platform/DesktopNotifier.h"
 
@@ -20,6 +21,11 @@ Event<const ScheduledNotification&> Notifications::onShown;
 namespace {
 
 constexpr int kFormatVersion = 1;
+// Bounds of what a schedule may hold: ids leave room to count on, and due
+// times lie between 1970 and the year 9999, far from the ends of int64.
+constexpr int64_t kMaxId = 1'000'000'000;
+constexpr int64_t kEarliestDue = 0;
+constexpr int64_t kLatestDue = 253'402'300'799;  // 9999-12-31T23:59:59Z
 
 Json ToJson(const ScheduledNotification& n) {
     return Json{{"id", n.id},
@@ -46,8 +52,20 @@ bool FromJson(const Json& j, ScheduledNotification& n, std::string& error, size_
         return true;
     };
     auto isInt = [](const Json& v) { return v.is_number_integer(); };
+    auto within = [&](const char* field, int64_t low, int64_t high) {
+        const Json& v = j[field];
+        // Unsigned values past INT64_MAX are too large whatever the bounds.
+        const bool fits = !v.is_number_unsigned() || v.get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX);
+        const bool ok = fits && v.get<int64_t>() >= low && v.get<int64_t>() <= high;
+        if (!ok) error = where + "." + field + ": " + v.dump() + " is outside " + std::to_string(low) + ".." +
+                         std::to_string(high);
+        return ok;
+    };
     auto isText = [](const Json& v) { return v.is_string(); };
     if (!need("id", isInt) || !need("title", isText) || !need("text", isText) || !need("due", isInt)) return false;
+    if (!within("id", 1, kMaxId) || !within("due", kEarliestDue, kLatestDue)) return false;
+    if (j.contains("scheduledAt") && !(need("scheduledAt", isInt) && within("scheduledAt", kEarliestDue, kLatestDue)))
+        return false;
     n.id = j["id"].get<int>();
     n.title = j["title"].get<std::string>();
     n.text = j["text"].get<std::string>();
@@ -68,11 +86,23 @@ std::optional<std::vector<ScheduledNotification>> Notifications::ReadFile(const 
         if (error) *error = file.string() + ": " + why;
         return std::nullopt;
     };
+    if (!fs::is_regular_file(file, ec)) return fail("is not a regular file");
+    if (fs::file_size(file, ec) > kMaxFileBytes) return fail("is larger than " + std::to_string(kMaxFileBytes) + " bytes");
     std::ifstream in(file, std::ios::binary);
     if (!in) return fail("can't be read");
     std::stringstream buffer;
     buffer << in.rdbuf();
-    const Json doc = Json::parse(buffer.str(), nullptr, /*allow_exceptions=*/false);
+    return Parse(buffer.str(), error, file.string());
+}
+
+std::optional<std::vector<ScheduledNotification>> Notifications::Parse(std::string_view text, std::string* error,
+                                                                       const std::string& name) {
+    std::vector<ScheduledNotification> out;
+    auto fail = [&](std::string why) -> std::optional<std::vector<ScheduledNotification>> {
+        if (error) *error = name + ": " + why;
+        return std::nullopt;
+    };
+    const Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (!doc.is_object()) return fail("not a JSON object");
     const auto list = doc.find("notifications");
     if (list == doc.end() || !list->is_array()) return fail("notifications: expected an array");
@@ -101,7 +131,7 @@ Notifications::Notifications(fs::path file, DesktopNotifier* notifier)
         Log::Warning("Notifications: {}; starting with no reminder (the file was moved to {})", error, aside.string());
         return;
     }
-    for (const auto& n : *loaded) _nextId = std::max(_nextId, n.id + 1);
+    for (const auto& n : *loaded) _nextId = std::max(_nextId, n.id + 1);  // ids are at most kMaxId
     const int64_t now = Clock::Current().UnixSeconds();
     const size_t before = loaded->size();
     std::erase_if(*loaded, [now](const ScheduledNotification& n) { return n.dueUnixSeconds <= now; });
@@ -119,7 +149,7 @@ int Notifications::Schedule(std::string title, std::string text, std::chrono::se
     n.title = std::move(title);
     n.text = std::move(text);
     n.scheduledUnixSeconds = Clock::Current().UnixSeconds();
-    n.dueUnixSeconds = n.scheduledUnixSeconds + std::max<int64_t>(0, delay.count());
+    n.dueUnixSeconds = n.scheduledUnixSeconds + std::min<int64_t>(std::max<int64_t>(0, delay.count()), std::max<int64_t>(0, kLatestDue - n.scheduledUnixSeconds));
     n.smallIcon = std::move(smallIcon);
     n.accentColor = std::move(accentColor);
     const auto at = std::upper_bound(_pending.begin(), _pending.end(), n.dueUnixSeconds,
@@ -166,20 +196,10 @@ void Notifications::Save() {
     for (const auto& n : _pending) list.push_back(ToJson(n));
     const Json doc{{"version", kFormatVersion}, {"notifications", std::move(list)}};
     std::error_code ec;
-    if (_file.has_parent_path()) fs::create_directories(_file.parent_path(), ec);
-    fs::path tmp = _file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << doc.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
-        out.flush();
-        if (!out) {
-            Log::Error("Notifications: {} can't be written; the reminder schedule is kept in memory only", tmp.string());
-            return;
-        }
-    }
-    fs::rename(tmp, _file, ec);
-    if (ec) Log::Error("Notifications: {} can't be replaced: {}", _file.string(), ec.message());
+    if (_file.has_parent_path()) OwnerOnlyFiles::CreateDirectories(_file.parent_path(), ec);
+    std::string error;
+    if (!OwnerOnlyFiles::Replace(_file, doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n", &error))
+        Log::Error("Notifications: {}; the reminder schedule is kept in memory only", error);
 }
 
 }  // namespace engine

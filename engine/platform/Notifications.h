@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -60,8 +61,15 @@ public:
 
     // Reads a schedule file: none (and `error` set) when it is unreadable or
     // not a schedule. A missing file is an empty schedule.
+    // Only reads: the file is never moved, created or mended. Ids must lie in
+    // 1..1e9 and times between 1970 and the year 9999; anything else makes
+    // the schedule unreadable.
     static std::optional<std::vector<ScheduledNotification>> ReadFile(const std::filesystem::path& file,
                                                                       std::string* error = nullptr);
+    // The same for the text of a schedule file; `name` starts the error.
+    static std::optional<std::vector<ScheduledNotification>> Parse(std::string_view text, std::string* error = nullptr,
+                                                                   const std::string& name = "notifications");
+    static constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
     static constexpr const char* kFileName = "notifications.json";
 
 private:

@@ -11,9 +11,21 @@ namespace engine {
 
 namespace {
 
+// A write made inside the open step, kept so that the step can be replayed in
+// memory when the store cannot keep it.
+struct PendingWrite {
+    enum class Kind { Set, Delete, DeleteAll } kind;
+    std::string key;
+    StoredValue value;
+};
+
 struct PrefsState {
     std::unique_ptr<KeyValueStore> store;
     std::set<std::string, std::less<>> wrongKindWarned;
+    std::set<std::string, std::less<>> noticed;
+    bool saving = false;  // the store keeps what is written beyond the process
+    int depth = 0;        // open Transaction scopes
+    std::vector<PendingWrite> step;
 };
 
 PrefsState& State() {
@@ -21,10 +33,55 @@ PrefsState& State() {
     return state;
 }
 
-void Replace(std::unique_ptr<KeyValueStore> store) {
+void Replace(std::unique_ptr<KeyValueStore> store, bool saving) {
     auto& s = State();
+    if (s.store && s.depth > 0) s.store->Rollback();
     s.store = std::move(store);
+    s.saving = saving;
     s.wrongKindWarned.clear();
+    s.noticed.clear();
+    s.step.clear();
+}
+
+bool Apply(KeyValueStore& store, const PendingWrite& w) {
+    switch (w.kind) {
+        case PendingWrite::Kind::Set: return store.Set(w.key, w.value);
+        case PendingWrite::Kind::Delete: return store.Delete(w.key);
+        case PendingWrite::Kind::DeleteAll: return store.DeleteAll();
+    }
+    return false;
+}
+
+// A copy in memory of everything `store` holds.
+std::unique_ptr<MemoryStore> CopyToMemory(KeyValueStore& store) {
+    auto memory = std::make_unique<MemoryStore>();
+    for (const auto& e : store.AllEntries()) memory->Set(e.key, e.value);
+    return memory;
+}
+
+// The store could not keep a write or a step: leave the whole step out of it
+// and carry on in memory with the step applied.
+void PlayOnFromMemory(std::string_view why) {
+    auto& s = State();
+    s.store->Rollback();
+    std::unique_ptr<MemoryStore> memory = CopyToMemory(*s.store);
+    for (const PendingWrite& w : s.step) Apply(*memory, w);
+    Log::Error("PlayerPrefs: {}; the last step was not saved, and the game goes on from memory: nothing more is "
+               "saved until it starts again",
+               why);
+    const int depth = s.depth;
+    Replace(std::move(memory), false);
+    s.depth = depth;
+}
+
+void Perform(PendingWrite w) {
+    auto& s = State();
+    KeyValueStore& store = PlayerPrefs::Store();
+    if (s.saving && s.depth > 0) s.step.push_back(w);
+    if (Apply(store, w)) return;
+    if (!s.saving) return;
+    if (s.depth == 0) s.step.push_back(std::move(w));
+    PlayOnFromMemory(store.LastError());
 }
 
 template <class T>
@@ -40,27 +97,52 @@ T Read(std::string_view key, T defaultValue) {
 }
 
 void Write(std::string_view key, StoredValue value) {
-    PlayerPrefs::Store().Set(key, value);
+    Perform({PendingWrite::Kind::Set, std::string(key), std::move(value)});
     State().wrongKindWarned.erase(std::string(key));
 }
 
 }  // namespace
 
+PlayerPrefs::Transaction::Transaction() {
+    auto& s = State();
+    if (s.depth++ > 0 || !s.saving) return;
+    s.step.clear();
+    KeyValueStore& store = Store();
+    if (!store.Begin()) PlayOnFromMemory(store.LastError());
+}
+
+PlayerPrefs::Transaction::~Transaction() {
+    auto& s = State();
+    if (--s.depth > 0) return;
+    if (s.saving && !s.store->Commit()) {
+        s.depth = 0;
+        PlayOnFromMemory(s.store->LastError());
+    }
+    s.step.clear();
+}
+
 void PlayerPrefs::Use(std::unique_ptr<KeyValueStore> store) {
-    if (store) Replace(std::move(store));
+    if (store) Replace(std::move(store), true);
     else {
         Log::Warning("PlayerPrefs: keeping settings and progress in memory only; nothing will be saved");
-        Replace(std::make_unique<MemoryStore>());
+        Replace(std::make_unique<MemoryStore>(), false);
     }
 }
 
-void PlayerPrefs::Close() { Replace(nullptr); }
+void PlayerPrefs::UseCopyOf(KeyValueStore& store) { Replace(CopyToMemory(store), false); }
+
+void PlayerPrefs::Close() { Replace(nullptr, false); }
+
+bool PlayerPrefs::Saving() { return State().saving; }
+
+bool PlayerPrefs::FirstNoticeOf(std::string_view key) { return State().noticed.insert(std::string(key)).second; }
 
 KeyValueStore& PlayerPrefs::Store() {
     auto& s = State();
     if (!s.store) {
         Log::Warning("PlayerPrefs: no store opened; keeping settings and progress in memory only");
         s.store = std::make_unique<MemoryStore>();
+        s.saving = false;
     }
     return *s.store;
 }
@@ -87,9 +169,9 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Writ
 
 bool PlayerPrefs::HasKey(std::string_view key) { return Store().Has(key); }
 
-void PlayerPrefs::DeleteKey(std::string_view key) { Store().Delete(key); }
+void PlayerPrefs::DeleteKey(std::string_view key) { Perform({PendingWrite::Kind::Delete, std::string(key), {}}); }
 
-void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
+void PlayerPrefs::DeleteAll() { Perform({PendingWrite::Kind::DeleteAll, {}, {}}); }
 
 void PlayerPrefs::Save() {}
 

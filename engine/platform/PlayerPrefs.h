@@ -19,17 +19,41 @@ namespace engine {
 // called, an in-memory store is used (and a warning logged once), so nothing
 // survives the process.
 //
+// A step that writes several keys that belong together opens a Transaction
+// for as long as it runs: the store then keeps all of the step or none of it.
+//
+// When the store cannot keep a write or a step (a full disk, a file turned
+// read-only), the step is left out of the file entirely, one error says so, and
+// from then on the game plays on from memory: a copy of what the file held plus
+// every write since, nothing more saved until the next start. A store written
+// by a newer version of the game is never written to: it is read into memory
+// at Open, with a warning.
+//
 // Reading a key stored as another kind (GetInt of a text) returns the default
 // and logs a warning once per key. Main thread only.
 class PlayerPrefs {
 public:
+    // Groups every write made while it lives (on this thread) into one step
+    // that the store keeps whole or not at all. Scopes opened inside another
+    // join it: only the outermost one commits.
+    class Transaction {
+    public:
+        Transaction();
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+    };
+
     // Opens (or creates) the SQLite store at `path`, creating its folders
-    // (the SQLite backend's: only what links engine_platform_sqlite opens a file).
-    // False when it cannot be opened; the reason is logged and the in-memory
-    // store is used instead.
+    // owner-only (the SQLite backend's: only what links engine_platform_sqlite
+    // opens a file). False when it cannot be opened or must not be written to;
+    // the reason is logged and the game plays from memory instead (holding
+    // what the file holds, when it could be read).
     static bool Open(const std::filesystem::path& path);
-    // Uses `store` from now on (tests hand in a MemoryStore).
+    // Uses `store` from now on (tests hand in a MemoryStore); null: memory only.
     static void Use(std::unique_ptr<KeyValueStore> store);
+    // Plays on from a copy in memory of what `store` holds; nothing is saved.
+    static void UseCopyOf(KeyValueStore& store);
     // Closes the store; later calls use a fresh in-memory store.
     static void Close();
 
@@ -50,6 +74,12 @@ public:
 
     // The store in use (for tools that list every entry).
     static KeyValueStore& Store();
+    // False once writes are kept in memory only (no store opened, or the store
+    // could not keep a step).
+    static bool Saving();
+    // True the first time it is asked about `key` since the store was chosen:
+    // for callers that warn once per key about what they read.
+    static bool FirstNoticeOf(std::string_view key);
 };
 
 }  // namespace engine

@@ -4,16 +4,11 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "engine/core/TextAnchor.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
-
-enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
-};
 
 // Text in the 3D scene: UTF-8 drawn by the shared TextRasterizer into a
 // texture (redrawn when the text or its size changes) on a quad in the

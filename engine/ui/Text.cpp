@@ -96,10 +96,23 @@ void Text::Draw(UiDrawList& list, float alpha) {
     const Vector2 size2 = img.size / scale;  // reference units
     const float x = column == 0 ? r.x : column == 1 ? r.center().x - size2.x * 0.5f : r.x + r.width - size2.x;
     const float y = row == 0 ? r.y + r.height - size2.y : row == 1 ? r.center().y - size2.y * 0.5f : r.y;
-    const Vector2 corners[4] = {rt->LocalToScreen({x, y}), rt->LocalToScreen({x + size2.x, y}),
-                                rt->LocalToScreen({x + size2.x, y + size2.y}), rt->LocalToScreen({x, y + size2.y})};
     const Vector2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    list.AddQuad(img.texture, corners, uvs, c);
+    auto quad = [&](Vector2 offset, const Color& colour) {
+        const float x0 = x + offset.x, y0 = y + offset.y;
+        const Vector2 corners[4] = {rt->LocalToScreen({x0, y0}), rt->LocalToScreen({x0 + size2.x, y0}),
+                                    rt->LocalToScreen({x0 + size2.x, y0 + size2.y}),
+                                    rt->LocalToScreen({x0, y0 + size2.y})};
+        list.AddQuad(img.texture, corners, uvs, colour);
+    };
+    if (outlineColor.a > 0.0f && outlineWidth > 0.0f) {
+        // The glyphs drawn in the rim's colour at eight points around their place.
+        const Color rim{outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * c.a};
+        const float w = outlineWidth, d = outlineWidth * 0.7071f;
+        for (const Vector2 o : {Vector2{w, 0}, Vector2{-w, 0}, Vector2{0, w}, Vector2{0, -w}, Vector2{d, d},
+                                Vector2{-d, d}, Vector2{d, -d}, Vector2{-d, -d}})
+            quad(o, rim);
+    }
+    quad({0.0f, 0.0f}, c);
 }
 
 }  // namespace engine

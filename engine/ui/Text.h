@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/TextAnchor.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -35,8 +36,6 @@ public:
     TextImage Render(const std::string& utf8, int pixelSize, float maxWidth, int align) override;
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
-
 class Text : public Graphic {
 public:
     std::string text;
@@ -47,6 +46,10 @@ public:
     bool bestFit = false;
     float resizeTextMinSize = 10.0f;
     float resizeTextMaxSize = 48.0f;
+    // A rim of this colour around the glyphs (none while transparent), `outlineWidth`
+    // reference units wide, so a text stays legible over the 3D scene.
+    Color outlineColor{0.0f, 0.0f, 0.0f, 0.0f};
+    float outlineWidth = 3.0f;
 
     Text() { raycastTarget = false; }
     void Draw(UiDrawList& list, float alpha) override;

@@ -165,7 +165,7 @@ UiLayoutNode::ImageSpec ReadImage(const json& j, const std::string& where, DataR
 }
 
 UiLayoutNode::TextSpec ReadText(const json& j, const std::string& where, DataReader& reader) {
-    CheckMembers(j, where, {"key", "text", "size", "minSize", "color", "align", "fit", "raycast"}, reader);
+    CheckMembers(j, where, {"key", "text", "size", "minSize", "color", "align", "fit", "raycast", "outline"}, reader);
     UiLayoutNode::TextSpec s;
     s.key = reader.OptString(j, where, "key", "");
     if (!s.key.empty() && s.key[0] != '_')
@@ -186,6 +186,12 @@ UiLayoutNode::TextSpec ReadText(const json& j, const std::string& where, DataRea
     else if (fit == "none") s.wrap = false, s.shrink = false;
     else reader.Fail(DataReader::Member(where, "fit"), "expected shrink, wrap, both or none, found " + fit);
     s.raycastTarget = reader.OptBool(j, where, "raycast", false);
+    if (const json* outline = Component(j, where, "outline", reader)) {
+        const std::string ow = DataReader::Member(where, "outline");
+        CheckMembers(*outline, ow, {"color", "width"}, reader);
+        s.outlineColor = outline->contains("color") ? reader.ColorHex(*outline, ow, "color") : Color(0.0f, 0.0f, 0.0f, 0.6f);
+        s.outlineWidth = reader.OptFloat(*outline, ow, "width", s.outlineWidth);
+    }
     return s;
 }
 
@@ -257,7 +263,7 @@ void ReadNode(const json& j, const std::string& where, const std::string& parent
     }
     if (const json* c = Component(j, at, "animator", reader)) {
         const std::string w = DataReader::Member(at, "animator");
-        CheckMembers(*c, w, {"clips", "default", "unscaledTime"}, reader);
+        CheckMembers(*c, w, {"clips", "default", "unscaledTime", "triggers"}, reader);
         UiLayoutNode::AnimatorSpec a;
         a.defaultState = reader.OptString(*c, w, "default", "");
         a.unscaledTime = reader.OptBool(*c, w, "unscaledTime", true);
@@ -272,6 +278,15 @@ void ReadNode(const json& j, const std::string& where, const std::string& parent
             }
             if (!a.defaultState.empty() && !seen.count(a.defaultState))
                 reader.Fail(DataReader::Member(w, "default"), "no clip named " + a.defaultState);
+            if (const json* triggers = c->contains("triggers") ? reader.Array(*c, w, "triggers") : nullptr) {
+                for (size_t i = 0; i < triggers->size(); ++i) {
+                    const std::string tw = DataReader::Index(DataReader::Member(w, "triggers"), i);
+                    const json& t = (*triggers)[i];
+                    if (!t.is_string()) reader.Fail(tw, "expected a trigger name, found " + t.dump());
+                    else if (!seen.count(t.get<std::string>())) reader.Fail(tw, "no clip named " + t.get<std::string>());
+                    else a.triggers.push_back(t.get<std::string>());
+                }
+            }
         }
         node.animator = std::move(a);
     }
@@ -444,6 +459,8 @@ GameObject* BuildNode(const UiLayoutNode& n, Transform* parent) {
         t->resizeTextMaxSize = s.size;
         t->resizeTextMinSize = s.minSize > 0.0f ? s.minSize : s.size * 0.4f;
         t->raycastTarget = s.raycastTarget;
+        t->outlineColor = s.outlineColor;
+        t->outlineWidth = s.outlineWidth;
         if (!s.key.empty()) go->AddComponent<LocalizedText>()->SetKey(s.key);
     }
     for (const auto& c : n.children) BuildNode(c, go->transform());
@@ -476,6 +493,10 @@ GameObject* BuildNode(const UiLayoutNode& n, Transform* parent) {
         if (n.animator->defaultState.empty()) layer.AddState("Idle");
         for (const auto& clip : n.animator->clips) layer.AddState(clip->name(), clip);
         layer.defaultState = n.animator->defaultState.empty() ? "Idle" : n.animator->defaultState;
+        for (const std::string& trigger : n.animator->triggers) {
+            controller->AddParameter(trigger, AnimatorControllerParameterType::Trigger);
+            layer.AddAnyStateTransition(trigger).AddCondition(AnimatorConditionMode::If, trigger);
+        }
         auto* animator = go->AddComponent<Animator>();
         animator->updateMode = n.animator->unscaledTime ? AnimatorUpdateMode::UnscaledTime : AnimatorUpdateMode::Normal;
         animator->SetController(controller);

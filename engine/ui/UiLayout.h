@@ -142,6 +142,8 @@ struct UiLayoutNode {
         bool wrap = true;
         bool shrink = true;
         bool raycastTarget = false;
+        Color outlineColor{0.0f, 0.0f, 0.0f, 0.0f};  // none unless given
+        float outlineWidth = 3.0f;
     };
     struct ButtonSpec {
         std::string onClick;  // a handler name; empty: the code listens itself
@@ -164,6 +166,8 @@ struct UiLayoutNode {
         std::vector<std::shared_ptr<const AnimationClip>> clips;  // "Show", "Hide" and any others, by name
         std::string defaultState;  // empty: an idle state that changes nothing
         bool unscaledTime = true;
+        // Trigger parameters, each playing the clip of its own name from any state.
+        std::vector<std::string> triggers;
     };
 
     std::string name;
@@ -200,9 +204,12 @@ struct UiLayoutNode {
 // parent; "position" is the anchored position, "size" the size beyond the
 // anchors' span, "rotation" degrees. Image fill: "fill": { "method":
 // "horizontal" | "vertical" | "radial", "origin": 0, "amount": 1, "clockwise": true }.
-// Text: "key" (begins with "_") is translated, "text" is shown as it is, neither: the code fills it.
+// Text: "key" (begins with "_") is translated, "text" is shown as it is, neither: the code fills it;
+// "outline": { "color": "#00000099", "width": 4 } rims the glyphs.
 // Input field: "inputField": { "text": "Text", "placeholder": "Placeholder", "characterLimit": 16 }
 // naming two children. Canvas group: "alpha", "interactable", "blocksRaycasts", "ignoreParentGroups".
+// Animator: "triggers": ["NextWorld"] adds trigger parameters, each playing the
+// clip of its name from any state when set.
 // Every object is active unless "active": false.
 class UiLayout {
 public:

@@ -6,7 +6,7 @@
 #include "engine/core/World.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/World.h"
-#include "game/match/GameConfig.h"
+#include "game/common/GameConfig.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
 

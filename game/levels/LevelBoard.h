@@ -6,7 +6,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "game/levels/Obstacle.h"
-#include "game/match/ThrowResult.h"
+#include "game/common/ThrowResult.h"
 
 namespace engine {
 class Animator;

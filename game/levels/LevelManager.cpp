@@ -1,5 +1,6 @@
 #include "game/levels/LevelManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/animation/Animator.h"
@@ -8,13 +9,13 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "game/levels/LevelBoard.h"
-#include "game/levels/PlayerSlot.h"
+#include "game/match/PlayerSlot.h"
 #include "game/levels/ThemeManager.h"
 #include "game/match/DifficultyManager.h"
-#include "game/match/GameConfig.h"
+#include "game/common/GameConfig.h"
 #include "game/match/GameManager.h"
 #include "game/match/MatchLinks.h"
-#include "game/progression/StoredKeys.h"
+#include "game/common/StoredKeys.h"
 
 namespace Korvane::Zintaro {
 
@@ -46,6 +47,12 @@ int LevelManager::WorldCount() const {
 
 bool LevelManager::IsInBonusLevel() const { return _currentWorld && _currentWorld->IsBonusWorld; }
 
+int LevelManager::SlotCount() const {
+    return _currentWorld ? static_cast<int>(_currentWorld->playerSlotPath.size()) : 0;
+}
+
+engine::Transform* LevelManager::VisualTarget() const { return levelBoard ? levelBoard->visualTarget.get() : nullptr; }
+
 bool LevelManager::IsInEndlessMode() const { return NumberOfUnlockedWorlds >= WorldCount(); }
 
 int LevelManager::NumberOfStagesInCurrentWorld() const {
@@ -65,21 +72,25 @@ LevelManager::LevelCompleteReward LevelManager::RewardForReachingLevel(int globa
 }
 
 void LevelManager::UnlockNewLevel() {
+    engine::PlayerPrefs::Transaction step;
     const bool bonus = IsInBonusLevel();
     const int stages = NumberOfStagesInCurrentWorld();
+    // The counts stop at the ceiling of their stored range rather than wrap.
     if (!bonus) {
-        ++CurrentGlobalLevelId;
+        if (CurrentGlobalLevelId < StoredKeys::CURRENT_GLOBAL_LEVEL_ID.max) ++CurrentGlobalLevelId;
         StoredKeys::Set(StoredKeys::CURRENT_GLOBAL_LEVEL_ID, CurrentGlobalLevelId);
     }
-    ++_currentlStageIndex;
+    _currentlStageIndex = std::max(_currentlStageIndex, 0) + 1;
     if (_currentlStageIndex >= stages) {
-        if (!bonus) MatchLinks::ReportAchievement("UnlockWorlds", 1);
-        ++NumberOfUnlockedWorlds;
+        if (!bonus) MatchLinks::ReportAchievement(AchievementType::UnlockWorlds, 1);
+        if (NumberOfUnlockedWorlds < StoredKeys::NUMBER_OF_UNLOCKED_WORLDS.max) ++NumberOfUnlockedWorlds;
         StoredKeys::Set(StoredKeys::NUMBER_OF_UNLOCKED_WORLDS, NumberOfUnlockedWorlds);
-        ++_currentWorldIndex;
-        if (_currentWorldIndex >= WorldCount()) _currentWorldIndex = 0;
+        _currentWorldIndex = _currentWorldIndex >= 0 && _currentWorldIndex < WorldCount() - 1 ? _currentWorldIndex + 1 : 0;
         _currentlStageIndex = 0;
         _isNewWorldUnlocked = true;
+        // The next world's theme is stored with the progress that reaches it,
+        // though it is shown only when that world is built.
+        if (ThemeManager* themes = ThemeManager::Instance()) themes->StoreNextTheme();
     }
     StoredKeys::Set(StoredKeys::CURRENT_WORLD_INDEX, _currentWorldIndex);
     StoredKeys::Set(StoredKeys::CURRENT_STAGE_INDEX, _currentlStageIndex);

@@ -30,7 +30,7 @@ void ObstaclePart::OnCollisionEnter(const engine::Collision& collision) {
         if (ball->CollidedWithDestructibleObstacle()) return;
         ball->OnCollidedWithDestructibleObstacle();
         StartCoroutine(DestroyLater());
-        MatchLinks::Vibrate(Haptic::Medium);
+        MatchLinks::Vibrate(VibrationIntensity::Medium);
     } else if (animator) {
         animator->Play("Hit", 0, 0.0f);
     }
@@ -41,7 +41,7 @@ void ObstaclePart::OnTriggerEnter(engine::Collider* other) {
     // obstacle; the check keeps a moving part from breaking on another trigger.
     if (!other || other->gameObject()->layer() != engine::Layers::NameToLayer("BallFeverTrigger")) return;
     DestroyObstacle();
-    MatchLinks::Vibrate(Haptic::Medium);
+    MatchLinks::Vibrate(VibrationIntensity::Medium);
 }
 
 engine::Routine ObstaclePart::DestroyLater() {
@@ -55,7 +55,7 @@ void ObstaclePart::DestroyObstacle() {
     if (xRenderer) xRenderer->SetEnabled(false);
     if (visual) visual->SetEnabled(false);
     if (_collider) _collider->SetEnabled(false);
-    if (MatchLinks::shakeCamera) MatchLinks::shakeCamera(0);
+    if (MatchCamera* camera = MatchLinks::Camera()) camera->Shake(ShakeType::Small);
 }
 
 // ------------------------------------------------------------------ LevelObstacle

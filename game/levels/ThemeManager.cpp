@@ -4,7 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/progression/StoredKeys.h"
+#include "game/common/StoredKeys.h"
 
 namespace Korvane::Zintaro {
 
@@ -51,6 +51,11 @@ void ThemeManager::ApplyCurrentTheme() {
     engine::RenderSettings::skyTop = theme.topSky;
     engine::RenderSettings::skyHorizon = theme.midSky;
     engine::RenderSettings::skyBottom = theme.bottomSky;
+}
+
+void ThemeManager::StoreNextTheme() {
+    if (themes.empty()) return;
+    StoredKeys::Set(StoredKeys::CURRENT_THEME, (_currentTheme + 1) % static_cast<int>(themes.size()));
 }
 
 void ThemeManager::UnlockNewTheme() {

@@ -8,7 +8,7 @@
 #include "engine/core/DataReader.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "game/match/Singleton.h"
+#include "game/common/Singleton.h"
 
 namespace engine {
 class Camera;
@@ -44,6 +44,8 @@ public:
 
     int CurrentTheme() const { return _currentTheme; }
     void UnlockNewTheme();
+    // Stores the theme UnlockNewTheme will move on to, leaving the one shown.
+    void StoreNextTheme();
     void ApplyCurrentTheme();
 
     void Awake() override;

@@ -9,7 +9,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Ref.h"
 #include "game/levels/Obstacle.h"
-#include "game/match/ThrowResult.h"
+#include "game/common/ThrowResult.h"
 
 namespace engine {
 class Animator;

@@ -5,13 +5,14 @@
 namespace Korvane::Zintaro {
 
 std::string AbTestController::PlayerCohort() {
-    if (!MatchLinks::playerCohort) return {};
-    return MatchLinks::playerCohort().value_or(std::string());
+    const PlayerCohortSource* source = MatchLinks::Find(&MatchLinks::cohort);
+    return source ? source->PlayerCohort().value_or(std::string()) : std::string();
 }
 
 void AbTestController::Awake() {
     engine::DontDestroyOnLoad(gameObject());
-    const std::string cohort = PlayerCohort();
+    const std::string cohort =
+        cohortSource ? cohortSource->PlayerCohort().value_or(std::string()) : PlayerCohort();
     if (cohort == "PlayerRandomPosition") {
         _isPlayerRandomPosition = true;
     } else if (cohort == "HigherRhythm") {

@@ -1,9 +1,12 @@
 #pragma once
 #include <string>
 
-#include "game/match/SingletonMB.h"
+#include "engine/core/Ref.h"
+#include "game/common/SingletonMB.h"
 
 namespace Korvane::Zintaro {
+
+class PlayerCohortSource;
 
 // Reads the player's experiment cohort once, when woken, and exposes it as
 // four flags; at most one of them is on.
@@ -14,7 +17,11 @@ public:
     bool IsNewDifficulty() const { return _isNewDifficulty; }
     bool IsCounterLeague() const { return _isCounterLeague; }
 
-    // The cohort name from the publisher's services; empty when there is none.
+    // Where the cohort is read when woken, handed over by the scene before
+    // that (the controller outlives the scene); without it, the scene's links.
+    engine::InterfaceRef<PlayerCohortSource> cohortSource;
+
+    // The cohort name from the scene's links; empty when there is none.
     static std::string PlayerCohort();
 
     void Awake() override;

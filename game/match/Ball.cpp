@@ -13,7 +13,6 @@
 #include "engine/physics/SphereCollider.h"
 #include "game/match/MatchLinks.h"
 #include "game/match/PlayerController.h"
-#include "game/shop/CustomizationManager.h"
 
 namespace Korvane::Zintaro {
 
@@ -61,8 +60,9 @@ void Ball::Awake() {
     _rigidbody = GetComponent<engine::Rigidbody>();
     _state = BallState::InHand;
     SetLayerIfKnown(gameObject(), "Ball");
-    if (const CustomizationManager* c = CustomizationManager::Instance(); c && c->ballFeverFxPrefab)
-        _feverFx = engine::Instantiate(c->ballFeverFxPrefab, transform()->position(), transform()->rotation(), transform());
+    const MatchOutfitter* outfitter = MatchLinks::Outfitter();
+    if (const BallFeverFxPrefab* fever = outfitter ? outfitter->BallFeverFx() : nullptr)
+        _feverFx = engine::Instantiate(*fever, transform()->position(), transform()->rotation(), transform());
     UpdateFever(0);
 }
 
@@ -127,27 +127,27 @@ void Ball::Update() {
 
 void Ball::OnTriggerEnter(engine::Collider* other) {
     if (_state != BallState::InAir || !other || !other->CompareTag("Target")) return;
-    MatchLinks::Vibrate(Haptic::Medium);
+    MatchLinks::Vibrate(VibrationIntensity::Medium);
     _state = BallState::Scrored;
     Report(ThrowResult::Scored, !_hitRing && !hitAnyObstacle);
-    if (!_hitRing && OwnerIsHuman()) MatchLinks::ReportAchievement("PerfectSwish", 1);
+    if (!_hitRing && OwnerIsHuman()) MatchLinks::ReportAchievement(AchievementType::PerfectSwish, 1);
     if (!inFever) UpdateFever(currentFever + 1);
 }
 
 void Ball::OnCollisionEnter(const engine::Collision& collision) {
     if (_state == BallState::InHand || !collision.gameObject) return;
     engine::GameObject* other = collision.gameObject;
-    MatchLinks::Vibrate(Haptic::Selection);
+    MatchLinks::Vibrate(VibrationIntensity::Selection);
     if (other->CompareTag("Ring Collider") && !_hitRing) {
         _hitRing = true;
-        if (OwnerIsHuman()) MatchLinks::ReportAchievement("BounceRim", 1);
+        if (OwnerIsHuman()) MatchLinks::ReportAchievement(AchievementType::BounceRim, 1);
     }
     if (other->layer() == engine::Layers::NameToLayer("Obstacle")) {
         hitAnyObstacle = true;
         if (_feverFx) _feverFx->LoseFever();
     }
     if (other->CompareTag("Ball") && OwnerIsHuman() && !_colidedWithOtherBall) {
-        MatchLinks::ReportAchievement("KnockBalls", 1);
+        MatchLinks::ReportAchievement(AchievementType::KnockBalls, 1);
         _colidedWithOtherBall = true;
     }
     if (other->CompareTag("Ground") && _state != BallState::WaitingToBeDestroyed) {

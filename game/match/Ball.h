@@ -6,7 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Ref.h"
-#include "game/match/ThrowResult.h"
+#include "game/common/ThrowResult.h"
 
 namespace engine {
 class Collider;

@@ -2,15 +2,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
-#include "game/levels/LevelBoard.h"
-#include "game/levels/LevelManager.h"
+#include "game/match/MatchLinks.h"
 #include "game/match/AbTestController.h"
-#include "game/match/GameConfig.h"
+#include "game/common/GameConfig.h"
 #include "game/match/GameManager.h"
 #include "game/match/PhysicsHelper.h"
 #include "game/match/PlayerController.h"
 #include "game/match/PlayerLauncher.h"
-#include "game/shop/CustomizationManager.h"
 
 namespace Korvane::Zintaro {
 
@@ -35,8 +33,8 @@ void BotLauncher::Restart(float cooldown) {
 
 void BotLauncher::ThrowBall(std::function<void()> onBallThrowed, std::function<void(ThrowResultData)> onThrowResult) {
     if (!ballPrefab) {
-        if (const CustomizationManager* c = CustomizationManager::Instance())
-            if (const BallPrefab* random = c->GetRandomBall()) ballPrefab = *random;
+        if (const MatchOutfitter* outfitter = MatchLinks::Outfitter())
+            if (const BallPrefab* random = outfitter->RandomBall()) ballPrefab = *random;
     }
     BaseLauncher::ThrowBall(std::move(onBallThrowed), std::move(onThrowResult));
     _waitingToThrow = true;
@@ -63,17 +61,17 @@ engine::Routine BotLauncher::LaunchProjectileAsBoot(float cooldown) {
         return !game || !game->DidPlayerThrowFirstBall();
     });
     co_await engine::WaitForSeconds(cooldown);
-    LevelManager* levels = LevelManager::Instance();
+    MatchStage* levels = MatchLinks::Stage();
     PlayerController* pc = playerController();
     const int stage = pc ? pc->CurrentSlotIndex() : 0;
     if (!levels) co_return;
     co_await levels->RecalculatePerfectAimTarget(stage);
-    if (!HoldsBall()) co_return;
+    levels = MatchLinks::Stage();  // the scene may have gone meanwhile
+    if (!HoldsBall() || !levels) co_return;
     const engine::Vector3 aim = AbTest::IsNewDifficulty() ? levels->GetBootAimPosition(pc) : levels->GetBootAimPosition();
     const engine::Vector3 origin = (spawnPoint ? spawnPoint.get() : transform())->position();
     const engine::Vector3 velocity = PhysicsHelper::GetProjectileVelocity(aim, origin, levels->GetBallTavelTime(stage));
-    LevelBoard* board = levels->levelBoard.get();
-    LaunchCurrentBall(velocity, board ? board->visualTarget.get() : nullptr, pc);
+    LaunchCurrentBall(velocity, levels->VisualTarget(), pc);
     _waitingToThrow = false;
 }
 

@@ -8,7 +8,7 @@
 #include "game/match/AbTestController.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
-#include "game/progression/StoredKeys.h"
+#include "game/common/StoredKeys.h"
 
 namespace Korvane::Zintaro {
 
@@ -49,10 +49,12 @@ void DifficultyManager::ReadStoredProgress() {
         StoredKeys::Set(StoredKeys::CURRENT_DIFFICULTY_LEVEL, _currentDifficulty);
     }
     const std::vector<int32_t> history = StoredKeys::Get(StoredKeys::HISTORY);
-    if (history.size() == _history.size()) {
+    const auto known = [](int32_t e) { return e == BOT_WON || e == HUMAN_WON || e == NO_RECORD; };
+    if (history.size() == _history.size() && std::all_of(history.begin(), history.end(), known)) {
         std::copy(history.begin(), history.end(), _history.begin());
     } else {
-        engine::Log::Warning("DifficultyManager: stored HISTORY holds {} entries instead of 2; starting afresh",
+        engine::Log::Warning("DifficultyManager: stored HISTORY holds {} entries instead of two of 0, 1 or 3; "
+                             "starting afresh",
                              history.size());
         _history = {NO_RECORD, NO_RECORD};
     }
@@ -76,6 +78,7 @@ bool DifficultyManager::TryToShoot(PlayerController* playerController) {
 }
 
 void DifficultyManager::AdjustDifficulty(PlayerController* winner) {
+    engine::PlayerPrefs::Transaction step;  // the level and the history it came from
     const bool humanWon = winner && winner->Type == PlayerType::User;
     int count = 0, sum = 0;
     for (int entry : _history) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/match/DifficultySettings.h"
-#include "game/match/SingletonMB.h"
+#include "game/common/SingletonMB.h"
 
 namespace Korvane::Zintaro {
 

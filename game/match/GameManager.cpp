@@ -3,7 +3,7 @@
 #include "engine/automation/EventLog.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "game/levels/LevelManager.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "game/match/MatchLinks.h"
 #include "game/match/PlayerController.h"
 
@@ -15,7 +15,7 @@ void GameManager::Awake() {
     Singleton<GameManager>::Awake();
     if (!IsRegisteredInstance()) return;
     engine::Time::targetFrameRate = 60;
-    if (MatchLinks::initializeHaptics) MatchLinks::initializeHaptics();
+    if (HapticFeedback* haptics = MatchLinks::Find(&MatchLinks::haptics)) haptics->Initialize();
 }
 
 void GameManager::Start() { InitializeNewGame(); }
@@ -26,8 +26,8 @@ void GameManager::InitializeNewGame() {
     for (auto& p : players)
         if (p) p->DeinitializePlayer();
 
-    const LevelManager* levels = LevelManager::Instance();
-    const bool bonus = levels && levels->IsInBonusLevel();
+    const MatchStage* stage = MatchLinks::Stage();
+    const bool bonus = stage && stage->IsInBonusLevel();
     for (size_t i = 0; i < players.size(); ++i) {
         if (bonus && i > 0) break;
         if (players[i]) InGamePlayers.push_back(players[i]);
@@ -81,8 +81,11 @@ void GameManager::OnPlayerFinishedHisTurn(PlayerController* player, ThrowResult 
 void GameManager::OnPlayerFinishedGame(PlayerController* player) {
     leaderboard.emplace_back(player);
     if (leaderboard.size() != 1) return;
-    const LevelManager* levels = LevelManager::Instance();
-    if (!(levels && levels->IsInBonusLevel())) MatchLinks::ReportAchievement("CompleteGames", 1);
+    // Everything the end of a match stores (the level won, the worlds, the
+    // theme, the difficulty and its history, achievements) is one step.
+    engine::PlayerPrefs::Transaction step;
+    const MatchStage* stage = MatchLinks::Stage();
+    if (!(stage && stage->IsInBonusLevel())) MatchLinks::ReportAchievement(AchievementType::CompleteGames, 1);
     PlayerController* winner = leaderboard[0].get();
     EventLog::Record("onGameFinished", {{"winner", std::string(PlayerTypeName(winner->Type))}});
     onGameFinished.Raise(winner);
@@ -95,7 +98,7 @@ void GameManager::OnPlayerStartedGame() {
 }
 
 void GameManager::CancelGame() {
-    MatchLinks::Vibrate(Haptic::Medium);
+    MatchLinks::Vibrate(VibrationIntensity::Medium);
     EventLog::Record("onGameCanceled");
     onGameCanceled.Raise();
     for (auto& p : players)

@@ -3,8 +3,8 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
-#include "game/match/Singleton.h"
-#include "game/match/ThrowResult.h"
+#include "game/common/Singleton.h"
+#include "game/common/ThrowResult.h"
 
 namespace Korvane::Zintaro {
 

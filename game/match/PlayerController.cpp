@@ -5,14 +5,11 @@
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
-#include "game/levels/LevelManager.h"
-#include "game/levels/PlayerSlot.h"
-#include "game/levels/World.h"
+#include "game/match/PlayerSlot.h"
 #include "game/match/AbTestController.h"
 #include "game/match/BaseLauncher.h"
 #include "game/match/GameManager.h"
 #include "game/match/MatchLinks.h"
-#include "game/shop/CustomizationManager.h"
 
 namespace Korvane::Zintaro {
 
@@ -36,8 +33,9 @@ void PlayerController::Unsubscribe() {
     GameManager::onGameStarted.Unsubscribe(this, &PlayerController::OnGameStarted);
 }
 
-void PlayerController::SetAnimationState(int state) {
-    if (MatchLinks::setAnimationState) MatchLinks::setAnimationState(*this, state);
+void PlayerController::SetAnimationState(AnimationStateType state) {
+    if (CompetitorAnimation* animation = MatchLinks::Find(&MatchLinks::animation))
+        animation->SetAnimationState(*this, state);
 }
 
 int PlayerController::StandingSpotIndex() const {
@@ -56,21 +54,21 @@ void PlayerController::InitializePlayer(int pos) {
     _inGame = true;
     ++_matchSerial;
     Subscribe();
-    const LevelManager* levels = LevelManager::Instance();
-    const World* world = levels ? levels->CurrentWorld() : nullptr;
-    _bonusLevelBalls = world && world->IsBonusWorld ? BONUS_BALLS : 0;
+    const MatchStage* stage = MatchLinks::Stage();
+    _bonusLevelBalls = stage && stage->IsInBonusLevel() ? BONUS_BALLS : 0;
     gameObject()->SetActive(true);
     if (_launcher) _launcher->Initialize();
     if (Type != PlayerType::User) {
-        if (CustomizationManager* c = CustomizationManager::Instance()) c->CreateRandomPlayableSkin(static_cast<int>(Type));
+        if (MatchOutfitter* outfitter = MatchLinks::Outfitter()) outfitter->DressInRandomSkin(Type);
     }
     if (crown) crown->SetActive(false);
     if (Type != PlayerType::User) {
+        BotIdentity* identity = MatchLinks::Find(&MatchLinks::botIdentity);
         if (playeName) {
-            playeName->text = MatchLinks::randomBotName ? MatchLinks::randomBotName() : std::string("Player");
+            playeName->text = identity ? identity->RandomName() : std::string("Player");
             playeName->gameObject()->SetActive(false);
         }
-        if (MatchLinks::giveRandomFlag) MatchLinks::giveRandomFlag(*this);
+        if (identity) identity->GiveRandomFlag(*this);
     }
     _finishedGame = false;
     _currentSlotIndex = 0;
@@ -91,14 +89,14 @@ void PlayerController::Reset() {
     _finishedGame = false;
     _currentSlotIndex = 0;
     if (_launcher) _launcher->Reset();
-    SetAnimationState(AnimationState::Idle);
+    SetAnimationState(AnimationStateType::Idle);
     _feverCount = 0;
 }
 
 void PlayerController::MovePlayerToCurrentSlotSlot(bool immediately, std::function<void()> callback) {
     _onWalkDoneCallback = std::move(callback);
-    LevelManager* levels = LevelManager::Instance();
-    PlayerSlot* slot = levels ? levels->GetSlot(_currentSlotIndex) : nullptr;
+    const MatchStage* stage = MatchLinks::Stage();
+    PlayerSlot* slot = stage ? stage->GetSlot(_currentSlotIndex) : nullptr;
     if (!slot || slot == CurrentSlot.get()) {
         auto done = std::move(_onWalkDoneCallback);
         _onWalkDoneCallback = nullptr;
@@ -114,9 +112,10 @@ void PlayerController::MovePlayerToCurrentSlotSlot(bool immediately, std::functi
         if (done) done();
     } else {
         _isWalking = true;
-        SetAnimationState(AnimationState::Walk);
+        SetAnimationState(AnimationStateType::Walk);
     }
-    if (Type == PlayerType::User && MatchLinks::setCameraTarget) MatchLinks::setCameraTarget(*this, true);
+    if (Type == PlayerType::User)
+        if (MatchCamera* camera = MatchLinks::Camera()) camera->SetCameraTarget(*this, true);
 }
 
 void PlayerController::Update() {
@@ -139,7 +138,7 @@ void PlayerController::OnGameStarted() {
 }
 
 void PlayerController::ThrowBall() {
-    SetAnimationState(AnimationState::Loaded);
+    SetAnimationState(AnimationStateType::Loaded);
     if (!_launcher) return;
     engine::Ref<PlayerController> self(this);
     const int serial = _matchSerial;
@@ -153,15 +152,14 @@ void PlayerController::ThrowBall() {
         });
 }
 
-void PlayerController::OnBallThrowed() { SetAnimationState(AnimationState::Throw); }
+void PlayerController::OnBallThrowed() { SetAnimationState(AnimationStateType::Throw); }
 
 void PlayerController::OnBallThrowResult(ThrowResultData resultData) {
     const bool scored = resultData.result == ThrowResult::Scored;
     _feverCount = scored ? _feverCount + 1 : 0;
-    LevelManager* levels = LevelManager::Instance();
-    const World* world = levels ? levels->CurrentWorld() : nullptr;
+    const MatchStage* stage = MatchLinks::Stage();
     GameManager* game = GameManager::Instance();
-    if (world && world->IsBonusWorld) {
+    if (stage && stage->IsInBonusLevel()) {
         --_bonusLevelBalls;
         if (scored) ++_currentSlotIndex;
         if (_bonusLevelBalls <= 0) {
@@ -170,9 +168,10 @@ void PlayerController::OnBallThrowResult(ThrowResultData resultData) {
             if (game) game->OnPlayerFinishedGame(this);
         }
     } else if (scored) {
-        if (Type == PlayerType::User && MatchLinks::addCollectedGems) MatchLinks::addCollectedGems(GEMS_PER_SCORE);
+        if (Type == PlayerType::User)
+            if (SessionGems* gems = MatchLinks::Find(&MatchLinks::sessionGems)) gems->AddInGameGems(GEMS_PER_SCORE);
         ++_currentSlotIndex;
-        if (world && _currentSlotIndex == static_cast<int>(world->playerSlotPath.size())) {
+        if (stage && _currentSlotIndex == stage->SlotCount()) {
             _finishedGame = true;
             if (game) game->OnPlayerFinishedGame(this);
         }
@@ -184,13 +183,13 @@ void PlayerController::OnGameFinished(PlayerController* winner) {
     if (_launcher) _launcher->Reset();
     _finishedGame = true;
     if (winner == this) {
-        SetAnimationState(AnimationState::Win);
+        SetAnimationState(AnimationStateType::Win);
         if (crown) crown->SetActive(true);
         if (Type == PlayerType::User) {
-            if (LevelManager* levels = LevelManager::Instance()) levels->UnlockNewLevel();
+            if (MatchStage* stage = MatchLinks::Stage()) stage->UnlockNewLevel();
         }
     } else {
-        SetAnimationState(AnimationState::Lose);
+        SetAnimationState(AnimationStateType::Lose);
     }
 }
 

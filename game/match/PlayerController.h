@@ -5,8 +5,9 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "game/match/PlayerType.h"
-#include "game/match/ThrowResult.h"
+#include "game/common/AnimationStateType.h"
+#include "game/common/PlayerType.h"
+#include "game/common/ThrowResult.h"
 
 namespace engine {
 class GameObject;
@@ -75,7 +76,7 @@ public:
     void OnDestroy() override;
 
 private:
-    void SetAnimationState(int state);
+    void SetAnimationState(AnimationStateType state);
     void Subscribe();
     void Unsubscribe();
 

@@ -9,15 +9,11 @@
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiSystem.h"
-#include "game/levels/LevelBoard.h"
-#include "game/levels/LevelManager.h"
-#include "game/levels/World.h"
-#include "game/match/GameConfig.h"
+#include "game/common/GameConfig.h"
 #include "game/match/GameManager.h"
 #include "game/match/MatchLinks.h"
 #include "game/match/PhysicsHelper.h"
 #include "game/match/PlayerController.h"
-#include "game/shop/CustomizationManager.h"
 
 namespace Korvane::Zintaro {
 
@@ -53,8 +49,8 @@ std::string_view PlayerLauncher::ThrowKindName(ThrowKind kind) {
 PlayerLauncher::ThrowKind PlayerLauncher::Classify(const Vector2& swipe, const Vector2& toHoop, float* angleOut) {
     const float a = SwipeAngle(swipe, toHoop);
     if (angleOut) *angleOut = a;
-    if (a <= LevelManager::PerfectAngleRange()) return ThrowKind::Perfect;
-    if (a <= LevelManager::AlternativeAngleRange()) {
+    if (a <= GameConfig::PRTFECT_ANGLE) return ThrowKind::Perfect;
+    if (a <= GameConfig::ALTERNATIVE_ANGLE) {
         // Positive: the swipe turns to the right of the direction to the hoop.
         const float c = swipe.x * toHoop.y - swipe.y * toHoop.x;
         return c >= 0.0f ? ThrowKind::NearRight : ThrowKind::NearLeft;
@@ -66,8 +62,8 @@ PlayerLauncher::ThrowKind PlayerLauncher::Classify(const Vector2& swipe, const V
 
 void PlayerLauncher::ThrowBall(std::function<void()> onBallThrowed, std::function<void(ThrowResultData)> onThrowResult) {
     if (!ballPrefab) {
-        if (const CustomizationManager* c = CustomizationManager::Instance())
-            if (const BallPrefab* selected = c->GetBallPrefab(c->GetCurrentSelectedBallID())) ballPrefab = *selected;
+        if (const MatchOutfitter* outfitter = MatchLinks::Outfitter())
+            if (const BallPrefab* selected = outfitter->SelectedBall()) ballPrefab = *selected;
     }
     BaseLauncher::ThrowBall(std::move(onBallThrowed), std::move(onThrowResult));
     _isActive = true;
@@ -100,12 +96,12 @@ void PlayerLauncher::Update() {
             ResetSwipe();
             return;
         }
-        MatchLinks::Vibrate(Haptic::Light);
+        MatchLinks::Vibrate(VibrationIntensity::Light);
         ResetSwipe();
         _firstClickPos = _secondClickPos = Input::mousePosition();
         _isSwiping = true;
         _currentSwipe = Vector2(0.0f);
-        MatchLinks::Vibrate(Haptic::Selection);
+        MatchLinks::Vibrate(VibrationIntensity::Selection);
         if (!_currentTarail && trailPref)
             _currentTarail = engine::Instantiate(trailPref, ScreenPointInFrontOfCamera(_firstClickPos), engine::Quat::Identity());
     }
@@ -123,17 +119,18 @@ void PlayerLauncher::Update() {
 }
 
 void PlayerLauncher::OnSwipe() {
-    MatchLinks::Vibrate(Haptic::Medium);
+    MatchLinks::Vibrate(VibrationIntensity::Medium);
     _isActive = false;
     if (_launchRoutine) StopCoroutine(_launchRoutine);
     _launchRoutine = StartCoroutine(LaunchProjectile(_currentSwipe));
 }
 
 engine::Routine PlayerLauncher::LaunchProjectile(Vector2 swipe) {
-    LevelManager* levels = LevelManager::Instance();
+    MatchStage* levels = MatchLinks::Stage();
     PlayerController* pc = playerController();
     const int stage = pc ? pc->CurrentSlotIndex() : 0;
     if (levels) co_await levels->RecalculatePerfectAimTarget(stage);
+    levels = MatchLinks::Stage();  // the scene may have gone meanwhile
     // The match may have been decided meanwhile, and the ball in hand removed.
     if (!HoldsBall() || !levels || !levels->GetPerfectAimTarget()) co_return;
 
@@ -150,10 +147,10 @@ engine::Routine PlayerLauncher::LaunchProjectile(Vector2 swipe) {
     const ThrowKind kind = Classify(swipe, D);
     switch (kind) {
         case ThrowKind::Perfect: {
-            const World* world = levels->CurrentWorld();
-            const bool lastSlot = world && stage + 1 == static_cast<int>(world->playerSlotPath.size());
-            const bool lastBonusBall = world && world->IsBonusWorld && pc && pc->BonusLevelBalls() == 1;
-            if ((lastSlot || lastBonusBall) && MatchLinks::followFinalThrow) MatchLinks::followFinalThrow(*_currentBall);
+            const bool lastSlot = stage + 1 == levels->SlotCount();
+            const bool lastBonusBall = levels->IsInBonusLevel() && pc && pc->BonusLevelBalls() == 1;
+            if (lastSlot || lastBonusBall)
+                if (MatchCamera* camera = MatchLinks::Camera()) camera->FollowFinalThrow(*_currentBall);
             break;
         }
         case ThrowKind::NearLeft: aim = levels->GetRandomAlternativeAimPosition(0); break;
@@ -167,8 +164,7 @@ engine::Routine PlayerLauncher::LaunchProjectile(Vector2 swipe) {
     }
     const Vector3 velocity = PhysicsHelper::GetProjectileVelocity(aim, S, time);
     if (GameManager* game = GameManager::Instance(); game && !game->DidPlayerThrowFirstBall()) game->OnPlayerStartedGame();
-    LevelBoard* board = levels->levelBoard.get();
-    LaunchCurrentBall(velocity, board ? board->visualTarget.get() : nullptr, pc, ThrowKindName(kind));
+    LaunchCurrentBall(velocity, levels->VisualTarget(), pc, ThrowKindName(kind));
     engine::EventLog::Record("onPlayerLaunchedBall");
     onPlayerLaunchedBall.Raise();
 }
@@ -188,7 +184,7 @@ std::optional<PlannedSwipe> PlayerLauncher::PlanSwipe(const std::string& kind) {
     } else {
         return std::nullopt;
     }
-    LevelManager* levels = LevelManager::Instance();
+    MatchStage* levels = MatchLinks::Stage();
     const engine::Camera* camera = engine::Camera::main();
     if (!_isActive || _isSwiping || !HoldsBall() || !levels || !camera || !levels->GetPerfectAimTarget()) return std::nullopt;
     const PlayerController* pc = playerController();

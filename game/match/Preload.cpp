@@ -3,7 +3,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/World.h"
 #include "engine/platform/PlayerPrefs.h"
-#include "game/progression/StoredKeys.h"
+#include "game/common/StoredKeys.h"
 
 namespace Korvane::Zintaro {
 

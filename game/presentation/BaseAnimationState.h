@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "game/presentation/AnimationStateType.h"
+#include "game/common/AnimationStateType.h"
 
 namespace engine {
 class Animator;

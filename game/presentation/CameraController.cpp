@@ -5,7 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
-#include "game/levels/PlayerSlot.h"
+#include "game/match/PlayerSlot.h"
 #include "game/match/AbTestController.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"

@@ -2,8 +2,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
-#include "game/match/Singleton.h"
-#include "game/match/ThrowResult.h"
+#include "game/common/Singleton.h"
+#include "game/common/ThrowResult.h"
 #include "game/presentation/CameraMode.h"
 
 namespace engine {

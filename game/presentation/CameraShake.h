@@ -5,8 +5,8 @@
 
 #include "engine/core/DataReader.h"
 #include "engine/core/Math.h"
-#include "game/match/Singleton.h"
-#include "game/presentation/ShakeType.h"
+#include "game/common/Singleton.h"
+#include "game/common/ShakeType.h"
 
 namespace Korvane::Zintaro {
 

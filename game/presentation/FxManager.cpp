@@ -39,7 +39,7 @@ void FxManager::OnPlayerFinishedHisTurn(PlayerController* player, ThrowResult re
     if (player->Type == PlayerType::User) {
         if (CameraShake* shake = CameraShake::Instance()) shake->Shake(ShakeType::Small);
         if (boardScoreConfetti) boardScoreConfetti->Play(true);
-        MatchLinks::Vibrate(Haptic::Heavy);
+        MatchLinks::Vibrate(VibrationIntensity::Heavy);
     }
     // The highlight's states are named after the thrower's PlayerType.
     if (boardHighLightAnimator) boardHighLightAnimator->Play(PlayerTypeName(player->Type), 0, 0.0f);
@@ -47,7 +47,7 @@ void FxManager::OnPlayerFinishedHisTurn(PlayerController* player, ThrowResult re
 
 void FxManager::OnGameFinished(PlayerController* winner) {
     if (!winner || winner->Type != PlayerType::User) return;
-    MatchLinks::Vibrate(Haptic::Heavy);
+    MatchLinks::Vibrate(VibrationIntensity::Heavy);
     for (const auto& fx : onLevelDoneFx)
         if (fx) fx->Play(true);
 }

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
-#include "game/match/Singleton.h"
-#include "game/match/ThrowResult.h"
+#include "game/common/Singleton.h"
+#include "game/common/ThrowResult.h"
 
 namespace engine {
 class Animator;

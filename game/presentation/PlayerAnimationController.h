@@ -4,7 +4,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
-#include "game/presentation/AnimationStateType.h"
+#include "game/common/AnimationStateType.h"
 
 namespace Korvane::Zintaro {
 

@@ -3,33 +3,46 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/match/Ball.h"
-#include "game/match/MatchLinks.h"
 #include "game/match/PlayerController.h"
 #include "game/presentation/CameraController.h"
 #include "game/presentation/CameraShake.h"
 #include "game/presentation/FxManager.h"
 #include "game/presentation/PlayerAnimationController.h"
+#include "game/progression/RandomPlayerName.h"
 
 namespace Korvane::Zintaro {
 
-void PresentationLinks::Install() {
-    MatchLinks::setAnimationState = [](PlayerController& competitor, int state) {
-        if (auto* animation = competitor.GetComponent<PlayerAnimationController>())
-            animation->SetAnimationState(static_cast<AnimationStateType>(state));
-    };
-    MatchLinks::setCameraTarget = [](PlayerController& human, bool force) {
-        if (CameraController* camera = CameraController::Instance()) camera->SetCameraTarget(human.transform(), force);
-    };
-    MatchLinks::followFinalThrow = [](Ball& ball) {
-        if (CameraController* camera = CameraController::Instance()) camera->FollowFinalThrow(ball.transform());
-    };
-    MatchLinks::shakeCamera = [](int type) {
-        if (CameraShake* shake = CameraShake::Instance()) shake->Shake(static_cast<ShakeType>(type));
-    };
-    MatchLinks::giveRandomFlag = [](PlayerController& bot) {
-        FxManager* fx = FxManager::Instance();
-        if (fx && bot.flag) bot.flag->sprite = fx->GetFlag();
-    };
+void PresentationLinks::SetCameraTarget(PlayerController& human, bool force) {
+    if (CameraController* camera = CameraController::Instance()) camera->SetCameraTarget(human.transform(), force);
+}
+
+void PresentationLinks::FollowFinalThrow(Ball& ball) {
+    if (CameraController* camera = CameraController::Instance()) camera->FollowFinalThrow(ball.transform());
+}
+
+void PresentationLinks::Shake(ShakeType type) {
+    if (CameraShake* shake = CameraShake::Instance()) shake->Shake(type);
+}
+
+void PresentationLinks::SetAnimationState(PlayerController& competitor, AnimationStateType state) {
+    if (auto* animation = competitor.GetComponent<PlayerAnimationController>()) animation->SetAnimationState(state);
+}
+
+std::string PresentationLinks::RandomName() { return RandomPlayerName::GetName(); }
+
+void PresentationLinks::GiveRandomFlag(PlayerController& bot) {
+    FxManager* fx = FxManager::Instance();
+    if (fx && bot.flag) bot.flag->sprite = fx->GetFlag();
+}
+
+PresentationLinks* PresentationLinks::Install(engine::GameObject& managers) {
+    auto* links = managers.AddComponent<PresentationLinks>();
+    if (auto* match = managers.GetComponent<MatchLinks>()) {
+        match->camera.Reset(links);
+        match->animation.Reset(links);
+        match->botIdentity.Reset(links);
+    }
+    return links;
 }
 
 }  // namespace Korvane::Zintaro

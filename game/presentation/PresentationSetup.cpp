@@ -76,7 +76,7 @@ PresentationSetup::Result PresentationSetup::Install(const PresentationScene& sc
     for (PlayerController* competitor : scene.competitors)
         if (competitor) AddCharacterRig(*competitor);
     if (scene.customization) DressCustomization(*scene.customization);
-    PresentationLinks::Install();
+    if (scene.managers) PresentationLinks::Install(*scene.managers);
     return result;
 }
 

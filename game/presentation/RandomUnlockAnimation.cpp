@@ -30,7 +30,7 @@ void RandomUnlockAnimation::HideHighlights() {
 
 engine::Routine RandomUnlockAnimation::Animate() {
     for (size_t i = 0; i < highlightObjects.size(); ++i) {
-        MatchLinks::Vibrate(Haptic::Selection);
+        MatchLinks::Vibrate(VibrationIntensity::Selection);
         co_await engine::WaitForSeconds(STEP);
         if (engine::GameObject* o = highlightObjects[i].get()) o->SetActive(true);
     }
@@ -43,7 +43,7 @@ engine::Routine RandomUnlockAnimation::Animate() {
     if (block) block->SetEnabled(false);
     HideHighlights();
     if (fx) fx->Play(true);
-    MatchLinks::Vibrate(Haptic::Heavy);
+    MatchLinks::Vibrate(VibrationIntensity::Heavy);
 }
 
 }  // namespace Korvane::Zintaro

@@ -5,6 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "game/match/MatchLinks.h"
 #include "game/progression/AchievementDataScriptable.h"
 #include "game/progression/AchievementProgress.h"
 
@@ -12,7 +13,7 @@ namespace Korvane::Zintaro {
 
 // Keeps one live record per designed achievement and routes the progress that
 // gameplay reports by type to every record of that type.
-class AchievementManager : public engine::Behaviour {
+class AchievementManager : public engine::Behaviour, public AchievementReporter {
 public:
     // The live manager, or none.
     static AchievementManager* Instance() { return _instance.get(); }
@@ -24,7 +25,7 @@ public:
 
     // ReportProgress(value) on every record of the type, in list order. Reports
     // made before the first start find no records and do nothing.
-    void ReportAchievementProgress(AchievementType type, int value);
+    void ReportAchievementProgress(AchievementType type, int value) override;
     // The record with this id, or none.
     AchievementProgress* GetAchievement(std::string_view id);
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "game/progression/AchievementType.h"
+#include "game/common/AchievementType.h"
 
 namespace Korvane::Zintaro {
 

@@ -3,7 +3,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/platform/Date.h"
-#include "game/progression/StoredKeys.h"
+#include "game/common/StoredKeys.h"
 
 namespace Korvane::Zintaro::Data {
 

@@ -11,7 +11,7 @@
 #include "game/progression/DataProvider.h"
 #include "game/progression/RandomPlayerName.h"
 #include "game/progression/SeededRandom.h"
-#include "game/progression/StoredKeys.h"
+#include "game/common/StoredKeys.h"
 
 namespace Korvane::Zintaro {
 

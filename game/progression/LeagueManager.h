@@ -8,7 +8,7 @@
 
 #include "engine/core/Routine.h"
 #include "engine/platform/Http.h"
-#include "game/match/Singleton.h"
+#include "game/common/Singleton.h"
 #include "game/progression/LeagueData.h"
 #include "game/progression/LeagueDataScriptable.h"
 

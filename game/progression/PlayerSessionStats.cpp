@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "engine/core/Log.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
 #include "game/progression/LeagueManager.h"
@@ -44,6 +45,9 @@ std::pair<LeagueData, bool> PlayerSessionStats::SaveCurrentSessionResult(int mul
         engine::Log::Error("PlayerSessionStats: no LeagueManager; {} trophies were not credited", _trophiesInSession);
         return {LeagueData{}, false};
     }
+    // Trophies, a league completed and its notification are one step; the win
+    // screen opens its own around this and the gems it credits, which joins it.
+    engine::PlayerPrefs::Transaction step;
     return leagues->UpdateLeagueProgress(_trophiesInSession);
 }
 

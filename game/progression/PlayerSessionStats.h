@@ -1,7 +1,8 @@
 #pragma once
 #include <utility>
 
-#include "game/match/Singleton.h"
+#include "game/match/MatchLinks.h"
+#include "game/common/Singleton.h"
 #include "game/progression/LeagueData.h"
 
 namespace Korvane::Zintaro {
@@ -10,14 +11,14 @@ class PlayerController;
 
 // What the player earns in one match, the gems collected on the way and the
 // trophies for winning, kept until the win screen credits them.
-class PlayerSessionStats : public Singleton<PlayerSessionStats> {
+class PlayerSessionStats : public Singleton<PlayerSessionStats>, public SessionGems {
 public:
     static constexpr int TROPHIES_FOR_A_WIN = 20;
 
     int CollectedInGameGems() const { return _collectedInGameGems; }
     int TrophiesInSession() const { return _trophiesInSession; }
 
-    void AddInGameGems(int amount);
+    void AddInGameGems(int amount) override;
     // Multiplies both numbers by `multiplier` (1, or 3 after the win screen's
     // video) and credits the trophies to the league; returns the league they
     // counted towards and whether it is now complete.

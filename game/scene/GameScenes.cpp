@@ -1,6 +1,7 @@
 #include "game/scene/GameScenes.h"
 
 #include "engine/core/GameObject.h"
+#include "game/levels/LevelBoard.h"
 #include "game/match/Preload.h"
 #include "game/scene/MainScene.h"
 #include "game/scene/ServiceManagers.h"
@@ -32,7 +33,8 @@ void GameScenes::BuildMainScene(engine::Scene&) {
     ServiceManagers::Create(scene);
     MainSceneAssembly::LinkSubsystems(scene);
     MainSceneAssembly::AddPresentation(scene);
-    UiScreens::Create(scene.playerLauncher, scene.managers ? scene.managers->GetComponent<PellmarkProxy>() : nullptr);
+    UiScreens::Create(scene.playerLauncher, scene.managers ? scene.managers->GetComponent<PellmarkProxy>() : nullptr,
+                      scene.board ? scene.board->visualTarget.get() : nullptr);
 }
 
 }  // namespace Korvane::Zintaro

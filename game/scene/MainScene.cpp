@@ -23,13 +23,12 @@
 #include "game/match/PlayerController.h"
 #include "game/match/PlayerLauncher.h"
 #include "game/progression/AchievementManager.h"
-#include "game/progression/AchievementType.h"
 #include "game/progression/PlayerSessionStats.h"
 #include "game/presentation/PresentationSetup.h"
-#include "game/progression/RandomPlayerName.h"
 #include "game/services/ServiceLinks.h"
 #include "game/shop/CustomizationManager.h"
-#include "game/shop/MatchTemplates.h"
+#include "game/shop/PlainSkin.h"
+#include "game/match/MatchTemplates.h"
 
 namespace Korvane::Zintaro {
 
@@ -144,6 +143,8 @@ void MainSceneAssembly::CreateManagers(MainScene& scene) {
 
     GameObject* managers = GameObject::Create("Managers");
     scene.managers = managers;
+    // First on the managers: its links are registered before any manager wakes.
+    scene.links = managers->AddComponent<MatchLinks>();
     scene.themes = managers->AddComponent<ThemeManager>();
     scene.themes->camera = scene.gameCamera;
     if (scene.skyTop) scene.themes->topSky.emplace_back(scene.skyTop);
@@ -152,7 +153,7 @@ void MainSceneAssembly::CreateManagers(MainScene& scene) {
 
     scene.customization = managers->AddComponent<CustomizationManager>();
     scene.customization->playerLauncher = scene.playerLauncher;
-    scene.customization->availableSkins.push_back(MatchTemplates::PlainSkin(CustomizationManager::DEFAULT_SKIN,
+    scene.customization->availableSkins.push_back(PlainSkin::Template(CustomizationManager::DEFAULT_SKIN,
                                                                             engine::Color(0.2f, 0.45f, 0.95f)));
     scene.customization->availableBallls.push_back(MatchTemplates::DefaultBall());
     scene.customization->ballFeverFxPrefab = MatchTemplates::BallFeverFx();
@@ -165,6 +166,8 @@ void MainSceneAssembly::CreateManagers(MainScene& scene) {
     scene.levels->ValidatedWorlds = engine::Resources::Load<AbTestScriptable>("worlds/WorldList");
     if (!scene.levels->ValidatedWorlds) engine::Log::Error("MainScene: the world list (worlds/WorldList) can't be used");
     scene.levels->levelBoard = scene.board;
+    scene.links->stage.Reset(scene.levels);
+    scene.links->outfitter.Reset(scene.customization);
 
     scene.difficulty = managers->AddComponent<DifficultyManager>();
 
@@ -187,17 +190,15 @@ void MainSceneAssembly::AddPresentation(MainScene& scene) {
     PresentationSetup::Install(presentation);
 }
 
-void MainSceneAssembly::LinkSubsystems(MainScene&) {
+void MainSceneAssembly::LinkSubsystems(MainScene& scene) {
     ServiceLinks::Install();
-    MatchLinks::reportAchievement = [](std::string_view type, int amount) {
-        AchievementManager* achievements = AchievementManager::Instance();
-        const auto parsed = AchievementTypeFromName(type);
-        if (achievements && parsed) achievements->ReportAchievementProgress(*parsed, amount);
-    };
-    MatchLinks::addCollectedGems = [](int gems) {
-        if (PlayerSessionStats* stats = PlayerSessionStats::Instance()) stats->AddInGameGems(gems);
-    };
-    MatchLinks::randomBotName = [] { return RandomPlayerName::GetName(); };
+    auto* services = scene.managers->AddComponent<ServiceLinks>();
+    scene.links->haptics.Reset(services);
+    scene.links->cohort.Reset(services);
+    // The experiment flags are read when the controller wakes, before the links do.
+    if (scene.abTest) scene.abTest->cohortSource.Reset(services);
+    scene.links->achievements.Reset(scene.managers->GetComponent<AchievementManager>());
+    scene.links->sessionGems.Reset(scene.managers->GetComponent<PlayerSessionStats>());
     engine::AutomationDriver::SetThrowPlanner([](const std::string& kind) -> std::optional<engine::ScriptedSwipe> {
         GameManager* game = GameManager::Instance();
         PlayerController* human = game ? game->HumanPlayer() : nullptr;

@@ -21,6 +21,7 @@ class DifficultyManager;
 class GameManager;
 class LevelBoard;
 class LevelManager;
+class MatchLinks;
 class PlayerController;
 class PlayerLauncher;
 class ThemeManager;
@@ -29,6 +30,7 @@ class ThemeManager;
 // that add their own objects to it (characters, effects, screens).
 struct MainScene {
     engine::GameObject* managers = nullptr;
+    MatchLinks* links = nullptr;
     GameManager* game = nullptr;
     LevelManager* levels = nullptr;
     ThemeManager* themes = nullptr;

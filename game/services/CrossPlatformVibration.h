@@ -1,8 +1,8 @@
 #pragma once
 #include <string_view>
 
-#include "game/progression/StoredKeys.h"
-#include "game/services/VibrationIntensity.h"
+#include "game/common/StoredKeys.h"
+#include "game/common/VibrationIntensity.h"
 
 namespace Korvane::Zintaro {
 

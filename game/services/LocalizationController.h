@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "game/match/Singleton.h"
-#include "game/progression/StoredKeys.h"
+#include "game/common/Singleton.h"
+#include "game/common/StoredKeys.h"
 
 namespace engine {
 class Localization;

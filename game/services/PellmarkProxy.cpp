@@ -3,7 +3,7 @@
 #include "engine/core/Time.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
-#include "game/progression/StoredKeys.h"
+#include "game/common/StoredKeys.h"
 
 namespace Korvane::Zintaro {
 

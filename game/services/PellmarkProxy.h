@@ -2,7 +2,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/publisher/Pellmark.h"
-#include "game/match/Singleton.h"
+#include "game/common/Singleton.h"
 
 namespace Korvane::Zintaro {
 

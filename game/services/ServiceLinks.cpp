@@ -5,7 +5,6 @@
 #include "engine/platform/Notifications.h"
 #include "engine/platform/Vibrator.h"
 #include "engine/publisher/Pellmark.h"
-#include "game/match/MatchLinks.h"
 #include "game/services/CrossPlatformVibration.h"
 
 namespace Korvane::Zintaro {
@@ -37,14 +36,13 @@ void SubscribeOnce(E& event, F* handler) {
 
 }  // namespace
 
+void ServiceLinks::Initialize() { CrossPlatformVibration::Initialize(); }
+
+void ServiceLinks::Vibrate(VibrationIntensity intensity) { CrossPlatformVibration::SingleVibration(intensity); }
+
+std::optional<std::string> ServiceLinks::PlayerCohort() const { return engine::publisher::Pellmark::GetPlayerCohort(); }
+
 void ServiceLinks::Install() {
-    MatchLinks::initializeHaptics = [] { CrossPlatformVibration::Initialize(); };
-    MatchLinks::vibrate = [](int intensity) {
-        CrossPlatformVibration::SingleVibration(static_cast<VibrationIntensity>(intensity));
-    };
-    MatchLinks::playerCohort = []() -> std::optional<std::string> {
-        return engine::publisher::Pellmark::GetPlayerCohort();
-    };
     SubscribeOnce(engine::Vibrator::onPulse, &RecordPulse);
     SubscribeOnce(engine::publisher::Pellmark::onAnalyticsEvent, &RecordAnalytics);
     SubscribeOnce(engine::Notifications::onShown, &RecordNotification);

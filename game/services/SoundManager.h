@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
-#include "game/match/Singleton.h"
+#include "game/common/Singleton.h"
 #include "game/services/SfxAmbient.h"
 #include "game/services/SfxMainMusic.h"
 #include "game/services/SfxRandom.h"

@@ -7,7 +7,9 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "game/match/Ball.h"
-#include "game/match/Singleton.h"
+#include "game/match/MatchLinks.h"
+#include "game/match/MatchTemplates.h"
+#include "game/common/Singleton.h"
 
 namespace engine {
 class GameObject;
@@ -16,6 +18,7 @@ class GameObject;
 namespace Korvane::Zintaro {
 
 class PlayerLauncher;
+class BaseShopItem;
 
 // What the catalogue reads of a skin template before building it. A built
 // skin receives the message "InitializeAsPlayable" when it is put on a competitor.
@@ -28,10 +31,10 @@ using SkinPrefab = engine::Prefab<engine::GameObject, SkinInfo>;
 // The templates of the skins and balls and the selected ones: puts the
 // selected skin on the player's character and the selected ball into the
 // player's launcher, and dresses the bots.
-class CustomizationManager : public Singleton<CustomizationManager> {
+class CustomizationManager : public Singleton<CustomizationManager>, public MatchOutfitter {
 public:
     static constexpr const char* DEFAULT_SKIN = "DefaultSkin";
-    static constexpr const char* DEFAULT_BALL = "DefaultBall";
+    static constexpr const char* DEFAULT_BALL = MatchTemplates::DEFAULT_BALL;
     // Out of 100: on level 3 and later, the share of bots that wear a random skin.
     static constexpr int RANDOM_BOT_SKIN_CHANCE = 26;
 
@@ -56,7 +59,28 @@ public:
     const BallPrefab* GetRandomBall() const;
     const SkinPrefab* FindSkin(const std::string& id) const;
 
+    const BallPrefab* SelectedBall() const override { return GetBallPrefab(GetCurrentSelectedBallID()); }
+    const BallPrefab* RandomBall() const override { return GetRandomBall(); }
+    const BallFeverFxPrefab* BallFeverFx() const override { return ballFeverFxPrefab ? &ballFeverFxPrefab : nullptr; }
+    void DressInRandomSkin(PlayerType type) override { CreateRandomPlayableSkin(static_cast<int>(type)); }
+
+    // Makes the id the selected one: the "_SELECTED" tooltip, the item no
+    // longer marked as new, the choice stored, onSkinSelected raised.
+    void SelectNewSkin(const std::string& skinID);
+    void SelectNewBall(const std::string& ballID);
+    // ShopManager.onItemUnlocked: remembers the item as the one to wear next.
+    void OnItemUnlocked(const BaseShopItem& item);
+    // Selects and puts on the skin and ball unlocked last (after a result
+    // screen), then forgets them.
+    void SelectLastUnlockedSkinsAndBalls();
+    // Forgets the pending selections (the shop selects its unlocks itself).
+    void ResetSkinAndBallsAutoSelection();
+
     void Awake() override;
+    void OnDestroy() override;
+
+private:
+    bool _subscribed = false;
 };
 
 }  // namespace Korvane::Zintaro

@@ -7,9 +7,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Date.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "game/progression/AchievementManager.h"
 #include "game/progression/DataProvider.h"
-#include "game/progression/StoredKeys.h"
+#include "game/common/StoredKeys.h"
 #include "game/services/PellmarkProxy.h"
 
 namespace Korvane::Zintaro {
@@ -146,6 +147,7 @@ bool ShopManager::TryGetDailyDiscountedSkin(const AchievementBasedShopItem*& dis
 
 void ShopManager::ManuallyUnlockItem(const BaseShopItem& item) {
     if (item.IsUnlocked()) return;
+    engine::PlayerPrefs::Transaction step;  // the item and its "new" mark together
     DataProvider::AddPlayerInventoryItem(item.itemId);
     AddItemToUnusedItems(item.itemId, item.ItemType);
     onItemUnlocked.Raise(item);
@@ -156,6 +158,8 @@ void ShopManager::PurchaseItem(const PurchasableShopItem& item, int price,
                                const std::function<void(const std::string&, bool)>& callback) {
     const bool success = DataProvider::GetPlayerGems() >= price;
     if (success) {
+        // The gems paid and the item bought are kept together or not at all.
+        engine::PlayerPrefs::Transaction step;
         DataProvider::SubtractPlayerGems(price);
         if (!item.IsUnlocked()) {
             DataProvider::AddPlayerInventoryItem(item.itemId);

@@ -2,7 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
 #include <cfloat>
+#include <cstdlib>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -21,8 +26,7 @@ constexpr const char* kCreateSchema =
     "CREATE TABLE prefs("
     "key TEXT PRIMARY KEY NOT NULL, "
     "kind INTEGER NOT NULL, "
-    "value);"
-    "PRAGMA user_version = 1;";
+    "value);";
 
 enum class Outcome { Ok, Damaged, Failed };
 
@@ -30,6 +34,8 @@ struct Attempt {
     Outcome outcome = Outcome::Failed;
     sqlite3* db = nullptr;
     std::string reason;
+    bool readOnly = false;
+    bool newerVersion = false;
 };
 
 bool IsDamage(int rc) {
@@ -67,17 +73,10 @@ int QueryPrefsColumns(sqlite3* db, std::vector<Column>& columns) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// Why the tables found are not ours, or empty when they are (or there are none yet).
-std::string SchemaProblem(const std::vector<std::string>& tables, const std::vector<Column>& columns) {
-    if (tables.empty()) return {};
-    bool hasPrefs = false;
-    for (const auto& t : tables) {
-        if (t == "prefs")
-            hasPrefs = true;
-        else
-            return fmt::format("unexpected table \"{}\"", t);
-    }
-    if (!hasPrefs) return "no prefs table";
+// Why the prefs table cannot be read, or empty when it can (or is not there
+// yet). Tables of other names are none of the store's business.
+std::string PrefsProblem(const std::vector<Column>& columns) {
+    if (columns.empty()) return {};
     if (columns.size() != 3 || columns[0].name != "key" || columns[1].name != "kind" ||
         columns[2].name != "value" || columns[0].pk != 1)
         return "prefs table has other columns than (key PRIMARY KEY, kind, value)";
@@ -97,9 +96,43 @@ Attempt FromCode(Attempt a, int rc, std::string_view step) {
     return Fail(std::move(a), IsDamage(rc) ? Outcome::Damaged : Outcome::Failed, std::move(reason));
 }
 
-Attempt TryOpen(const std::filesystem::path& path) {
+// "file:" URI of `path` that opens it without any locking or -wal/-shm files.
+std::string ImmutableUri(const std::filesystem::path& path) {
+    std::string uri = "file:";
+    for (const unsigned char c : std::filesystem::absolute(path).string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
+            uri += static_cast<char>(c);
+        else
+            uri += fmt::format("%{:02X}", c);
+    }
+    return uri + "?immutable=1";
+}
+
+// Creates the file with owner-only permissions before SQLite sees it, so that
+// it (and the -wal and -shm files SQLite gives the same mode) is never
+// readable by others. An existing name, a symlink included, is left alone.
+void CreateOwnerOnly(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+}
+
+int OpenConnection(const std::filesystem::path& path, bool readOnly, sqlite3** db) {
+    if (!readOnly)
+        return sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                               nullptr);
+    std::error_code ec;
+    const bool hasWal = std::filesystem::exists(path.string() + "-wal", ec);
+    // Without a -wal file there is nothing beyond the main file to read, and an
+    // immutable open neither locks nor creates anything next to it.
+    if (!hasWal) return sqlite3_open_v2(ImmutableUri(path).c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    return sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READONLY, nullptr);
+}
+
+Attempt TryOpen(const std::filesystem::path& path, bool readOnly) {
     Attempt a;
-    int rc = sqlite3_open_v2(path.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    a.readOnly = readOnly;
+    if (!readOnly) CreateOwnerOnly(path);
+    int rc = OpenConnection(path, readOnly, &a.db);
     if (rc != SQLITE_OK) return FromCode(std::move(a), rc, "open");
     sqlite3_extended_result_codes(a.db, 1);
     sqlite3_busy_timeout(a.db, 2000);
@@ -108,40 +141,68 @@ Attempt TryOpen(const std::filesystem::path& path) {
     // aside keeps its bytes. The first read is where a foreign file shows.
     std::vector<std::string> check;
     rc = QueryColumn(a.db, "PRAGMA quick_check", check);
+    if (rc != SQLITE_OK && readOnly && (rc & 0xff) == SQLITE_CANTOPEN) {
+        // A -wal file in a folder we may not write to: read the main file alone.
+        Log::Warning("SqliteStore: {} can only be read without its -wal file; the latest changes may not show",
+                     path.string());
+        sqlite3_close_v2(a.db);
+        a.db = nullptr;
+        rc = sqlite3_open_v2(ImmutableUri(path).c_str(), &a.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc != SQLITE_OK) return FromCode(std::move(a), rc, "open");
+        sqlite3_extended_result_codes(a.db, 1);
+        check.clear();
+        rc = QueryColumn(a.db, "PRAGMA quick_check", check);
+    }
     if (rc != SQLITE_OK) return FromCode(std::move(a), rc, "quick_check");
     if (check.empty() || check[0] != "ok")
         return Fail(std::move(a), Outcome::Damaged, "quick_check: " + (check.empty() ? "no answer" : check[0]));
 
-    std::vector<std::string> tables;
-    rc = QueryColumn(a.db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'",
-                     tables);
-    if (rc != SQLITE_OK) return FromCode(std::move(a), rc, "schema");
+    std::vector<std::string> version;
+    rc = QueryColumn(a.db, "PRAGMA user_version", version);
+    if (rc != SQLITE_OK) return FromCode(std::move(a), rc, "user_version");
+    const long long userVersion = version.empty() ? 0 : std::atoll(version[0].c_str());
+    if (userVersion > SqliteStore::kSchemaVersion) {
+        // Its layout may differ from ours in ways we cannot know: never write to it.
+        a.newerVersion = true;
+        if (!readOnly) {
+            sqlite3_close_v2(a.db);
+            Attempt reread = TryOpen(path, true);
+            reread.newerVersion = true;
+            return reread;
+        }
+    }
+
     std::vector<Column> columns;
     rc = QueryPrefsColumns(a.db, columns);
     if (rc != SQLITE_OK) return FromCode(std::move(a), rc, "schema");
-    if (std::string problem = SchemaProblem(tables, columns); !problem.empty())
+    if (std::string problem = PrefsProblem(columns); !problem.empty() && !a.newerVersion)
         return Fail(std::move(a), Outcome::Damaged, "wrong schema: " + problem);
+    if (columns.empty() && readOnly) return Fail(std::move(a), Outcome::Failed, "no prefs table");
 
-    std::vector<std::string> mode;
-    rc = QueryColumn(a.db, "PRAGMA journal_mode=WAL", mode);
-    if (rc != SQLITE_OK) return FromCode(std::move(a), rc, "journal mode");
-    if (mode.empty() || mode[0] != "wal")
-        Log::Warning("SqliteStore: {} could not switch to WAL journal (got \"{}\")", path.string(),
-                     mode.empty() ? "" : mode[0]);
-    rc = sqlite3_exec(a.db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return FromCode(std::move(a), rc, "synchronous");
+    if (!readOnly) {
+        std::vector<std::string> mode;
+        rc = QueryColumn(a.db, "PRAGMA journal_mode=WAL", mode);
+        if (rc != SQLITE_OK) return FromCode(std::move(a), rc, "journal mode");
+        if (mode.empty() || mode[0] != "wal")
+            Log::Warning("SqliteStore: {} could not switch to WAL journal (got \"{}\")", path.string(),
+                         mode.empty() ? "" : mode[0]);
+        rc = sqlite3_exec(a.db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return FromCode(std::move(a), rc, "synchronous");
+    }
 
-    if (tables.empty()) {
+    if (columns.empty()) {
+        const std::string create = std::string(kCreateSchema) +
+                                   (userVersion == 0 ? fmt::format("PRAGMA user_version = {};", SqliteStore::kSchemaVersion)
+                                                     : std::string());
         char* error = nullptr;
-        rc = sqlite3_exec(a.db, kCreateSchema, nullptr, nullptr, &error);
+        rc = sqlite3_exec(a.db, create.c_str(), nullptr, nullptr, &error);
         if (rc != SQLITE_OK) {
             std::string reason = fmt::format("create schema: {}", error ? error : sqlite3_errstr(rc));
             sqlite3_free(error);
             return Fail(std::move(a), IsDamage(rc) ? Outcome::Damaged : Outcome::Failed, std::move(reason));
         }
     }
-    if (sqlite3_db_readonly(a.db, "main") == 1)
-        Log::Warning("SqliteStore: {} is read-only; changes will not be kept", path.string());
+    if (!readOnly && sqlite3_db_readonly(a.db, "main") == 1) a.readOnly = true;
     a.outcome = Outcome::Ok;
     return a;
 }
@@ -180,28 +241,31 @@ bool IsInt32(sqlite3_int64 v) {
 
 }  // namespace
 
-std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& path) {
-    Attempt a = TryOpen(path);
-    if (a.outcome == Outcome::Damaged) {
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& path, Access access) {
+    const bool readOnly = access == Access::ReadOnly;
+    Attempt a = TryOpen(path, readOnly);
+    if (a.outcome == Outcome::Damaged && !readOnly) {
         std::filesystem::path aside;
         if (!MoveAside(path, aside)) return nullptr;
         Log::Warning("SqliteStore: {} is damaged ({}); moved it to {} and started a fresh store", path.string(),
                      a.reason, aside.string());
-        a = TryOpen(path);
+        a = TryOpen(path, false);
     }
     if (a.outcome != Outcome::Ok) {
         Log::Error("SqliteStore: cannot open {}: {}", path.string(), a.reason);
         return nullptr;
     }
-    std::unique_ptr<SqliteStore> store(new SqliteStore(a.db, path));
+    std::unique_ptr<SqliteStore> store(new SqliteStore(a.db, path, a.readOnly, a.newerVersion));
     if (!store->Prepare()) return nullptr;
     return store;
 }
 
-SqliteStore::SqliteStore(sqlite3* db, std::filesystem::path path) : _db(db), _path(std::move(path)) {}
+SqliteStore::SqliteStore(sqlite3* db, std::filesystem::path path, bool readOnly, bool newerVersion)
+    : _db(db), _path(std::move(path)), _readOnly(readOnly), _newerVersion(newerVersion) {}
 
 SqliteStore::~SqliteStore() {
     for (sqlite3_stmt* s : {_get, _set, _has, _delete, _deleteAll, _all}) sqlite3_finalize(s);
+    if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(_db);
 }
 
@@ -279,17 +343,44 @@ std::optional<StoredValue> SqliteStore::Get(std::string_view key) {
 }
 
 bool SqliteStore::Run(sqlite3_stmt* s, std::string_view what, std::string_view key) {
+    if (_readOnly) {
+        _lastError = fmt::format("cannot {} \"{}\" in {}: it is open for reading only", what, key, _path.string());
+        return false;
+    }
     const int rc = sqlite3_step(s);
     if (rc == SQLITE_DONE) return true;
-    Log::Error("SqliteStore: cannot {} \"{}\" in {}: {}", what, key, _path.string(), sqlite3_errmsg(_db));
+    _lastError = fmt::format("cannot {} \"{}\" in {}: {}", what, key, _path.string(), sqlite3_errmsg(_db));
     return false;
 }
 
-void SqliteStore::Set(std::string_view key, const StoredValue& value) {
+bool SqliteStore::Exec(const char* sql, std::string_view what) {
+    if (_readOnly) {
+        _lastError = fmt::format("cannot {} in {}: it is open for reading only", what, _path.string());
+        return false;
+    }
+    const int rc = sqlite3_exec(_db, sql, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    _lastError = fmt::format("cannot {} in {}: {}", what, _path.string(), sqlite3_errmsg(_db));
+    return false;
+}
+
+bool SqliteStore::Begin() { return Exec("BEGIN IMMEDIATE", "begin a transaction"); }
+
+bool SqliteStore::Commit() {
+    if (Exec("COMMIT", "commit")) return true;
+    Rollback();
+    return false;
+}
+
+void SqliteStore::Rollback() {
+    if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool SqliteStore::Set(std::string_view key, const StoredValue& value) {
     if (const float* f = std::get_if<float>(&value); f && std::isnan(*f)) {
         // SQLite keeps NaN as NULL, which would read back as a damaged row.
         Log::Warning("SqliteStore: not storing NaN under \"{}\"; the previous value stays", key);
-        return;
+        return true;
     }
     Use use(_set);
     BindKey(_set, key);
@@ -302,7 +393,9 @@ void SqliteStore::Set(std::string_view key, const StoredValue& value) {
         const auto& s = std::get<std::string>(value);
         sqlite3_bind_text(_set, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     }
-    if (Run(_set, "write", key)) _warnedKeys.erase(std::string(key));
+    if (!Run(_set, "write", key)) return false;
+    _warnedKeys.erase(std::string(key));
+    return true;
 }
 
 bool SqliteStore::Has(std::string_view key) {
@@ -314,15 +407,15 @@ bool SqliteStore::Has(std::string_view key) {
     return rc == SQLITE_ROW;
 }
 
-void SqliteStore::Delete(std::string_view key) {
+bool SqliteStore::Delete(std::string_view key) {
     Use use(_delete);
     BindKey(_delete, key);
-    Run(_delete, "delete", key);
+    return Run(_delete, "delete", key);
 }
 
-void SqliteStore::DeleteAll() {
+bool SqliteStore::DeleteAll() {
     Use use(_deleteAll);
-    Run(_deleteAll, "delete", "every key");
+    return Run(_deleteAll, "delete", "every key");
 }
 
 std::vector<KeyValueStore::Entry> SqliteStore::AllEntries() {

@@ -21,40 +21,61 @@ namespace engine {
 //   );
 //   PRAGMA user_version = 1;
 //
-// The file runs in WAL mode with synchronous=NORMAL and every Set, Delete and
-// DeleteAll is one auto-committed statement, so a write is in the file (or its
-// -wal companion) when the call returns: a crash or a kill of the process loses
-// nothing written before it. A power cut may lose the last writes, never the
-// file. Keys and values are always bound as parameters, never put into SQL text.
+// The file runs in WAL mode with synchronous=NORMAL. Outside Begin/Commit every
+// Set, Delete and DeleteAll is one auto-committed statement, so a write is in
+// the file (or its -wal companion) when the call returns: a crash or a kill of
+// the process loses nothing written before it. Between Begin and Commit the
+// writes are one transaction, kept whole or not at all. A power cut may lose
+// the last writes, never the file. Keys and values are always bound as
+// parameters, never put into SQL text.
 //
-// Bad files are not fatal: a file that is not a database, fails SQLite's
-// quick_check or has other tables than this one is renamed to
-// "<name>.corrupt-<yyyyMMdd-HHmmss>" (UTC), a warning names both paths, and a
-// fresh store is made in its place. A row whose value does not fit its kind
-// reads as absent, with a warning once per key.
+// Bad files are not fatal. When opened for writing, a file that is not a
+// database, fails SQLite's quick_check or whose prefs table has other columns
+// is renamed to "<name>.corrupt-<yyyyMMdd-HHmmss>" (UTC), a warning names both
+// paths, and a fresh store is made in its place. Tables of other names are left
+// as they are. A file whose user_version is above 1 was written by a newer
+// version of the game: it is opened for reading only and never changed. A row
+// whose value does not fit its kind reads as absent, with a warning once per key.
+//
+// Opened with Access::ReadOnly (the listing commands) the file is never
+// created, moved, repaired or written; a damaged file gives no store.
 //
 // Used from one thread (the main thread); not thread-safe.
 class SqliteStore : public KeyValueStore {
 public:
-    // Opens the store at `path`, creating the file if needed (the folder must
-    // exist). Null when the file cannot be opened or created; the reason is logged.
-    static std::unique_ptr<SqliteStore> Open(const std::filesystem::path& path);
+    enum class Access { ReadWrite, ReadOnly };
+    // The schema version this game writes.
+    static constexpr int kSchemaVersion = 1;
+
+    // Opens the store at `path`. ReadWrite creates the file if needed (the
+    // folder must exist) with owner-only permissions. Null when the file
+    // cannot be opened or created; the reason is logged.
+    static std::unique_ptr<SqliteStore> Open(const std::filesystem::path& path, Access access = Access::ReadWrite);
 
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
     std::optional<StoredValue> Get(std::string_view key) override;
-    void Set(std::string_view key, const StoredValue& value) override;
+    bool Set(std::string_view key, const StoredValue& value) override;
     bool Has(std::string_view key) override;
-    void Delete(std::string_view key) override;
-    void DeleteAll() override;
+    bool Delete(std::string_view key) override;
+    bool DeleteAll() override;
     std::vector<Entry> AllEntries() override;
+    bool Begin() override;
+    bool Commit() override;
+    void Rollback() override;
+    bool Writable() const override { return !_readOnly; }
+    std::string LastError() const override { return _lastError; }
 
     const std::filesystem::path& path() const { return _path; }
+    // The file was written by a newer version of the game (user_version above
+    // kSchemaVersion); such a store is always read-only.
+    bool IsNewerVersion() const { return _newerVersion; }
 
 private:
-    SqliteStore(sqlite3* db, std::filesystem::path path);
+    SqliteStore(sqlite3* db, std::filesystem::path path, bool readOnly, bool newerVersion);
+    bool Exec(const char* sql, std::string_view what);
     bool Prepare();
     std::optional<StoredValue> ReadValue(sqlite3_stmt* statement, int kindColumn, int valueColumn,
                                          std::string_view key);
@@ -70,6 +91,9 @@ private:
     sqlite3_stmt* _deleteAll = nullptr;
     sqlite3_stmt* _all = nullptr;
     std::set<std::string, std::less<>> _warnedKeys;
+    bool _readOnly = false;
+    bool _newerVersion = false;
+    std::string _lastError;
 };
 
 }  // namespace engine

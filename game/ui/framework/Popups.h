@@ -8,7 +8,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Prefab.h"
 #include "engine/ui/Text.h"
-#include "game/match/Singleton.h"
+#include "game/common/Singleton.h"
 
 namespace Korvane::Zintaro {
 

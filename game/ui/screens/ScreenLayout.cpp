@@ -8,12 +8,14 @@
 #include "engine/platform/Localization.h"
 #include "game/services/LocalizationController.h"
 #include "game/ui/screens/UiPanelMenu.h"
+#include "game/ui/screens/UiPanelInGame.h"
 #include "game/ui/screens/UiPanelSettings.h"
+#include "game/ui/screens/UiWorldBar.h"
 
 namespace Korvane::Zintaro {
 
 std::vector<engine::UiLayoutContract> ScreenLayout::All() {
-    return {UiPanelMenu::Contract(), UiPanelSettings::Contract()};
+    return {UiPanelMenu::Contract(), UiPanelSettings::Contract(), UiPanelInGame::Contract(), UiWorldBar::Contract()};
 }
 
 const engine::Localization& ScreenLayout::Texts() {

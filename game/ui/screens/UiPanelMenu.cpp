@@ -6,7 +6,7 @@
 #include "game/levels/LevelManager.h"
 #include "game/match/AbTestController.h"
 #include "game/progression/DataProvider.h"
-#include "game/progression/StoredKeys.h"
+#include "game/common/StoredKeys.h"
 #include "game/shop/ShopManager.h"
 #include "game/ui/screens/ChangeNameFx.h"
 #include "game/ui/screens/UiManager.h"

@@ -7,12 +7,14 @@
 #include "game/ui/screens/ChangeNameFx.h"
 #include "game/ui/screens/ScreenLayout.h"
 #include "game/ui/screens/UiManager.h"
+#include "game/ui/screens/UiPanelInGame.h"
 #include "game/ui/screens/UiPanelMenu.h"
 #include "game/ui/screens/UiPanelSettings.h"
+#include "game/ui/screens/UiWorldBar.h"
 
 namespace Korvane::Zintaro {
 
-UiManager* UiScreens::Create(PlayerLauncher* launcher, PellmarkProxy* proxy) {
+UiManager* UiScreens::Create(PlayerLauncher* launcher, PellmarkProxy* proxy, engine::Transform* boardPosition) {
     engine::LocalizedText::SetTranslator(&LocalizationController::Translate);
     engine::Canvas* canvas = engine::UiBuilder::MakeCanvas(CANVAS_NAME, CANVAS_ORDER);
     auto* manager = canvas->gameObject()->AddComponent<UiManager>();
@@ -21,7 +23,17 @@ UiManager* UiScreens::Create(PlayerLauncher* launcher, PellmarkProxy* proxy) {
     if (auto* menu = ScreenLayout::Build<UiPanelMenu>(canvas->transform())) {
         menu->uiManager.Reset(manager);
         if (menu->nameField) menu->nameField->playerLaunccher.Reset(launcher);
+        if (menu->worldBar) {
+            engine::Ref<UiWorldBar> bar(UiWorldBar::Create(menu->worldBar->transform()));
+            menu->showWorldBar = [bar](int currentLevel, int totalLevelsInWorld) {
+                if (bar) bar->Show(currentLevel, totalLevelsInWorld);
+            };
+        }
         manager->ViewReferences.push_back(menu);
+    }
+    if (auto* inGame = ScreenLayout::Build<UiPanelInGame>(canvas->transform())) {
+        inGame->boardPosition.Reset(boardPosition);
+        manager->ViewReferences.push_back(inGame);
     }
     if (auto* settings = ScreenLayout::Build<UiPanelSettings>(canvas->transform())) {
         settings->uiManager.Reset(manager);

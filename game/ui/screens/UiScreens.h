@@ -1,5 +1,9 @@
 #pragma once
 
+namespace engine {
+class Transform;
+}
+
 namespace Korvane::Zintaro {
 
 class PellmarkProxy;
@@ -15,8 +19,9 @@ public:
     static constexpr int CANVAS_ORDER = 100;  // above the 3D scene, below popups and the publisher's overlays
     static constexpr const char* CANVAS_NAME = "Canvas";
 
-    // `proxy` shows the settings' consent button when consent rules apply.
-    static UiManager* Create(PlayerLauncher* launcher, PellmarkProxy* proxy);
+    // `proxy` shows the settings' consent button when consent rules apply;
+    // the in-game display floats its praise over `boardPosition` (the visible hoop board).
+    static UiManager* Create(PlayerLauncher* launcher, PellmarkProxy* proxy, engine::Transform* boardPosition);
 };
 
 }  // namespace Korvane::Zintaro

@@ -142,6 +142,40 @@ TEST_F(LifecycleTest, DestroyingAComponentKeepsTheObjectAndItsOtherComponents) {
     EXPECT_EQ(rec.Count("Host.OnDestroy"), 1);
 }
 
+// What a component offers through an interface, for the interface references.
+class Greeter {
+public:
+    virtual ~Greeter() = default;
+    virtual int Greet() = 0;
+};
+class GreeterComponent : public Behaviour, public Greeter {
+public:
+    int Greet() override { return 7; }
+};
+class PlainGreeter : public Greeter {
+public:
+    int Greet() override { return 3; }
+};
+
+TEST_F(LifecycleTest, AnInterfaceReferenceReadsAsNoneOnceItsObjectIsDestroyed) {
+    GameObject* go = GameObject::Create("Host");
+    InterfaceRef<Greeter> ref(go->AddComponent<GreeterComponent>());
+    InterfaceRef<Greeter> copy = ref;
+    ASSERT_TRUE(ref);
+    EXPECT_EQ(ref->Greet(), 7);
+    Destroy(go);
+    Frame();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(copy.get(), nullptr);
+
+    PlainGreeter plain;  // not an engine object: the caller keeps it alive
+    ref.Reset(&plain);
+    ASSERT_TRUE(ref);
+    EXPECT_EQ(ref->Greet(), 3);
+    ref.Reset();
+    EXPECT_FALSE(ref);
+}
+
 TEST_F(LifecycleTest, NeverWokenObjectsGetNoDestroyHook) {
     GameObject* go = GameObject::Create("Asleep");
     go->SetActive(false);

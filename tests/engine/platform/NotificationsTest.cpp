@@ -106,8 +106,21 @@ TEST_F(NotificationsTest, AFaultyFileIsSetAsideNotOverwritten) {
         const char* what;
         const char* contents;
     };
-    for (const Case& c : {Case{"not JSON", "{oops"}, Case{"no list", R"({"version":1})"},
-                          Case{"entry without a due time", R"({"notifications":[{"id":1,"title":"t","text":"x"}]})"}}) {
+    const Case cases[] = {
+        {"not JSON", "{oops"},
+        {"no list", R"({"version":1})"},
+        {"entry without a due time", R"({"notifications":[{"id":1,"title":"t","text":"x"}]})"},
+        // Numbers beyond what a schedule holds, which would overflow the next id or "in seconds".
+        {"id at INT_MAX", R"({"notifications":[{"id":2147483647,"title":"t","text":"x","due":1750000100}]})"},
+        {"id beyond int", R"({"notifications":[{"id":9223372036854775807,"title":"t","text":"x","due":1750000100}]})"},
+        {"id zero", R"({"notifications":[{"id":0,"title":"t","text":"x","due":1750000100}]})"},
+        {"due at INT64_MAX", R"({"notifications":[{"id":1,"title":"t","text":"x","due":9223372036854775807}]})"},
+        {"due at INT64_MIN", R"({"notifications":[{"id":1,"title":"t","text":"x","due":-9223372036854775808}]})"},
+        {"due beyond int64", R"({"notifications":[{"id":1,"title":"t","text":"x","due":18446744073709551615}]})"},
+        {"scheduledAt at INT64_MIN",
+         R"({"notifications":[{"id":1,"title":"t","text":"x","due":1750000100,"scheduledAt":-9223372036854775808}]})"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         zintaro::test::WriteFileBytes(File(), c.contents);
         std::string error;
@@ -122,6 +135,35 @@ TEST_F(NotificationsTest, AFaultyFileIsSetAsideNotOverwritten) {
         EXPECT_EQ(zintaro::test::ReadFileBytes(aside), c.contents);
         std::filesystem::remove(aside);
     }
+}
+
+TEST_F(NotificationsTest, ReadingTheFileNeverChangesIt) {
+    zintaro::test::WriteFileBytes(File(), "{oops");
+    EXPECT_FALSE(Notifications::ReadFile(File()));
+    EXPECT_EQ(zintaro::test::ReadFileBytes(File()), "{oops");
+    EXPECT_FALSE(std::filesystem::exists(dir / "notifications.json.broken"));
+    EXPECT_TRUE(Notifications::ReadFile(dir / "nothing-here.json"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "nothing-here.json"));
+}
+
+TEST_F(NotificationsTest, TheScheduleIsTheOwnersAndAPlantedTemporaryNameIsNotFollowed) {
+    const auto target = dir / "victim.txt";
+    zintaro::test::WriteFileBytes(target, "keep me");
+    for (const char* planted : {"notifications.json.tmp", "notifications.json.tmp-XXXXXX"})
+        std::filesystem::create_symlink(target, dir / planted);
+    Notifications n(File());
+    n.Schedule("Zintaro", "Come back!", 24h);
+    EXPECT_EQ(zintaro::test::ReadFileBytes(target), "keep me");
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(File()).permissions() & perms::all, perms::owner_read | perms::owner_write);
+    ASSERT_TRUE(Notifications::ReadFile(File()));
+    EXPECT_EQ(Notifications::ReadFile(File())->size(), 1u);
+}
+
+TEST_F(NotificationsTest, AScheduleFarInTheFutureStaysWithinTheYear9999) {
+    Notifications n(File());
+    n.Schedule("Zintaro", "later", std::chrono::seconds(INT64_MAX));
+    EXPECT_TRUE(Notifications::ReadFile(File()));
 }
 
 TEST_F(NotificationsTest, AMissingFileIsAnEmptySchedule) {

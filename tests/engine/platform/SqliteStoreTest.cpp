@@ -277,11 +277,119 @@ INSTANTIATE_TEST_SUITE_P(
                         const std::string bytes = zintaro::test::ReadFileBytes(p);
                         zintaro::test::WriteFileBytes(p, bytes.substr(0, bytes.size() / 2 + 100));
                     }},
-        DamagedFile{"ForeignDatabase",
-                    [](const fs::path& p) { RawSql(p, "CREATE TABLE scores(player TEXT, points INTEGER);"); }},
         DamagedFile{"PrefsTableWithOtherColumns",
                     [](const fs::path& p) { RawSql(p, "CREATE TABLE prefs(name TEXT, data BLOB);"); }}),
     [](const testing::TestParamInfo<DamagedFile>& info) { return info.param.name; });
+
+TEST_F(SqliteStoreFile, TablesOfOtherNamesAreLeftAlone) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        bool hadPrefs;
+    };
+    const Case cases[] = {
+        {"an extra table beside prefs",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);"
+         "INSERT INTO prefs VALUES('CurrentGlobalLevelId', 1, 6); CREATE TABLE notes(t TEXT); "
+         "INSERT INTO notes VALUES('mine');",
+         true},
+        {"a database without a prefs table", "CREATE TABLE notes(t TEXT); INSERT INTO notes VALUES('mine');", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        RawSql(path, c.sql);
+        auto store = Open();
+        ASSERT_TRUE(store);
+        if (c.hadPrefs) {
+            EXPECT_EQ(store->Get("CurrentGlobalLevelId"), StoredValue(int32_t(6)));
+        }
+        EXPECT_TRUE(store->Set("PlayerGems", int32_t(3)));
+        store.reset();
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            EXPECT_EQ(entry.path().string().find(".corrupt-"), std::string::npos) << entry.path();
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT t FROM notes", -1, &st, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "mine");
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    EXPECT_EQ(log.Warnings(), 0);
+}
+
+TEST_F(SqliteStoreFile, ReadOnlyAccessNeverCreatesMovesOrWrites) {
+    using Access = engine::SqliteStore::Access;
+    // No file: no store, and still no file.
+    EXPECT_FALSE(engine::SqliteStore::Open(path, Access::ReadOnly));
+    EXPECT_FALSE(fs::exists(path));
+
+    // A damaged file stays where it is, byte for byte.
+    zintaro::test::WriteFileBytes(path, "PlayerGems=100 and nothing like a database at all\n");
+    EXPECT_FALSE(engine::SqliteStore::Open(path, Access::ReadOnly));
+    EXPECT_EQ(zintaro::test::ReadFileBytes(path), "PlayerGems=100 and nothing like a database at all\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    fs::remove(path);
+
+    // A good store reads, refuses writes and gains no companion files.
+    {
+        auto writer = Open();
+        ASSERT_TRUE(writer);
+        writer->Set("PlayerGems", int32_t(75));
+    }
+    const std::string before = zintaro::test::ReadFileBytes(path);
+    auto reader = engine::SqliteStore::Open(path, Access::ReadOnly);
+    ASSERT_TRUE(reader);
+    EXPECT_FALSE(reader->Writable());
+    EXPECT_EQ(reader->Get("PlayerGems"), StoredValue(int32_t(75)));
+    EXPECT_FALSE(reader->Set("PlayerGems", int32_t(1)));
+    EXPECT_NE(reader->LastError().find("reading only"), std::string::npos);
+    EXPECT_FALSE(reader->Begin());
+    reader.reset();
+    EXPECT_TRUE(zintaro::test::ReadFileBytes(path) == before);
+    EXPECT_FALSE(fs::exists(path.string() + "-wal"));
+    EXPECT_FALSE(fs::exists(path.string() + "-shm"));
+}
+
+TEST_F(SqliteStoreFile, ReadOnlyAccessSeesWritesStillInTheWalOfARunningGame) {
+    auto writer = Open();
+    ASSERT_TRUE(writer);
+    writer->Set("CurrentGlobalLevelId", int32_t(9));
+    auto reader = engine::SqliteStore::Open(path, engine::SqliteStore::Access::ReadOnly);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->Get("CurrentGlobalLevelId"), StoredValue(int32_t(9)));
+}
+
+TEST_F(SqliteStoreFile, AStepIsKeptWholeOrNotAtAll) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    store->Set("PlayerGems", int32_t(100));
+    ASSERT_TRUE(store->Begin());
+    store->Set("PlayerGems", int32_t(40));
+    store->Set("PlayerInventory.Ball3", int32_t(1));
+    store->Rollback();
+    EXPECT_EQ(store->Get("PlayerGems"), StoredValue(int32_t(100)));
+    EXPECT_FALSE(store->Has("PlayerInventory.Ball3"));
+    ASSERT_TRUE(store->Begin());
+    store->Set("PlayerGems", int32_t(40));
+    store->Set("PlayerInventory.Ball3", int32_t(1));
+    ASSERT_TRUE(store->Commit());
+    store.reset();
+    store = Open();
+    EXPECT_EQ(store->Get("PlayerGems"), StoredValue(int32_t(40)));
+    EXPECT_TRUE(store->Has("PlayerInventory.Ball3"));
+}
+
+TEST_F(SqliteStoreFile, ASymlinkInPlaceOfTheStoreIsNotFollowed) {
+    const fs::path target = dir / "elsewhere.db";
+    zintaro::test::WriteFileBytes(target, "");
+    fs::create_symlink(target, path);
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(fs::file_size(target), 0u);
+}
 
 TEST_F(SqliteStoreFile, TwoDamagedFilesInOneSecondKeepBothAsides) {
     engine::FixedClock clock(engine::Date{2023, 11, 14}, 1700000000);

@@ -254,3 +254,43 @@ TEST_F(UiTest, InputFieldTakesTypedTextUpToItsLimit) {
 }
 
 }  // namespace
+
+namespace {
+// Renders every text as one white 10 x 10 block, so a test sees where it is drawn.
+class BlockTextEngine : public UiTextEngine {
+public:
+    Vector2 Measure(const std::string&, int, float) override { return {10.0f, 10.0f}; }
+    TextImage Render(const std::string&, int, float, int) override {
+        return {UiTexture::White(), {10.0f, 10.0f}};
+    }
+};
+}  // namespace
+
+TEST_F(UiTest, AnOutlinedTextDrawsItsRimAroundTheGlyphsFirst) {
+    BlockTextEngine blocks;
+    UiTextEngine::Set(&blocks);
+    RectTransform* label = Element("Label", nullptr, {0, 0}, {300, 60});
+    auto* text = label->gameObject()->AddComponent<Text>();
+    text->text = "Swish!";
+    text->color = Color(1.0f, 0.8f, 0.2f, 1.0f);
+    UiDrawList plain;
+    text->Draw(plain, 0.5f);
+    ASSERT_EQ(plain.commands().size(), 1u);
+    const Vector2 centre = (plain.commands()[0].corners[0] + plain.commands()[0].corners[2]) * 0.5f;
+
+    text->outlineColor = Color(0.0f, 0.0f, 0.0f, 0.8f);
+    text->outlineWidth = 4.0f;
+    UiDrawList rimmed;
+    text->Draw(rimmed, 0.5f);
+    UiTextEngine::Set(nullptr);
+    ASSERT_EQ(rimmed.commands().size(), 9u);
+    const float scale = canvasRect->canvas()->scaleFactor();
+    for (size_t i = 0; i < 8; ++i) {
+        const auto& c = rimmed.commands()[i];
+        EXPECT_NEAR(c.color.a, 0.4f, 1e-5) << "the rim fades with the text";
+        EXPECT_EQ(c.color.r, 0.0f);
+        const Vector2 at = (c.corners[0] + c.corners[2]) * 0.5f;
+        EXPECT_NEAR(glm::length(at - centre), 4.0f * scale, 1e-3) << i;
+    }
+    EXPECT_EQ(rimmed.commands()[8].color.r, 1.0f) << "the glyphs lie on top";
+}

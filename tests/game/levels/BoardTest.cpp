@@ -19,9 +19,8 @@
 #include "game/levels/ObstacleParts.h"
 #include "game/match/Ball.h"
 #include "game/match/GameManager.h"
-#include "game/match/MatchLinks.h"
 #include "game/match/PlayerController.h"
-#include "game/shop/MatchTemplates.h"
+#include "game/match/MatchTemplates.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
@@ -36,7 +35,6 @@ protected:
         engine::Time::Reset();
         engine::Resources::SetRoot(zintaro::test::DataDir().string());
         ASSERT_TRUE(engine::Physics::LoadLayerSettings("physics/Layers"));
-        MatchLinks::Reset();
         runtime.AddSystem(&physics);
         runtime.AddSystem(&animation);
         auto data = engine::Resources::Load<BoardData>("board/Board");
@@ -48,10 +46,7 @@ protected:
         }
         Frame();
     }
-    void TearDown() override {
-        world.Clear();
-        MatchLinks::Reset();
-    }
+    void TearDown() override { world.Clear(); }
     void Frame() { runtime.Frame(1.0f / 60.0f); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();

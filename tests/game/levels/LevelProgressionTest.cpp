@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/core/Random.h"
+#include "game/common/StoredKeys.h"
 #include "game/levels/ThemeManager.h"
-#include "game/match/GameConfig.h"
+#include "game/common/GameConfig.h"
 #include "game/match/MatchFixture.h"
 #include "support/LogCapture.h"
 #include "support/Recorder.h"
@@ -15,12 +18,6 @@ namespace {
 
 class Progression : public MatchFixture {
 protected:
-    void SetUp() override {
-        MatchFixture::SetUp();
-        MatchLinks::reportAchievement = [this](std::string_view type, int amount) {
-            reports.Add(std::string(type) + " " + std::to_string(amount));
-        };
-    }
     // Three worlds: normal, bonus, normal.
     void BuildThree() { Build({TestWorld("A", 4, false), TestWorld("Bonus", 9, true), TestWorld("C", 5, false)}); }
     // Wins the current stage and closes the match, as the result screen does.
@@ -28,7 +25,6 @@ protected:
         levels->UnlockNewLevel();
         game->CancelGame();
     }
-    zintaro::test::Recorder reports;
 };
 
 }  // namespace
@@ -58,7 +54,7 @@ TEST_F(Progression, WinningTheThirdStageCompletesTheFirstWorld) {
     EXPECT_EQ(levels->NumberOfUnlockedWorlds, 1);
     EXPECT_EQ(levels->CurrentWorldIndex(), 1);
     EXPECT_EQ(levels->CurrentLocalLevelIndex(), 0);
-    EXPECT_EQ(reports.Count("UnlockWorlds 1"), 1);
+    EXPECT_EQ(fakes.reports.Count("UnlockWorlds 1"), 1);
     for (const char* key : {"CurrentGlobalLevelId", "NumberOfUnlockedWorlds", "_currentWorldIndex", "_currentlStageIndex"})
         EXPECT_TRUE(engine::PlayerPrefs::HasKey(key)) << key;
     // The old world stays on screen until the match is closed.
@@ -72,13 +68,13 @@ TEST_F(Progression, WinningTheThirdStageCompletesTheFirstWorld) {
 TEST_F(Progression, ABonusWorldCountsAsAWorldButNotAsALevel) {
     BuildThree();
     for (int i = 0; i < 3; ++i) WinAndClose();
-    reports.Clear();
+    fakes.reports.Clear();
     ASSERT_TRUE(levels->IsInBonusLevel());
     WinAndClose();
     EXPECT_EQ(levels->CurrentGlobalLevelId, 4);
     EXPECT_EQ(levels->NumberOfUnlockedWorlds, 2);
     EXPECT_EQ(levels->CurrentWorldIndex(), 2);
-    EXPECT_EQ(reports.Count("UnlockWorlds 1"), 0);
+    EXPECT_EQ(fakes.reports.Count("UnlockWorlds 1"), 0);
     // Later worlds have five stages.
     EXPECT_EQ(levels->NumberOfStagesInCurrentWorld(), 5);
     EXPECT_EQ(levels->NumberOfLevelsInWorld(0), 3);
@@ -102,6 +98,37 @@ TEST_F(Progression, AStoredWorldIndexBeyondTheListStartsAgainAtTheFirstWorld) {
     EXPECT_EQ(levels->CurrentWorldIndex(), 0);
     EXPECT_EQ(levels->CurrentLocalLevelIndex(), 0);
     EXPECT_EQ(levels->CurrentWorld()->gameObject()->name(), "World A");
+}
+
+TEST_F(Progression, StoredProgressOutsideItsRangeIsHeldToItAndAWinCannotOverflow) {
+    struct Case {
+        const char* key;
+        int stored;
+        int levelAfterWin, worldsAfterWin, stageAfterWin;
+    };
+    const Case cases[] = {
+        {"CurrentGlobalLevelId", INT_MAX, StoredKeys::MAX_COUNT, 0, 1},
+        {"CurrentGlobalLevelId", INT_MIN, 2, 0, 1},
+        {"CurrentGlobalLevelId", 0, 2, 0, 1},
+        {"_currentlStageIndex", INT_MAX, 2, 1, 0},  // held to stage 4: a win completes the world
+        {"_currentlStageIndex", INT_MIN, 2, 0, 1},
+        {"NumberOfUnlockedWorlds", INT_MAX, 2, StoredKeys::MAX_COUNT, 1},
+        {"NumberOfUnlockedWorlds", -3, 2, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+        world.Clear();
+        engine::PlayerPrefs::Use(std::make_unique<engine::MemoryStore>());
+        engine::PlayerPrefs::SetInt(c.key, c.stored);
+        zintaro::test::LogCapture logs;
+        BuildThree();
+        EXPECT_EQ(logs.Warnings(c.key), 1);
+        levels->UnlockNewLevel();
+        EXPECT_EQ(levels->CurrentGlobalLevelId, c.levelAfterWin);
+        EXPECT_EQ(levels->NumberOfUnlockedWorlds, c.worldsAfterWin);
+        EXPECT_EQ(levels->CurrentLocalLevelIndex(), c.stageAfterWin);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("CurrentGlobalLevelId"), c.levelAfterWin);
+    }
 }
 
 TEST_F(Progression, TheRewardOfALevelNumber) {

@@ -19,10 +19,11 @@
 #include "game/levels/LevelBoard.h"
 #include "game/match/Ball.h"
 #include "game/match/MatchLinks.h"
+#include "support/FakeMatchLinks.h"
 #include "game/match/PhysicsHelper.h"
 #include "game/match/PlayerController.h"
 #include "game/shop/CustomizationManager.h"
-#include "game/shop/MatchTemplates.h"
+#include "game/match/MatchTemplates.h"
 #include "support/Recorder.h"
 #include "support/TestSupport.h"
 
@@ -38,10 +39,6 @@ protected:
         engine::Time::Reset();
         engine::Resources::SetRoot(zintaro::test::DataDir().string());
         ASSERT_TRUE(engine::Physics::LoadLayerSettings("physics/Layers"));
-        MatchLinks::Reset();
-        MatchLinks::reportAchievement = [this](std::string_view type, int amount) {
-            achievements.Add(std::string(type) + " " + std::to_string(amount));
-        };
         runtime.AddSystem(&physics);
         {
             engine::World::ConstructionScope scope(world);
@@ -49,8 +46,11 @@ protected:
             ASSERT_TRUE(board);
             this->board = BuildLevelBoard(*board, nullptr);
             // Balls take their fever effects from the customization manager.
-            engine::GameObject::Create("Managers")->AddComponent<CustomizationManager>()->ballFeverFxPrefab =
-                MatchTemplates::BallFeverFx();
+            engine::GameObject* managers = engine::GameObject::Create("Managers");
+            MatchLinks* links = fakes.AddTo(*managers);
+            auto* customization = managers->AddComponent<CustomizationManager>();
+            customization->ballFeverFxPrefab = MatchTemplates::BallFeverFx();
+            links->outfitter.Reset(customization);
             engine::GameObject* ground = engine::GameObject::Create("Ground");
             ground->SetTag("Ground");
             ground->transform()->SetPosition({0, -0.5f, 10});
@@ -63,10 +63,7 @@ protected:
         }
         runtime.Frame(1.0f / 60.0f);
     }
-    void TearDown() override {
-        world.Clear();
-        MatchLinks::Reset();
-    }
+    void TearDown() override { world.Clear(); }
 
     struct Outcome {
         std::optional<ThrowResultData> result;
@@ -96,12 +93,13 @@ protected:
         return out;
     }
 
+    zintaro::test::FakeMatchLinks fakes;  // declared first: it outlives the scene that calls it
+    zintaro::test::Recorder& achievements = fakes.reports;
     engine::World world;
     engine::Runtime runtime{world};
     engine::PhysicsWorld physics{engine::bullet::CreatePhysics()};
     LevelBoard* board = nullptr;
     std::array<PlayerController*, 2> owners{};
-    zintaro::test::Recorder achievements;
     const Vector3 hand{0.35f, 1.75f, 2.0f};
 };
 

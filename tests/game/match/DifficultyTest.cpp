@@ -12,6 +12,7 @@
 #include "game/match/DifficultyManager.h"
 #include "game/match/MatchFixture.h"
 #include "support/LogCapture.h"
+#include "support/FakeMatchLinks.h"
 #include "support/TempDir.h"
 #include "support/TestSupport.h"
 
@@ -25,7 +26,6 @@ protected:
     void SetUp() override {
         engine::PlayerPrefs::Use(std::make_unique<engine::MemoryStore>());
         engine::Resources::SetRoot(zintaro::test::DataDir().string());
-        MatchLinks::Reset();
     }
     void TearDown() override { world.Clear(); }
 
@@ -125,12 +125,15 @@ TEST_F(Difficulty, AStoredLevelBeyondTheTableIsBroughtBackIntoIt) {
     EXPECT_EQ(Make(1)->CurrentDifficulty(), 0);
 }
 
-TEST_F(Difficulty, AStoredHistoryOfAnotherLengthStartsAfresh) {
-    zintaro::test::LogCapture logs;
-    const int32_t three[] = {1, 1, 1};
-    engine::PlayerPrefsArray::SetIntArray("HISTORY", three);
-    EXPECT_EQ(Make()->History(), (std::array<int, 2>{3, 3}));
-    EXPECT_EQ(logs.Warnings("HISTORY"), 1);
+TEST_F(Difficulty, AStoredHistoryOfAnotherLengthOrUnknownOutcomesStartsAfresh) {
+    const std::vector<std::vector<int32_t>> stored = {{1, 1, 1}, {7, 1}, {1, INT32_MIN}, {2, 2}};
+    for (const auto& h : stored) {
+        world.Clear();
+        zintaro::test::LogCapture logs;
+        engine::PlayerPrefsArray::SetIntArray("HISTORY", h);
+        EXPECT_EQ(Make()->History(), (std::array<int, 2>{3, 3})) << h[0] << "," << h[1];
+        EXPECT_EQ(logs.Warnings("HISTORY"), 1);
+    }
 }
 
 TEST_F(Difficulty, TheCohortChoosesTheTable) {
@@ -183,9 +186,10 @@ TEST_F(Difficulty, TheCohortSetsAtMostOneFlag) {
                           {"IsCounterLeague", false, false, false, true},
                           {"higherrhythm", false, false, false, false}};
     for (const Case& c : cases) {
-        std::string cohort = c.cohort;
-        MatchLinks::playerCohort = [cohort]() -> std::optional<std::string> { return cohort; };
+        zintaro::test::FakeMatchLinks fakes;
+        fakes.cohort = c.cohort;
         engine::World local;
+        fakes.AddTo(*engine::GameObject::Create("Managers"));  // woken at once: the links are registered
         auto* ab = engine::GameObject::Create("AbTest")->AddComponent<AbTestController>();
         EXPECT_EQ(ab->IsPlayerRandomPosition(), c.random) << c.cohort;
         EXPECT_EQ(ab->IsHigherRhythm(), c.rhythm) << c.cohort;
@@ -193,5 +197,4 @@ TEST_F(Difficulty, TheCohortSetsAtMostOneFlag) {
         EXPECT_EQ(ab->IsCounterLeague(), c.league) << c.cohort;
         EXPECT_EQ(AbTest::IsHigherRhythm(), c.rhythm) << c.cohort;
     }
-    MatchLinks::Reset();
 }

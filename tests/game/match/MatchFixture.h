@@ -15,13 +15,14 @@
 #include "engine/platform/MemoryStore.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "game/levels/LevelManager.h"
-#include "game/levels/PlayerSlot.h"
+#include "game/match/PlayerSlot.h"
 #include "game/levels/World.h"
 #include "game/levels/WorldList.h"
 #include "game/match/BaseLauncher.h"
 #include "game/match/GameManager.h"
 #include "game/match/MatchLinks.h"
 #include "game/match/PlayerController.h"
+#include "support/FakeMatchLinks.h"
 #include "support/Recorder.h"
 
 namespace Korvane::Zintaro::Testing {
@@ -105,12 +106,8 @@ protected:
     void SetUp() override {
         engine::Time::Reset();
         engine::PlayerPrefs::Use(std::make_unique<engine::MemoryStore>());
-        MatchLinks::Reset();
     }
-    void TearDown() override {
-        world.Clear();
-        MatchLinks::Reset();
-    }
+    void TearDown() override { world.Clear(); }
 
     // Builds the managers and the competitors around these worlds and runs
     // the first frame, which sets up the first match.
@@ -128,7 +125,9 @@ protected:
                 players[static_cast<size_t>(i)]->Type = type;
             }
             engine::GameObject* managers = engine::GameObject::Create("Managers");
+            links = fakes.AddTo(*managers);
             levels = managers->AddComponent<LevelManager>();
+            links->stage.Reset(levels);
             levels->ValidatedWorlds = list;
             game = managers->AddComponent<GameManager>();
             for (PlayerController* p : players) game->players.emplace_back(p);
@@ -152,9 +151,11 @@ protected:
     FakeLauncher& L(PlayerType t) { return *launchers[static_cast<size_t>(t)]; }
     PlayerController& P(PlayerType t) { return *players[static_cast<size_t>(t)]; }
 
+    zintaro::test::FakeMatchLinks fakes;  // declared first: it outlives the scene that calls it
     engine::World world;
     engine::Runtime runtime{world};
     zintaro::test::Recorder log;
+    MatchLinks* links = nullptr;
     std::array<PlayerController*, 3> players{};
     std::array<FakeLauncher*, 3> launchers{};
     LevelManager* levels = nullptr;

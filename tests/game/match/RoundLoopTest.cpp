@@ -234,9 +234,9 @@ namespace {
 class CohortRoundLoop : public RoundLoop {
 protected:
     void WithCohort(const std::string& cohort) {
-        MatchLinks::playerCohort = [cohort]() -> std::optional<std::string> { return cohort; };
+        fakes.cohort = cohort;
         engine::World::ConstructionScope scope(world);
-        engine::GameObject::Create("AbTest")->AddComponent<AbTestController>();
+        engine::GameObject::Create("AbTest")->AddComponent<AbTestController>()->cohortSource.Reset(&fakes);
     }
     int FramesToWalkOneSlot() {
         L(PlayerType::User).Land(R::Scored);

@@ -5,8 +5,8 @@
 #include "engine/platform/MemoryStore.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "game/match/Preload.h"
-#include "game/match/Singleton.h"
-#include "game/match/SingletonMB.h"
+#include "game/common/Singleton.h"
+#include "game/common/SingletonMB.h"
 #include "support/LogCapture.h"
 
 using namespace engine;

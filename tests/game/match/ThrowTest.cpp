@@ -8,7 +8,7 @@
 #include "engine/platform/Input.h"
 #include "game/match/PhysicsHelper.h"
 #include "game/match/PlayerLauncher.h"
-#include "game/shop/MatchTemplates.h"
+#include "game/match/MatchTemplates.h"
 
 using namespace Korvane::Zintaro;
 using engine::Vector2;

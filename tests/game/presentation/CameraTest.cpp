@@ -2,7 +2,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/render/Camera.h"
-#include "game/levels/PlayerSlot.h"
+#include "game/match/PlayerSlot.h"
 #include "game/match/AbTestController.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
@@ -166,7 +166,7 @@ TEST_F(CameraTest, TheRigTurnsOnlyItsHeadingAndOnlyUnderPlayerRandomPosition) {
     EXPECT_NEAR(Mathf::DeltaAngle(controller->transform()->eulerAngles().y, 0.0f), 0.0f, 1e-3f)
         << "no turn without the experiment";
 
-    MatchLinks::playerCohort = [] { return std::optional<std::string>("PlayerRandomPosition"); };
+    fakes.cohort = "PlayerRandomPosition";
     GameObject::Create("AbTestController")->AddComponent<AbTestController>();
     ASSERT_TRUE(AbTest::IsPlayerRandomPosition());
     Frame();

@@ -80,7 +80,7 @@ TEST_F(FxManagerTest, TheHumansBasketPlaysTheBoardConfettiShakeAndAHeavyTick) {
     EXPECT_EQ(State(fx->boardHighLightAnimator), "User");
     EXPECT_TRUE(fx->boardScoreConfetti->isPlaying());
     EXPECT_TRUE(shake->Shaking());
-    EXPECT_EQ(haptics, std::vector<int>{Haptic::Heavy});
+    EXPECT_EQ(haptics, std::vector<VibrationIntensity>{VibrationIntensity::Heavy});
     Frame();
     int confetti = 0;
     for (ParticleSystem* ps : fx->boardScoreConfetti->GetComponentsInChildren<ParticleSystem>()) confetti += ps->particleCount();
@@ -118,7 +118,7 @@ TEST_F(FxManagerTest, OnlyTheHumansWinIsCelebratedAndCancellingStopsIt) {
     EXPECT_TRUE(haptics.empty());
     GameManager::onGameFinished.Raise(players[PlayerType::User]);
     EXPECT_TRUE(LevelDonePlaying());
-    EXPECT_EQ(haptics, std::vector<int>{Haptic::Heavy});
+    EXPECT_EQ(haptics, std::vector<VibrationIntensity>{VibrationIntensity::Heavy});
     GameManager::onGameCanceled.Raise();
     for (const auto& ps : fx->onLevelDoneFx) EXPECT_FALSE(ps->isEmitting());
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The small scene the presentation tests run on: a World stepped by a
 // Runtime with the animation and particle systems, the game's data folder,
-// and the match's outlets emptied (haptic ticks recorded).
+// and the match's links to stand-ins (haptic ticks recorded).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -15,6 +15,7 @@
 #include "engine/core/World.h"
 #include "engine/fx/FxSystem.h"
 #include "game/match/MatchLinks.h"
+#include "support/FakeMatchLinks.h"
 
 namespace presentation_test {
 
@@ -26,15 +27,11 @@ protected:
         engine::Time::Reset();
         engine::Resources::SetRoot(ZINTARO_TEST_DATA_DIR);
         engine::Random::InitState(11);
-        Korvane::Zintaro::MatchLinks::Reset();
-        Korvane::Zintaro::MatchLinks::vibrate = [this](int intensity) { haptics.push_back(intensity); };
+        fakes.AddTo(*engine::GameObject::Create("MatchLinks"));
         runtime.AddSystem(&animation);
         runtime.AddSystem(&particles);
     }
-    void TearDown() override {
-        world.Clear();
-        Korvane::Zintaro::MatchLinks::Reset();
-    }
+    void TearDown() override { world.Clear(); }
 
     // Runs frames of `dt` until `seconds` of game time have passed.
     void Run(float seconds, float dt = kFrame) {
@@ -43,11 +40,12 @@ protected:
     }
     void Frame(float dt = kFrame) { runtime.Frame(dt); }
 
+    zintaro::test::FakeMatchLinks fakes;  // declared first: it outlives the scene that calls it
+    std::vector<Korvane::Zintaro::VibrationIntensity>& haptics = fakes.pulses;
     engine::World world;
     engine::Runtime runtime{world};
     engine::AnimationSystem animation{world};
     engine::FxSystem particles{world};
-    std::vector<int> haptics;
 };
 
 }  // namespace presentation_test

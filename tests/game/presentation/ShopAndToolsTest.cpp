@@ -60,7 +60,7 @@ TEST_F(RandomUnlockTest, HighlightsLightUpOneAfterAnotherAndTheUnlockComesLast) 
         EXPECT_TRUE(block->enabled());
     });
     EXPECT_TRUE(block->enabled());
-    EXPECT_EQ(haptics, std::vector<int>{Haptic::Selection});
+    EXPECT_EQ(haptics, std::vector<VibrationIntensity>{VibrationIntensity::Selection});
     std::vector<double> litAt;
     while (unlockedAt < 0.0 && Time::time - start < 2.0) {
         Frame(dt);
@@ -76,8 +76,8 @@ TEST_F(RandomUnlockTest, HighlightsLightUpOneAfterAnotherAndTheUnlockComesLast) 
     EXPECT_FALSE(block->enabled());
     EXPECT_EQ(Lit(), 0);
     EXPECT_TRUE(unlock->fx->isPlaying());
-    EXPECT_EQ(haptics, (std::vector<int>{Haptic::Selection, Haptic::Selection, Haptic::Selection, Haptic::Selection,
-                                         Haptic::Heavy}));
+    using V = VibrationIntensity;
+    EXPECT_EQ(haptics, (std::vector<V>{V::Selection, V::Selection, V::Selection, V::Selection, V::Heavy}));
 }
 
 TEST_F(RandomUnlockTest, WithNoHighlightsTheCallbackRunsAfterThreeTenths) {

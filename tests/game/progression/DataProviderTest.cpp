@@ -7,7 +7,7 @@
 
 #include "engine/platform/MemoryStore.h"
 #include "engine/platform/PlayerPrefs.h"
-#include "game/progression/StoredKeys.h"
+#include "game/common/StoredKeys.h"
 #include "support/LogCapture.h"
 
 namespace {

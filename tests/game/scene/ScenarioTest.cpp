@@ -6,7 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "game/levels/LevelManager.h"
-#include "game/levels/PlayerSlot.h"
+#include "game/match/PlayerSlot.h"
 #include "game/levels/ThemeManager.h"
 #include "game/levels/World.h"
 #include "game/match/BaseLauncher.h"

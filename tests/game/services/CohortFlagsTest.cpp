@@ -36,7 +36,6 @@ protected:
     }
     void TearDown() override {
         world.Clear();
-        MatchLinks::Reset();
         Pellmark::Shutdown();
         Resources::SetRoot(previousRoot);
     }
@@ -47,7 +46,14 @@ protected:
 TEST_P(CohortFlagsTest, TheStoredCohortSetsAtMostOneFlag) {
     const auto& c = GetParam();
     if (c.cohort) Pellmark::SetPlayerCohort(c.cohort);
-    auto* ab = GameObject::Create("AbTestController")->AddComponent<AbTestController>();
+    AbTestController* ab = nullptr;
+    {
+        // As the main scene hands it over: the services' cohort, before the controller wakes.
+        World::ConstructionScope scope(world);
+        auto* services = GameObject::Create("Managers")->AddComponent<ServiceLinks>();
+        ab = GameObject::Create("AbTestController")->AddComponent<AbTestController>();
+        ab->cohortSource.Reset(services);
+    }
     EXPECT_EQ(ab->IsPlayerRandomPosition(), c.randomPosition);
     EXPECT_EQ(ab->IsHigherRhythm(), c.higherRhythm);
     EXPECT_EQ(ab->IsNewDifficulty(), c.newDifficulty);

@@ -14,7 +14,7 @@
 #include "game/match/GameManager.h"
 #include "game/match/MatchLinks.h"
 #include "game/match/PlayerController.h"
-#include "game/progression/StoredKeys.h"
+#include "game/common/StoredKeys.h"
 #include "game/services/CrossPromoPlatformController.h"
 #include "game/services/PellmarkProxy.h"
 #include "game/services/ServiceLinks.h"
@@ -37,7 +37,6 @@ protected:
         Pellmark::onAnalyticsEvent.Unsubscribe(this, &PellmarkProxyTest::OnAnalytics);
         world.Clear();
         Pellmark::Shutdown();
-        MatchLinks::Reset();
     }
     void OnAnalytics(const nlohmann::json& e) { events.push_back(e); }
     void Begin(bool consentApplies) {
@@ -115,16 +114,16 @@ TEST_F(PellmarkProxyTest, TheCrossPromotionSceneObjectSwitchesItselfOff) {
     EXPECT_FALSE(go->activeSelf());
 }
 
-TEST_F(PellmarkProxyTest, TheMatchOutletsReachHapticsAndTheCohortAndTheEventLogRecordsThem) {
+TEST_F(PellmarkProxyTest, TheServiceLinksReachHapticsAndTheCohortAndTheEventLogRecordsThem) {
     std::vector<nlohmann::json> logged;
     const int listener = EventLog::AddListener([&](const nlohmann::json& e) { logged.push_back(e); });
     ServiceLinks::Install();
     ServiceLinks::Install();  // a second scene build must not double the records
     Begin(true);
-    ASSERT_TRUE(MatchLinks::playerCohort);
-    EXPECT_EQ(MatchLinks::playerCohort().value_or("unset"), "");  // no cohort: every flag stays off
+    auto* services = GameObject::Create("Managers")->AddComponent<ServiceLinks>();
+    EXPECT_EQ(services->PlayerCohort().value_or("unset"), "");  // no cohort: every flag stays off
     Pellmark::SetPlayerCohort("HigherRhythm");
-    EXPECT_EQ(MatchLinks::playerCohort().value_or(""), "HigherRhythm");
+    EXPECT_EQ(services->PlayerCohort().value_or(""), "HigherRhythm");
 
     std::vector<int> pulses;
     static std::vector<int>* sink = nullptr;
@@ -132,9 +131,10 @@ TEST_F(PellmarkProxyTest, TheMatchOutletsReachHapticsAndTheCohortAndTheEventLogR
     auto onPulse = +[](int ms, int) { sink->push_back(ms); };
     Vibrator::onPulse.Subscribe(onPulse);
     PlayerPrefs::SetInt("PLAYERPREFS_VIBRATION_KEY", 1);
-    MatchLinks::initializeHaptics();
-    MatchLinks::vibrate(Haptic::Heavy);
-    MatchLinks::vibrate(Haptic::Selection);
+    HapticFeedback& haptics = *services;
+    haptics.Initialize();
+    haptics.Vibrate(VibrationIntensity::Heavy);
+    haptics.Vibrate(VibrationIntensity::Selection);
     Vibrator::onPulse.Unsubscribe(onPulse);
     EXPECT_EQ(pulses, (std::vector<int>{25, 7}));
     Pellmark::TrackCustomEvent("main_menu:open:leaderboard");

@@ -11,7 +11,7 @@
 #include "engine/publisher/Pellmark.h"
 #include "game/progression/AchievementManager.h"
 #include "game/progression/DataProvider.h"
-#include "game/progression/StoredKeys.h"
+#include "game/common/StoredKeys.h"
 #include "support/LogCapture.h"
 #include "support/Recorder.h"
 

@@ -1,4 +1,4 @@
-#include "game/levels/PlayerSlot.h"
+#include "game/match/PlayerSlot.h"
 
 #include "engine/core/GameObject.h"
 

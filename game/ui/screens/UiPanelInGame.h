@@ -1,0 +1,114 @@
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiLayout.h"
+#include "game/common/PlayerType.h"
+#include "game/common/ThrowResult.h"
+#include "game/ui/framework/MView.h"
+#include "game/ui/framework/UiPanelType.h"
+#include "game/ui/screens/UiBonusBallsContainer.h"
+#include "game/ui/screens/UiBonusGemsContainer.h"
+
+namespace engine {
+class Localization;
+}
+
+namespace Korvane::Zintaro {
+
+class PlayerController;
+
+// The display while a match runs: the current and next level, one row of
+// progress markers per competitor, the stage reached and a praise label over
+// the board after each of the player's scores, the bonus balls and gems in a
+// bonus level, and the cancel button.
+class UiPanelInGame : public MUI::MView<UiPanelType> {
+public:
+    static constexpr const char* SHOW_STATE = "Show";
+    // Beyond this distance of the board from the path's axis the praise label leans outwards.
+    static constexpr float BOARD_SIDE_X = 1.0f;
+    static constexpr int SIDE_TILT_MAX = 45;    // degrees, exclusive
+    static constexpr int CENTRE_TILT_MAX = 10;  // degrees, exclusive either way
+
+    engine::Ref<engine::GameObject> progressContainer;
+    // Marker i of a row is lit when its competitor reaches slot index i + 1; the
+    // last one of a path of n slots stands for the finishing throw.
+    std::vector<engine::Ref<engine::Image>> userProgress;
+    std::vector<engine::Ref<engine::Image>> BootAProgress;
+    std::vector<engine::Ref<engine::Image>> BootBProgress;
+    // The places of the markers in each row (by PlayerType): only the first n,
+    // for a path of n slots, are shown, so a row is as long as the race.
+    std::array<std::vector<engine::Ref<engine::GameObject>>, 3> progressSlots;
+    // The bots' names at the head of their rows (by PlayerType; the player's
+    // row is labelled by the layout). A bot's name over its head takes the
+    // colour of its row's markers.
+    std::array<engine::Ref<engine::Text>, 3> rowNames;
+
+    engine::Ref<engine::Transform> boardPosition;
+    engine::Ref<engine::RectTransform> uiLabelContainer;
+    engine::Ref<engine::Animator> uiLabelAnimator;
+    engine::Ref<engine::Text> uiFeeddbackLabel;
+    // Localisation keys of the praise texts, one drawn at random per scored throw.
+    std::vector<std::string> labelTexts;
+    engine::Ref<engine::Text> currentLevelLabel;
+    engine::Ref<engine::Text> nextLevelLabel;
+    engine::Ref<engine::Animator> inGameNotiffication;
+    engine::Ref<engine::Text> inGameNotifficationLabel;
+    engine::Ref<engine::RectTransform> canvasRect;
+
+    UiPanelType Type() const override { return UiPanelType::InGame; }
+
+    // The layout file (ui/InGame), the handlers it may bind and the objects this panel finds in it.
+    static engine::UiLayoutContract Contract();
+    static const engine::UiHandlerTable<UiPanelInGame>& Handlers();
+    // Finds the fields in the built layout and reads the praise texts (a fault
+    // there is logged, naming the file and the entry, and the label stays empty).
+    void OnLayoutBuilt(const engine::UiLayout& layout);
+    // Where the praise texts' keys are listed (ui/InGamePraise: {"labelTexts": ["_PRAISE_NICE", ...]}).
+    static constexpr const char* PRAISE_TEXTS = "ui/InGamePraise";
+    // Reads the praise texts' keys; false (faults in `errors`) when the file is
+    // missing or faulty or a key is missing in a language of `texts`.
+    static bool LoadPraiseTexts(const engine::Localization* texts, std::vector<std::string>& keys,
+                                std::vector<std::string>& errors);
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Show() override;
+
+    void OnButtonCancel();
+    void GameManagerOnPlayerFinishedHisTurn(PlayerController* player, ThrowResult sessionResult);
+    void PlayerLauncherOnPlayerLaunchedBall();
+    void OnGameCanceled();
+
+    // The stage notification for slot index `k` of a path of `n` slots.
+    static std::string StageText(int k, int n);
+    // The praise label's tilt in degrees for a board at world x `boardX`.
+    static int DrawTilt(float boardX);
+    // Where a world point appears on `parentCanvas`, in its own frame (where a
+    // child anchored at its pivot stands over the point); false when the point
+    // is behind the camera or there is no camera.
+    static bool worldToUISpace(const engine::RectTransform* parentCanvas, const engine::Vector3& worldPos,
+                               engine::Vector2& local);
+
+    void SetBonusContainers(UiBonusBallsContainer* balls, UiBonusGemsContainer* gems);
+    UiBonusBallsContainer* BonusBalls() const { return bonusBallContainer.get(); }
+    UiBonusGemsContainer* BonusGems() const { return bonusGemsContainer.get(); }
+    std::vector<engine::Ref<engine::Image>>& Row(PlayerType type);
+
+private:
+    void FindFields(engine::GameObject* root);
+    void LightMarker(PlayerType type, int index);
+    void ShowRows(int slots);
+    void ShowPraise();
+
+    engine::Ref<UiBonusBallsContainer> bonusBallContainer;
+    engine::Ref<UiBonusGemsContainer> bonusGemsContainer;
+};
+
+}  // namespace Korvane::Zintaro
