@@ -12,6 +12,7 @@
 #include "game/shop/BaseShopItem.h"
 #include "game/shop/ItemIcons.h"
 #include "game/shop/PopupGemCounter.h"
+#include "game/shop/RewardPopups.h"
 #include "game/shop/ShopManager.h"
 
 namespace Korvane::Zintaro {
@@ -129,7 +130,7 @@ const engine::UiHandlerTable<PopupChestRoom>& PopupChestRoom::Handlers() {
 void PopupChestRoom::OnLayoutBuilt(engine::GameObject* root) {
     using engine::UiLayout;
     Type = PopupType::ChestRoom;
-    if (engine::GameObject* gems = UiLayout::FindObject(root, "Gems")) gemCounter = PopupGemCounter::Attach(gems);
+    if (engine::GameObject* gems = UiLayout::FindObject(root, "Gems")) gemCounter = RewardPopups::AttachGemCounter(gems);
     viewRewardVideoBtn = UiLayout::Get<engine::Button>(root, "Panel/MoreKeys");
     continueBtn = UiLayout::Get<engine::Button>(root, "Panel/Continue");
     headerTopPrizeIcon = UiLayout::Get<engine::Image>(root, "Panel/Header/TopPrize");
@@ -226,7 +227,7 @@ void PopupChestRoom::OnChestOpened() {
             if (data.topRewardItem)
                 if (ShopManager* shop = ShopManager::Instance()) shop->ManuallyUnlockItem(*data.topRewardItem);
         } else if (gemCounter) {
-            gemCounter->GemsRewarded(opened->transform()->position(), reward.amount);
+            gemCounter->GemsRewarded(PopupGemCounter::ScreenPointOf(opened->transform()), reward.amount);
         } else {
             DataProvider::AddPlayerGems(reward.amount);
         }

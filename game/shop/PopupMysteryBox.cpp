@@ -8,6 +8,7 @@
 #include "game/shop/AchievementBasedShopItem.h"
 #include "game/shop/ItemIcons.h"
 #include "game/shop/PopupGemCounter.h"
+#include "game/shop/RewardPopups.h"
 #include "game/shop/ShopManager.h"
 
 namespace Korvane::Zintaro {
@@ -77,7 +78,7 @@ const engine::UiHandlerTable<PopupMysteryBox>& PopupMysteryBox::Handlers() {
 void PopupMysteryBox::OnLayoutBuilt(engine::GameObject* root) {
     Type = PopupType::MysteryBox;
     headerText = UiLayout::Get<engine::Text>(root, "Panel/Header/Title");
-    if (engine::GameObject* gems = UiLayout::FindObject(root, "Gems")) gemCounter = PopupGemCounter::Attach(gems);
+    if (engine::GameObject* gems = UiLayout::FindObject(root, "Gems")) gemCounter = RewardPopups::AttachGemCounter(gems);
     openBtn = UiLayout::Get<engine::Button>(root, "Panel/Open");
     continueBtn = UiLayout::Get<engine::Button>(root, "Panel/Continue");
     if (engine::GameObject* box = UiLayout::FindObject(root, "Panel/Box")) {
@@ -150,7 +151,7 @@ void PopupMysteryBox::OnChestOpened() {
         if (data.rewardItem)
             if (ShopManager* shop = ShopManager::Instance()) shop->ManuallyUnlockItem(*data.rewardItem);
     } else if (gemCounter) {
-        gemCounter->GemsRewarded(chest ? chest->transform()->position() : transform()->position(), reward.amount);
+        gemCounter->GemsRewarded(PopupGemCounter::ScreenPointOf(chest ? chest->transform() : transform()), reward.amount);
     } else {
         DataProvider::AddPlayerGems(reward.amount);
     }

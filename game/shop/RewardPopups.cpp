@@ -8,6 +8,7 @@
 #include "engine/platform/Localization.h"
 #include "game/services/LocalizationController.h"
 #include "game/shop/PopupChestRoom.h"
+#include "game/shop/PopupGemCounter.h"
 #include "game/shop/PopupMysteryBox.h"
 
 namespace Korvane::Zintaro {
@@ -45,6 +46,13 @@ PopupPrefab Template(PopupType type) {
 std::vector<PopupPrefab> RewardPopups::Templates() {
     return {Template<PopupChestRoom>(PopupType::ChestRoom), Template<PopupMysteryBox>(PopupType::MysteryBox),
             Template<PopupDailyDiscount>(PopupType::DailyDiscount)};
+}
+
+PopupGemCounter* RewardPopups::AttachGemCounter(engine::GameObject* display) {
+    if (!display) return nullptr;
+    auto* counter = display->AddComponent<PopupGemCounter>();
+    if (auto* amount = engine::UiLayout::Get<engine::Text>(display, "Amount")) counter->text.Reset(amount);
+    return counter;
 }
 
 std::vector<engine::UiLayoutContract> RewardPopups::Contracts() {

@@ -7,6 +7,7 @@
 #include "engine/core/Resources.h"
 #include "engine/platform/Localization.h"
 #include "game/services/LocalizationController.h"
+#include "game/shop/RewardPopups.h"
 #include "game/ui/screens/UiPanelMenu.h"
 #include "game/ui/screens/UiPanelInGame.h"
 #include "game/ui/screens/UiPanelSettings.h"
@@ -15,7 +16,10 @@
 namespace Korvane::Zintaro {
 
 std::vector<engine::UiLayoutContract> ScreenLayout::All() {
-    return {UiPanelMenu::Contract(), UiPanelSettings::Contract(), UiPanelInGame::Contract(), UiWorldBar::Contract()};
+    std::vector<engine::UiLayoutContract> all = {UiPanelMenu::Contract(), UiPanelSettings::Contract(),
+                                                 UiPanelInGame::Contract(), UiWorldBar::Contract()};
+    for (auto& popup : RewardPopups::Contracts()) all.push_back(std::move(popup));
+    return all;
 }
 
 const engine::Localization& ScreenLayout::Texts() {

@@ -13,7 +13,7 @@
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiSystem.h"
 #include "game/match/GameManager.h"
-#include "game/scene/HeadlessGame.h"
+#include "app/host/HeadlessGame.h"
 #include "game/services/LocalizationController.h"
 #include "game/ui/screens/ChangeNameFx.h"
 #include "game/ui/screens/UiManager.h"
