@@ -86,11 +86,10 @@ struct UiLayoutContract {
     std::vector<UiField> fields;
 };
 
-// The button a layout bound to a handler, and the argument it passes. The
-// automation finds buttons by handler name through it.
+// What a layout's button passes to the handler it names (the Button's
+// handlerName, by which scripts also press it), and the bound call.
 class UiButtonBinding : public Behaviour {
 public:
-    std::string handler;
     std::string argument;
     std::function<void()> call;  // the bound handler with its argument
     void Invoke() {
@@ -176,6 +175,12 @@ struct UiLayoutNode {
     Vector2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f};
     Vector2 anchoredPosition{0.0f}, size{100.0f};
     float rotation = 0.0f;  // degrees about z
+    // Where the object stands instead in a landscape window (wider than tall).
+    struct RectSpec {
+        Vector2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f};
+        Vector2 anchoredPosition{0.0f}, size{100.0f};
+    };
+    std::optional<RectSpec> landscape;
 
     std::optional<ImageSpec> image;
     std::optional<TextSpec> text;
@@ -210,6 +215,8 @@ struct UiLayoutNode {
 // naming two children. Canvas group: "alpha", "interactable", "blocksRaycasts", "ignoreParentGroups".
 // Animator: "triggers": ["NextWorld"] adds trigger parameters, each playing the
 // clip of its name from any state when set.
+// "landscape": { "anchor": [0, 1], "position": [36, -180], ... } places the object
+// otherwise in a window wider than tall (members not given keep the object's own).
 // Every object is active unless "active": false.
 class UiLayout {
 public:

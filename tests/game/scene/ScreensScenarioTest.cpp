@@ -13,6 +13,8 @@
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiSystem.h"
 #include "game/match/GameManager.h"
+#include "game/progression/DataProvider.h"
+#include "game/shop/ShopManager.h"
 #include "app/host/HeadlessGame.h"
 #include "game/services/LocalizationController.h"
 #include "game/ui/screens/ChangeNameFx.h"
@@ -38,14 +40,10 @@ HeadlessGame::Options Game(const std::string& script = "", std::string cohort = 
     return o;
 }
 
-// Runs until the menu has been shown completely.
+// Runs until the menu has been shown (again).
 bool UntilMenu(HeadlessGame& game) {
-    return game.RunUntil(
-        [&] {
-            UiManager* ui = UiManager::Instance();
-            return ui && ui->CurrentPanelType() == UiPanelType::Menu && !ui->CurrentView()->isInTransition;
-        },
-        10.0);
+    const int before = game.Count("panel", "name", "Menu");
+    return game.RunUntil([&] { return game.Count("panel", "name", "Menu") > before; }, 10.0);
 }
 
 GameObject* Find(const std::string& path) { return GameObject::Find("Canvas/" + path); }
@@ -64,17 +62,6 @@ void EnsureInGameScreen() {
     ui->AddPanel(go->AddComponent<StandInPanel>());
 }
 
-// A click of the primary pointer on the middle of a UI object, over two frames.
-void Click(HeadlessGame& game, GameObject* target) {
-    const auto* rt = static_cast<const engine::RectTransform*>(target->transform());
-    const engine::UiRect r = rt->ScreenRect();
-    const engine::Vector2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
-    engine::Input::InjectPointer(true, centre);
-    game.Frame();
-    engine::Input::InjectPointer(false, centre);
-    game.Frame();
-}
-
 TEST(ScreensScenario, AFreshStartShowsTheMenuWithLevelOneNoGemsAndTheSwipeHint) {
     HeadlessGame game(Game());
     ASSERT_TRUE(UntilMenu(game));
@@ -88,7 +75,7 @@ TEST(ScreensScenario, AFreshStartShowsTheMenuWithLevelOneNoGemsAndTheSwipeHint) 
     EXPECT_EQ(Find("Menu/TopBar/Gems/Amount")->GetComponent<engine::Text>()->text, "0");
     EXPECT_TRUE(Find("Menu/Tutorial")->activeInHierarchy());
     EXPECT_TRUE(Find("Menu/WorldBar")->activeInHierarchy());
-    EXPECT_EQ(Find("Menu/NameField")->GetComponent<engine::InputField>()->text(), "YOU");
+    EXPECT_EQ(Find("Menu/TopBar/NameField")->GetComponent<engine::InputField>()->text(), "YOU");
 }
 
 TEST(ScreensScenario, TheFirstSwipeFromTheMenuStartsTheMatchAndShowsTheInGameScreen) {
@@ -122,31 +109,38 @@ TEST(ScreensScenario, ASwipeWhileTheSettingsAreOpenThrowsNothing) {
 }
 
 TEST(ScreensScenario, TypingTheCohortCodeAsTheNameStoresItAndOpensTheCohortMenu) {
-    HeadlessGame game(Game());
+    const std::string code(ChangeNameFx::DEFAULT_COHORT_DEBUG_CODE);
+    HeadlessGame game(Game(R"({"until": "panel", "press": "Canvas/Menu/TopBar/NameField"})" "\n"
+                           R"({"key": "Backspace"})" "\n" R"({"key": "Backspace"})" "\n" R"({"key": "Backspace"})" "\n"
+                           R"({"text": ")" + code + R"("})" "\n"
+                           R"({"key": "Return"})" "\n"
+                           R"({"wait": 1, "throw": "perfect"})" "\n"
+                           R"({"wait": 5})"));
     engine::publisher::HeadlessPellmarkView view;
     engine::publisher::Pellmark::SetView(&view);
     ASSERT_TRUE(UntilMenu(game));
-    GameObject* field = Find("Menu/NameField");
+    GameObject* field = Find("Menu/TopBar/NameField");
     ASSERT_NE(field, nullptr);
-    const std::string code = field->GetComponent<ChangeNameFx>()->cohortDebugCode;
-    Click(game, field);
-    ASSERT_TRUE(field->GetComponent<engine::InputField>()->isFocused());
-    for (int i = 0; i < 3; ++i) {  // "YOU" away, as the player would
-        engine::Input::InjectKey(engine::KeyCode::Backspace, true);
-        game.Frame();
-        engine::Input::InjectKey(engine::KeyCode::Backspace, false);
-        game.Frame();
-    }
-    engine::Input::InjectText(code);
-    game.Frame();
-    engine::Input::InjectKey(engine::KeyCode::Return, true);
-    game.Frame();
-    engine::Input::InjectKey(engine::KeyCode::Return, false);
-    game.Frame();
+    ASSERT_TRUE(game.RunUntil([&] { return view.cohortMenu.has_value(); }, 5.0));
+    EXPECT_EQ(game.Count("ballLaunched"), 0) << "pressing the field and typing threw nothing";
     EXPECT_EQ(engine::PlayerPrefs::GetString("PlayerName", ""), code);
-    EXPECT_TRUE(view.cohortMenu.has_value());
-    EXPECT_EQ(game.Count("ballLaunched"), 0) << "pressing and typing threw nothing";
+    EXPECT_EQ(field->GetComponent<engine::InputField>()->text(), code);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("ballLaunched", "player", "User") == 1; }, 5.0))
+        << "the end of the edit gave the launcher back";
     engine::publisher::Pellmark::SetView(nullptr);
+}
+
+TEST(ScreensScenario, ScriptsPressTheMenuAndSettingsButtonsByHandlerName) {
+    HeadlessGame game(Game(R"({"until": "panel", "press": "OnButtonSettings"})" "\n"
+                           R"({"until": "panel", "with": {"name": "Settings"}, "press": "OnButtonOnOffVibration"})" "\n"
+                           R"({"press": "Canvas/Settings/Card/Languages/fr"})" "\n"
+                           R"({"press": "OnButtonClose"})" "\n"
+                           R"({"until": "panel", "with": {"name": "Menu"}, "wait": 1})"));
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("panel", "name", "Menu") == 2; }, 10.0));
+    EXPECT_EQ(game.Count("panel", "name", "Settings"), 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetString("CURRENT_SELECTED_LANGUAGE", ""), "fr");
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("PLAYERPREFS_VIBRATION_KEY", 1), 0);
+    EXPECT_EQ(Find("Menu/BottomBar/ButtonShop/Label")->GetComponent<engine::Text>()->text, "BOUTIQUE");
 }
 
 TEST(ScreensScenario, ALanguageButtonChangesEveryVisibleTextAtOnce) {
@@ -167,7 +161,7 @@ TEST(ScreensScenario, ALanguageButtonChangesEveryVisibleTextAtOnce) {
         EXPECT_EQ(t->GetComponent<engine::Text>()->text, it->second) << t->transform()->Path();
         ++checked;
     }
-    EXPECT_GE(checked, 6);
+    EXPECT_GE(checked, 5);  // the settings title, the switch captions, the consent button, the language title
     EXPECT_EQ(engine::PlayerPrefs::GetString("CURRENT_SELECTED_LANGUAGE", ""), "de");
     // Back on the menu, its texts are German too.
     ASSERT_TRUE(engine::UiSystem::PressButtonAt("Canvas/Settings/Card/ButtonClose"));
@@ -203,6 +197,48 @@ TEST(ScreensScenario, ABonusLevelShowsTheBonusLabelAndNoWorldBar) {
     EXPECT_FALSE(level->activeSelf());
     EXPECT_EQ(engine::UiLayout::Get<engine::Text>(level, "Number")->text, "7") << "set, in its hidden container";
     EXPECT_FALSE(Find("Menu/Tutorial")) << "a player with unlocked worlds has won levels";
+}
+
+TEST(ScreensScenario, TheGemLabelFollowsTheBalanceWhileTheMenuIsShownAndCatchesUpWhenItIsShownAgain) {
+    HeadlessGame game(Game());
+    ASSERT_TRUE(UntilMenu(game));
+    engine::Text* gems = Find("Menu/TopBar/Gems/Amount")->GetComponent<engine::Text>();
+    Data::DataProvider::AddPlayerGems(25);
+    EXPECT_EQ(gems->text, "25") << "at once";
+    ASSERT_TRUE(engine::UiSystem::PressButtonAt("Canvas/Menu/TopBar/ButtonSettings"));
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("panel", "name", "Settings") == 1; }, 5.0));
+    Data::DataProvider::AddPlayerGems(5);
+    EXPECT_EQ(gems->text, "25") << "the hidden menu does not listen";
+    ASSERT_TRUE(engine::UiSystem::PressButtonAt("Canvas/Settings/Card/ButtonClose"));
+    ASSERT_TRUE(UntilMenu(game));
+    EXPECT_EQ(gems->text, "30");
+}
+
+TEST(ScreensScenario, TheShopAndLeaderboardButtonsReportWhatTheMenuShowed) {
+    HeadlessGame game(Game());
+    ASSERT_TRUE(UntilMenu(game));
+    auto analytics = [&](const std::string& name) {
+        int n = 0;
+        for (const auto& e : game.events())
+            if (e["event"] == "analytics" && e["line"].value("event", std::string()) == name) ++n;
+        return n;
+    };
+    ASSERT_TRUE(engine::UiSystem::PressButtonAt("Canvas/Menu/BottomBar/ButtonShop"));
+    EXPECT_EQ(analytics("main_menu:open:shop:normal"), 1);
+    // A new item puts the badge on the shop button when the menu is shown again.
+    ShopManager::Instance()->AddItemToUnusedItems("SomeBall", ShopItemType::Ball);
+    ASSERT_TRUE(engine::UiSystem::PressButtonAt("Canvas/Menu/TopBar/ButtonSettings"));
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("panel", "name", "Settings") == 1; }, 5.0));
+    ASSERT_TRUE(engine::UiSystem::PressButtonAt("Canvas/Settings/Card/ButtonClose"));
+    ASSERT_TRUE(UntilMenu(game));
+    EXPECT_TRUE(Find("Menu/BottomBar/ButtonShop/Badge"));
+    ASSERT_TRUE(engine::UiSystem::PressButtonAt("Canvas/Menu/BottomBar/ButtonShop"));
+    EXPECT_EQ(analytics("main_menu:open:shop:notification"), 1);
+
+    engine::PlayerPrefs::SetInt("NewLeagueNotification", 1);
+    ASSERT_TRUE(engine::UiSystem::PressButtonAt("Canvas/Menu/BottomBar/ButtonLeaderboard"));
+    EXPECT_EQ(analytics("main_menu:open:leaderboard"), 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("NewLeagueNotification", 1), 0);
 }
 
 }  // namespace

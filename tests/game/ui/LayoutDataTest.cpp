@@ -15,11 +15,14 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/publisher/HeadlessPellmarkView.h"
 #include "engine/publisher/Pellmark.h"
+#include "engine/publisher/PellmarkSettings.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ui/screens/ScreenLayout.h"
+#include "game/ui/screens/UiPanelInGame.h"
 #include "game/ui/screens/UiPanelMenu.h"
 #include "game/ui/screens/UiPanelSettings.h"
+#include "game/ui/screens/UiWorldBar.h"
 #include "support/TestSupport.h"
 
 using namespace engine;
@@ -90,10 +93,12 @@ protected:
         Screen::height = GetParam().second;
         texts.Load(zintaro::test::DataDir() / "localization");
         LocalizedText::SetTranslator([this](std::string_view k) { return texts.GetText(k); });
-        World::ConstructionScope scope(world);
+        engine::World::ConstructionScope scope(world);
         canvas = UiBuilder::MakeCanvas("Canvas", 100);
         menu = ScreenLayout::Build<UiPanelMenu>(canvas->transform());
         settings = ScreenLayout::Build<UiPanelSettings>(canvas->transform());
+        inGame = ScreenLayout::Build<UiPanelInGame>(canvas->transform());
+        if (menu && menu->worldBar) worldBar = UiWorldBar::Create(menu->worldBar->transform());
     }
     void TearDown() override {
         world.Clear();
@@ -122,6 +127,11 @@ protected:
             const UiRect r = g->rectTransform()->ScreenRect();
             EXPECT_TRUE(r.x >= -1 && r.y >= -1 && r.x + r.width <= w + 1 && r.y + r.height <= h + 1)
                 << where << " is cut by the window: " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+            // The publisher's banner strip covers the bottom of the window for the whole run.
+            if (g->GetComponent<Selectable>()) {
+                EXPECT_GE(r.y, static_cast<float>(bannerHeight) * canvas->scaleFactor() - 0.5f)
+                    << where << " lies under the banner";
+            }
             auto* t = dynamic_cast<Text*>(g);
             if (!t || t->text.empty()) continue;
             ASSERT_GT(t->appliedFontSize(), 0.0f) << where << " was not drawn";
@@ -134,28 +144,48 @@ protected:
             EXPECT_LE(size.y, box.height * scale + 0.5f) << where << " \"" << t->text << "\" is too tall";
         }
     }
-    World world;
+    engine::World world;
     Localization texts;
+    const int bannerHeight = publisher::PellmarkSettings::LoadOrDefault().banner.heightPixels;
     publisher::HeadlessPellmarkView pellmark;
     Canvas* canvas = nullptr;
     UiPanelMenu* menu = nullptr;
     UiPanelSettings* settings = nullptr;
+    UiPanelInGame* inGame = nullptr;
+    UiWorldBar* worldBar = nullptr;
 };
 
 TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLanguage) {
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(settings, nullptr);
+    ASSERT_NE(inGame, nullptr);
+    ASSERT_NE(worldBar, nullptr);
+    const std::initializer_list<MUI::MBaseView*> screens{menu, settings, inGame};
     for (const auto& language : texts.Languages()) {
         texts.SetCurrentLanguage(language.code);
-        for (auto* screen : std::initializer_list<MUI::MBaseView*>{menu, settings}) {
-            for (auto* other : std::initializer_list<MUI::MBaseView*>{menu, settings})
-                other->gameObject()->SetActive(other == screen);
+        for (auto* screen : screens) {
+            for (auto* other : screens) other->gameObject()->SetActive(other == screen);
             ShowAll(screen->gameObject());
             screen->gameObject()->GetComponent<CanvasGroup>()->alpha = 1.0f;  // as when shown
             menu->globalLevelIdLabel->text = "9999";
             menu->currentGemAmount->text = "9999999";
-            if (GameObject* name = UiLayout::FindObject(menu->gameObject(), "NameField/Text"))
+            if (GameObject* name = UiLayout::FindObject(menu->gameObject(), "TopBar/NameField/Text"))
                 name->GetComponent<Text>()->text = "WWWWWWWWWWWWWWWW";  // the longest name the field takes
+            worldBar->ProgressLabel()->text = "5/5";
+            // The in-game display with its longest values: a bot's longest name, the
+            // highest levels, the longest stage notice and praise of this language.
+            inGame->rowNames[1]->text = "Flibbertigibbet";
+            inGame->rowNames[2]->text = "SORRY NOT SORRY";
+            inGame->currentLevelLabel->text = "9999";
+            inGame->nextLevelLabel->text = "10000";
+            inGame->inGameNotifficationLabel->text = "FINAL\nSTAGE";
+            inGame->BonusGems()->UpdateText(9999);
+            std::string praise;
+            for (const auto& key : inGame->labelTexts)
+                if (texts.GetText(key).size() > praise.size()) praise = texts.GetText(key);
+            inGame->uiFeeddbackLabel->text = praise;
+            for (const char* shown : {"Stage", "PraiseHolder/Praise"})  // as their "Show" clips show them
+                UiLayout::Get<CanvasGroup>(inGame->gameObject(), shown)->alpha = 1.0f;
             CheckFits(screen->gameObject(), language.code);
         }
     }
