@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   fonts-dejavu-core fonts-droid-fallback
   xvfb xauth libnotify-bin
+  appstream desktop-file-utils
 )
 
 missing=()

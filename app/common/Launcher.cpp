@@ -78,6 +78,13 @@ std::string DefaultLogFile() {
 std::string ResolveAssetsDir(const std::string& requested) {
     if (!requested.empty()) return requested;
     std::error_code ec;
+    // An installed game finds its data next to its own binary (bin/../share/zintaro/data),
+    // wherever the prefix it was installed to.
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed = self.parent_path().parent_path() / "share" / "zintaro" / "data";
+        if (fs::is_directory(installed, ec)) return installed.string();
+    }
     if (fs::is_directory(ZINTARO_SOURCE_DATA_DIR, ec)) return ZINTARO_SOURCE_DATA_DIR;
     return ZINTARO_INSTALL_DATA_DIR;
 }

@@ -471,8 +471,8 @@ GameObject* BuildNode(const UiLayoutNode& n, Transform* parent) {
         GameObject* target = n.button->target.empty() ? go : UiLayout::FindObject(go, n.button->target);
         b->targetGraphic = target ? target->GetComponent<Graphic>() : nullptr;
         if (!n.button->onClick.empty()) {
+            b->handlerName = n.button->onClick;
             auto* binding = go->AddComponent<UiButtonBinding>();
-            binding->handler = n.button->onClick;
             binding->argument = n.button->argument;
             b->onClick.Subscribe(binding, &UiButtonBinding::Invoke);
         }
@@ -522,10 +522,11 @@ bool UiLayout::Bind(GameObject* root, const UiHandlers& handlers) {
     bool all = true;
     std::vector<UiButtonBinding*> bindings = root->GetComponentsInChildren<UiButtonBinding>(true);
     for (UiButtonBinding* binding : bindings) {
-        const UiHandlers::Handler* h = handlers.Find(binding->handler);
+        const Button* button = binding->GetComponent<Button>();
+        const std::string name = button ? button->handlerName : std::string();
+        const UiHandlers::Handler* h = handlers.Find(name);
         if (!h) {
-            Log::Error("UiLayout: {}: no handler '{}' to bind the button to", binding->transform()->Path(),
-                       binding->handler);
+            Log::Error("UiLayout: {}: no handler '{}' to bind the button to", binding->transform()->Path(), name);
             all = false;
             continue;
         }

@@ -86,11 +86,10 @@ struct UiLayoutContract {
     std::vector<UiField> fields;
 };
 
-// The button a layout bound to a handler, and the argument it passes. The
-// automation finds buttons by handler name through it.
+// What a layout's button passes to the handler it names (the Button's
+// handlerName, by which scripts also press it), and the bound call.
 class UiButtonBinding : public Behaviour {
 public:
-    std::string handler;
     std::string argument;
     std::function<void()> call;  // the bound handler with its argument
     void Invoke() {

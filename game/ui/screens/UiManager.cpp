@@ -45,8 +45,17 @@ void UiManager::SwitchPanel(UiPanelType panelToOpen) {
 
 void UiManager::SetCurrentView(MUI::MBaseView* view) {
     MController::SetCurrentView(view);
-    if (auto* panel = dynamic_cast<MUI::MView<UiPanelType>*>(view))
-        engine::EventLog::Record("panel", {{"name", UiPanelTypeName(panel->Type())}});
+    if (auto* panel = dynamic_cast<MUI::MView<UiPanelType>*>(view)) StartCoroutine(LogWhenShown(panel));
+}
+
+// The switch is logged once the new panel has completed its show, so a script
+// waiting for it can press the panel's buttons at once.
+engine::Routine UiManager::LogWhenShown(MUI::MView<UiPanelType>* panel) {
+    engine::Ref<MUI::MView<UiPanelType>> shown(panel);
+    const UiPanelType type = panel->Type();
+    co_await engine::NextFrame();  // the show starts right after the panel becomes current
+    while (shown && shown->isInTransition) co_await engine::NextFrame();
+    if (shown && shown.get() == CurrentView()) engine::EventLog::Record("panel", {{"name", UiPanelTypeName(type)}});
 }
 
 std::optional<UiPanelType> UiManager::CurrentPanelType() const {

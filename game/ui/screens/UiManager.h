@@ -21,7 +21,7 @@ public:
     void AddPanel(MUI::MView<UiPanelType>* panel);
 
     void SwitchPanel(UiPanelType panelToOpen) override;
-    // Every new current panel is logged as {"event":"panel","name":<type>}.
+    // Every new current panel is logged as {"event":"panel","name":<type>} once it is shown.
     void SetCurrentView(MUI::MBaseView* view) override;
     // The type of the current panel, none when no panel is current.
     std::optional<UiPanelType> CurrentPanelType() const;
@@ -37,6 +37,7 @@ private:
     void OnGameStarted();
     void OnGameCanceled();
     void OnGameFinished(PlayerController* winner);
+    engine::Routine LogWhenShown(MUI::MView<UiPanelType>* panel);
 
     std::set<UiPanelType> _reportedMissing;
     static inline engine::Ref<UiManager> instance_;

@@ -29,7 +29,7 @@ engine::UiLayoutContract UiPanelMenu::Contract() {
              {"TopBar/Gems/Amount", UiFieldKind::Text},
              {"BottomBar/ButtonShop/Badge", UiFieldKind::Object},
              {"BottomBar/ButtonLeaderboard", UiFieldKind::Button},
-             {"NameField", UiFieldKind::InputField}}};
+             {"TopBar/NameField", UiFieldKind::InputField}}};
 }
 
 const engine::UiHandlerTable<UiPanelMenu>& UiPanelMenu::Handlers() {
@@ -50,7 +50,7 @@ void UiPanelMenu::OnLayoutBuilt(const engine::UiLayout&) {
     currentGemAmount.Reset(UiLayout::Get<engine::Text>(root, "TopBar/Gems/Amount"));
     unselectedItemsNotification.Reset(UiLayout::FindObject(root, "BottomBar/ButtonShop/Badge"));
     leaderboardButton.Reset(UiLayout::FindObject(root, "BottomBar/ButtonLeaderboard"));
-    if (engine::GameObject* field = UiLayout::FindObject(root, "NameField"))
+    if (engine::GameObject* field = UiLayout::FindObject(root, "TopBar/NameField"))
         nameField.Reset(field->AddComponent<ChangeNameFx>());
 }
 

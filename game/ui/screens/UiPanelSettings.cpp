@@ -53,6 +53,7 @@ engine::UiLayoutContract UiPanelSettings::Contract() {
              {"Card/Switches/Sound/LookOff", UiFieldKind::Image},
              {LANGUAGES, UiFieldKind::Object},
              {LANGUAGE_TEMPLATE, UiFieldKind::Button},
+             {"Card/Languages/SelectedLook", UiFieldKind::Image},
              {std::string(LANGUAGE_TEMPLATE) + "/Label", UiFieldKind::Text}}};
 }
 
@@ -75,7 +76,20 @@ void UiPanelSettings::OnLayoutBuilt(const engine::UiLayout& layout) {
     gdprButton.Reset(UiLayout::FindObject(root, "Card/ButtonPrivacy"));
     if (gdprButton) gdprButton->SetActive(false);  // until the publisher's proxy learns that consent applies
     languageButtons.Reset(UiLayout::FindObject(root, LANGUAGES));
+    if (auto* tpl = UiLayout::Get<engine::Image>(root, LANGUAGE_TEMPLATE)) languageLooks[0] = {tpl->sprite, tpl->color};
+    languageLooks[1] = LookOf(root, "Card/Languages/SelectedLook");
     BuildLanguageButtons(layout);
+}
+
+void UiPanelSettings::UpdateLanguageButtons() {
+    if (!languageButtons) return;
+    LocalizationController* controller = LocalizationController::Instance();
+    const std::string current = controller ? controller->currentLanguage : std::string();
+    for (engine::Transform* child : languageButtons->transform()->children()) {
+        auto* binding = child->gameObject()->GetComponent<engine::UiButtonBinding>();
+        if (!binding || binding->argument.empty()) continue;  // the template and the looks
+        Apply(child->gameObject()->GetComponent<engine::Image>(), languageLooks[binding->argument == current ? 1 : 0]);
+    }
 }
 
 // One button per enabled language, from the layout's template, named by the
@@ -113,6 +127,7 @@ void UiPanelSettings::Show() {
     }
     UpdateVibrationButton();
     UpdateSoundButton();
+    UpdateLanguageButtons();
 }
 
 void UiPanelSettings::Hide() {
@@ -141,6 +156,7 @@ void UiPanelSettings::OnGDPRButton() {
 
 void UiPanelSettings::OnButtonChangeLanguage(const std::string& language) {
     if (LocalizationController* controller = LocalizationController::Instance()) controller->SelectLanguageOrDefault(language);
+    UpdateLanguageButtons();
 }
 
 void UiPanelSettings::OnButtonOnOffVibration() {

@@ -33,6 +33,7 @@ public:
     // Shown by the publisher's proxy when consent rules apply to the player.
     engine::Ref<engine::GameObject> gdprButton;
     engine::Ref<engine::GameObject> languageButtons;
+    std::array<SwitchLook, 2> languageLooks;  // [0] a language button, [1] the current language's
 
     UiPanelType Type() const override { return UiPanelType::Settings; }
 
@@ -45,6 +46,8 @@ public:
 
     void UpdateVibrationButton();
     void UpdateSoundButton();
+    // The current language's button stands out.
+    void UpdateLanguageButtons();
 
     void OnButtonClose();
     void OnGDPRButton();

@@ -108,7 +108,8 @@ TEST_F(UiLayoutTest, BuildsTheTreeWithItsRectanglesComponentsAndBoundHandlers) {
     UiLayout::Get<Button>(root, "German")->Press();
     EXPECT_EQ(screen.shops, 1);
     EXPECT_EQ(screen.language, "de");
-    EXPECT_EQ(UiLayout::Get<UiButtonBinding>(root, "German")->handler, "OnButtonChangeLanguage");
+    EXPECT_EQ(UiLayout::Get<Button>(root, "German")->handlerName, "OnButtonChangeLanguage");
+    EXPECT_EQ(UiLayout::Get<UiButtonBinding>(root, "German")->argument, "de");
 
     auto* field = UiLayout::Get<InputField>(root, "Name");
     ASSERT_NE(field, nullptr);

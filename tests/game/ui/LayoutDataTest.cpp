@@ -15,6 +15,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/publisher/HeadlessPellmarkView.h"
 #include "engine/publisher/Pellmark.h"
+#include "engine/publisher/PellmarkSettings.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ui/screens/ScreenLayout.h"
@@ -122,6 +123,11 @@ protected:
             const UiRect r = g->rectTransform()->ScreenRect();
             EXPECT_TRUE(r.x >= -1 && r.y >= -1 && r.x + r.width <= w + 1 && r.y + r.height <= h + 1)
                 << where << " is cut by the window: " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+            // The publisher's banner strip covers the bottom of the window for the whole run.
+            if (g->GetComponent<Selectable>()) {
+                EXPECT_GE(r.y, static_cast<float>(bannerHeight) * canvas->scaleFactor() - 0.5f)
+                    << where << " lies under the banner";
+            }
             auto* t = dynamic_cast<Text*>(g);
             if (!t || t->text.empty()) continue;
             ASSERT_GT(t->appliedFontSize(), 0.0f) << where << " was not drawn";
@@ -136,6 +142,7 @@ protected:
     }
     World world;
     Localization texts;
+    const int bannerHeight = publisher::PellmarkSettings::LoadOrDefault().banner.heightPixels;
     publisher::HeadlessPellmarkView pellmark;
     Canvas* canvas = nullptr;
     UiPanelMenu* menu = nullptr;
@@ -154,7 +161,7 @@ TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLangua
             screen->gameObject()->GetComponent<CanvasGroup>()->alpha = 1.0f;  // as when shown
             menu->globalLevelIdLabel->text = "9999";
             menu->currentGemAmount->text = "9999999";
-            if (GameObject* name = UiLayout::FindObject(menu->gameObject(), "NameField/Text"))
+            if (GameObject* name = UiLayout::FindObject(menu->gameObject(), "TopBar/NameField/Text"))
                 name->GetComponent<Text>()->text = "WWWWWWWWWWWWWWWW";  // the longest name the field takes
             CheckFits(screen->gameObject(), language.code);
         }

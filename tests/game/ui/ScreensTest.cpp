@@ -219,10 +219,17 @@ TEST_F(SettingsTest, OneButtonPerEnabledLanguageNamedInItsOwnLanguageSwitchesEve
     }
     EXPECT_EQ(enabled, 8);
     EXPECT_EQ(TextAt("Card/Title")->text, "SETTINGS");
+    auto colour = [&](const char* code) {
+        return GameObject::Find("Canvas/Settings/Card/Languages/" + std::string(code))->GetComponent<Image>()->color;
+    };
+    EXPECT_EQ(colour("en"), settings->languageLooks[1].color) << "the current language stands out";
+    EXPECT_EQ(colour("de"), settings->languageLooks[0].color);
     ASSERT_TRUE(Press("Card/Languages/de"));
     EXPECT_EQ(localization->currentLanguage, "de");
+    EXPECT_EQ(colour("de"), settings->languageLooks[1].color);
+    EXPECT_EQ(colour("en"), settings->languageLooks[0].color);
     EXPECT_EQ(TextAt("Card/Title")->text, "EINSTELLUNGEN");
-    EXPECT_EQ(TextAt("Card/ButtonOk/Label")->text, "SCHLIESSEN");
+    EXPECT_EQ(TextAt("Card/LanguageTitle")->text, "SPRACHE");
     ASSERT_TRUE(Press("Card/Languages/ja"));
     EXPECT_EQ(TextAt("Card/Title")->text, "設定");
     EXPECT_EQ(TextAt("Card/Languages/de/Label")->text, "Deutsch") << "a language keeps its own name";
