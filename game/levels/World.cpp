@@ -12,9 +12,9 @@ namespace Korvane::Zintaro {
 
 World::World() : randomStageAnimations(BOARD_ANIMATIONS.begin(), BOARD_ANIMATIONS.end()) {}
 
-void World::Awake() { GameManager::onPlayerFinishedHisTurn.Subscribe(this, &World::OnPlayerFinishedHisTurn); }
-
-void World::OnDestroy() { GameManager::onPlayerFinishedHisTurn.Unsubscribe(this, &World::OnPlayerFinishedHisTurn); }
+void World::Awake() {
+    _onPlayerFinishedHisTurn = GameManager::onPlayerFinishedHisTurn.SubscribeScoped(this, &World::OnPlayerFinishedHisTurn);
+}
 
 void World::ShowSlots(const std::vector<engine::Ref<PlayerSlot>>& slots, bool shown) {
     for (const auto& slot : slots)
