@@ -30,6 +30,9 @@ struct LaunchOptions {
     bool uiDemoGiven = false;
 };
 
+// --frames at most: a week of frames at 60 per second.
+inline constexpr long kMaxFrames = 7L * 24 * 3600 * 60;
+
 // Adds the options every executable shares to `cli`.
 void AddLaunchOptions(CLI::App& cli, LaunchOptions& options);
 

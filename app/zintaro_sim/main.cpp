@@ -9,6 +9,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/common/CommandLine.h"
 #include "app/common/Launcher.h"
 #include "app/zintaro_sim/ScriptedPlayer.h"
 #include "app/zintaro_sim/SimReport.h"
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
     cli.add_option("--assets", assets, "The game's data folder")->check(CLI::ExistingDirectory);
     cli.add_option("--csv", csvFile, "Also write the results as CSV to this file");
     cli.add_option("--plot", plotFile, "Draw the win rate against the difficulty level into this SVG file");
-    CLI11_PARSE(cli, argc, argv);
+    if (auto code = zintaro::app::ParseCommandLine(cli, argc, argv, "zintaro-sim")) return *code;
     if (accuracy.perfect + accuracy.nearMiss + accuracy.wild <= 0.0) {
         std::cerr << "zintaro-sim: the shares of perfect, near-miss and wild throws add up to nothing\n";
         return 1;
