@@ -60,6 +60,11 @@ std::string UiPanelGameOver::WinnerText(const std::string& name) {
     return text;
 }
 
+void UiPanelGameOver::Hide() {
+    MView::Hide();
+    TakePresses(this, false);
+}
+
 void UiPanelGameOver::Show() {
     _leaving = false;
     if (popupContainer) popupContainer->SetActive(false);
@@ -76,6 +81,7 @@ void UiPanelGameOver::Show() {
         }
     }
     MView::Show();
+    TakePresses(this, true);
 }
 
 void UiPanelGameOver::OnShowed() {

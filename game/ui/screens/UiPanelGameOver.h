@@ -43,6 +43,7 @@ public:
                               std::vector<std::string>& errors);
 
     void Show() override;
+    void Hide() override;
     void OnShowed() override;
     void ShowPopupDelayed();
 

@@ -7,6 +7,7 @@
 #include "engine/ui/VectorArt.h"
 #include "game/match/PlayerLauncher.h"
 #include "game/progression/LeagueManager.h"
+#include "game/ui/screens/ResultButtons.h"
 #include "game/ui/screens/UiManager.h"
 
 namespace Korvane::Zintaro {
@@ -76,6 +77,7 @@ void UiPanelLeaderBoard::Show() {
         ShowLeagueIcon(leagueIcon.get(), league.leagueIcon);
     }
     MView::Show();
+    TakePresses(this, true);
     if (playerLaunccher) {
         playerLaunccher->ResetSwipe();
         playerLaunccher->SetEnabled(false);
@@ -89,6 +91,7 @@ void UiPanelLeaderBoard::Show() {
 
 void UiPanelLeaderBoard::Hide() {
     MView::Hide();
+    TakePresses(this, false);
     if (playerLaunccher) playerLaunccher->SetEnabled(true);
 }
 

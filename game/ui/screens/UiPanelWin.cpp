@@ -173,6 +173,7 @@ void UiPanelWin::Show() {
         if (NoLeagueGemContainer) NoLeagueGemContainer->SetActive(true);
     }
     MView::Show();
+    TakePresses(this, true);
     SubscribeGems(true);
     ResetPopup();
     DrawCurrentLeaderboard();
@@ -218,6 +219,7 @@ void UiPanelWin::OnShowed() {
 void UiPanelWin::Hide() {
     if (_leagueRewardPending) OnLeaguePriceContainerAnimationDone();
     MView::Hide();
+    TakePresses(this, false);
     SubscribeGems(false);
 }
 

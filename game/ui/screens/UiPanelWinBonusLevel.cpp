@@ -58,8 +58,14 @@ int UiPanelWinBonusLevel::RewardForSlots(int slots) {
     return sum;
 }
 
+void UiPanelWinBonusLevel::Hide() {
+    MView::Hide();
+    TakePresses(this, false);
+}
+
 void UiPanelWinBonusLevel::Show() {
     MView::Show();
+    TakePresses(this, true);
     _rewarded = false;
     GameManager* game = GameManager::Instance();
     const PlayerController* human = game && !game->players.empty() ? game->players[0].get() : nullptr;

@@ -28,6 +28,7 @@ public:
     void OnLayoutBuilt(const engine::UiLayout& layout);
 
     void Show() override;
+    void Hide() override;
     void Update() override;
 
     void OnMultiplyPressed();
