@@ -59,6 +59,10 @@ bool HasTrigger(const engine::Animator* animator, const char* name) {
 
 }  // namespace
 
+void ResultScreenLeagueDoneAnimatioEvents::Awake() {
+    RegisterMessage("OnAnimationDone", [this] { OnAnimationDone(); });
+}
+
 void ResultScreenLeagueDoneAnimatioEvents::OnAnimationDone() {
     Buzz(VibrationIntensity::Heavy);
     if (winPanel) winPanel->OnLeaguePriceContainerAnimationDone();
@@ -328,6 +332,9 @@ engine::Routine UiPanelWin::AnimateResultScreen() {
     co_await AnimateSessionRewardLabels();
 
     co_await engine::WaitForSeconds(1.5f);
+    // A claim's video still playing decides the result: its end stops this
+    // sequence, so the player who claimed is never offered to decline.
+    while (_videoShowing) co_await engine::NextFrame();
     ResultButtons::Show(btnNoThanks.get());
 }
 

@@ -26,6 +26,7 @@ class UiWorldBar;
 class ResultScreenLeagueDoneAnimatioEvents : public engine::Behaviour {
 public:
     engine::Ref<UiPanelWin> winPanel;
+    void Awake() override;
     void OnAnimationDone();
 };
 
