@@ -21,6 +21,10 @@
 #include "game/ui/screens/ScreenLayout.h"
 #include "game/ui/screens/UiPanelMenu.h"
 #include "game/ui/screens/UiPanelSettings.h"
+#include "game/ui/screens/UiPanelGameOver.h"
+#include "game/ui/screens/UiPanelLeaderBoard.h"
+#include "game/ui/screens/UiPanelWin.h"
+#include "game/ui/screens/UiPanelWinBonusLevel.h"
 #include "support/TestSupport.h"
 
 using namespace engine;
@@ -91,10 +95,14 @@ protected:
         Screen::height = GetParam().second;
         texts.Load(zintaro::test::DataDir() / "localization");
         LocalizedText::SetTranslator([this](std::string_view k) { return texts.GetText(k); });
-        World::ConstructionScope scope(world);
+        engine::World::ConstructionScope scope(world);
         canvas = UiBuilder::MakeCanvas("Canvas", 100);
         menu = ScreenLayout::Build<UiPanelMenu>(canvas->transform());
         settings = ScreenLayout::Build<UiPanelSettings>(canvas->transform());
+        results = {ScreenLayout::Build<UiPanelWin>(canvas->transform()),
+                   ScreenLayout::Build<UiPanelWinBonusLevel>(canvas->transform()),
+                   ScreenLayout::Build<UiPanelGameOver>(canvas->transform()),
+                   ScreenLayout::Build<UiPanelLeaderBoard>(canvas->transform())};
     }
     void TearDown() override {
         world.Clear();
@@ -110,6 +118,17 @@ protected:
         if (n == "LanguageTemplate" || n == "LookOn" || n == "LookOff") return;
         go->SetActive(true);
         for (Transform* child : go->transform()->children()) ShowAll(child->gameObject());
+    }
+    // The texts the code fills on the result screens, at their longest: big
+    // amounts, long names.
+    static void FillWithLongestValues(GameObject* root) {
+        for (Text* t : root->GetComponentsInChildren<Text>(true)) {
+            if (t->GetComponent<LocalizedText>() || t->transform()->Path().find("/WorldBar/") != std::string::npos) continue;
+            const std::string& n = t->gameObject()->name();
+            if (n == "Amount" || n == "Trophies") t->text = "999999";
+            else if (n == "Position") t->text = "9999";
+            else if (n == "Name" || n == "LeagueName" || n == "Label" || n == "MainLabel") t->text = "WWWWWWWWWWWWWWW";
+        }
     }
     // Each shown text at the size it was drawn at fits its rectangle, and each
     // graphic lies inside the window.
@@ -140,23 +159,28 @@ protected:
             EXPECT_LE(size.y, box.height * scale + 0.5f) << where << " \"" << t->text << "\" is too tall";
         }
     }
-    World world;
+    engine::World world;
     Localization texts;
     const int bannerHeight = publisher::PellmarkSettings::LoadOrDefault().banner.heightPixels;
     publisher::HeadlessPellmarkView pellmark;
     Canvas* canvas = nullptr;
     UiPanelMenu* menu = nullptr;
     UiPanelSettings* settings = nullptr;
+    // The screens after a match and the leaderboard, laid out for upright windows.
+    std::vector<MUI::MBaseView*> results;
 };
 
 TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLanguage) {
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(settings, nullptr);
+    for (auto* screen : results) ASSERT_NE(screen, nullptr);
     for (const auto& language : texts.Languages()) {
         texts.SetCurrentLanguage(language.code);
-        for (auto* screen : std::initializer_list<MUI::MBaseView*>{menu, settings}) {
-            for (auto* other : std::initializer_list<MUI::MBaseView*>{menu, settings})
-                other->gameObject()->SetActive(other == screen);
+        std::vector<MUI::MBaseView*> screens{menu, settings};
+        if (Screen::height > Screen::width) screens.insert(screens.end(), results.begin(), results.end());
+        for (auto* screen : screens) {
+            for (auto* other : screens) other->gameObject()->SetActive(other == screen);
+            FillWithLongestValues(screen->gameObject());
             ShowAll(screen->gameObject());
             screen->gameObject()->GetComponent<CanvasGroup>()->alpha = 1.0f;  // as when shown
             menu->globalLevelIdLabel->text = "9999";
