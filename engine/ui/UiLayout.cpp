@@ -8,6 +8,7 @@
 #include "engine/core/Resources.h"
 #include "engine/platform/Localization.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/OrientationRect.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/VectorArt.h"
@@ -206,7 +207,7 @@ void ReadNode(const json& j, const std::string& where, const std::string& parent
     const std::string at = fmt::format("{} ({})", where, node.path);
     CheckMembers(j, at,
                  {"name", "active", "anchor", "anchorMin", "anchorMax", "pivot", "position", "size", "stretch",
-                  "rotation", "image", "text", "button", "canvasGroup", "inputField", "animator", "children"},
+                  "rotation", "image", "text", "button", "canvasGroup", "inputField", "animator", "children", "landscape"},
                  reader);
     node.active = reader.OptBool(j, at, "active", true);
     Vector2 anchor;
@@ -228,6 +229,26 @@ void ReadNode(const json& j, const std::string& where, const std::string& parent
         }
     }
     node.rotation = reader.OptFloat(j, at, "rotation", 0.0f);
+    if (const json* c = Component(j, at, "landscape", reader)) {
+        const std::string w = DataReader::Member(at, "landscape");
+        CheckMembers(*c, w, {"anchor", "anchorMin", "anchorMax", "pivot", "position", "size", "stretch"}, reader);
+        UiLayoutNode::RectSpec r{node.anchorMin, node.anchorMax, node.pivot, node.anchoredPosition, node.size};
+        Vector2 anchor;
+        if (ReadVec2(*c, w, "anchor", anchor, reader)) r.anchorMin = r.anchorMax = anchor;
+        ReadVec2(*c, w, "anchorMin", r.anchorMin, reader);
+        ReadVec2(*c, w, "anchorMax", r.anchorMax, reader);
+        ReadVec2(*c, w, "pivot", r.pivot, reader);
+        ReadVec2(*c, w, "position", r.anchoredPosition, reader);
+        ReadVec2(*c, w, "size", r.size, reader);
+        if (auto it = c->find("stretch"); it != c->end()) {
+            const float inset = it->is_number() ? it->get<float>() : 0.0f;
+            r.anchorMin = {0.0f, 0.0f};
+            r.anchorMax = {1.0f, 1.0f};
+            r.anchoredPosition = {0.0f, 0.0f};
+            r.size = {-2.0f * inset, -2.0f * inset};
+        }
+        node.landscape = r;
+    }
 
     if (const json* c = Component(j, at, "image", reader)) node.image = ReadImage(*c, DataReader::Member(at, "image"), reader);
     if (const json* c = Component(j, at, "text", reader)) node.text = ReadText(*c, DataReader::Member(at, "text"), reader);
@@ -423,6 +444,13 @@ GameObject* BuildNode(const UiLayoutNode& n, Transform* parent) {
     rt->anchoredPosition = n.anchoredPosition;
     rt->sizeDelta = n.size;
     if (n.rotation != 0.0f) rt->SetLocalEulerAngles({0.0f, 0.0f, n.rotation});
+    if (n.landscape) {
+        auto* turn = go->AddComponent<OrientationRect>();
+        turn->portrait = {n.anchorMin, n.anchorMax, n.pivot, n.anchoredPosition, n.size};
+        const auto& l = *n.landscape;
+        turn->landscape = {l.anchorMin, l.anchorMax, l.pivot, l.anchoredPosition, l.size};
+        turn->Apply();
+    }
 
     if (n.canvasGroup) {
         auto* g = go->AddComponent<CanvasGroup>();

@@ -20,11 +20,12 @@ namespace Korvane::Zintaro {
 
 namespace {
 
+// The rows by PlayerType. Every child of a row's track is a marker's place
+// holding its "Marker" image, in order; the layout decides how many there are.
 constexpr const char* ROW_PATHS[3] = {"Progress/User", "Progress/BotA", "Progress/BotB"};
-constexpr int MARKER_COUNT = 8;  // marker places a row of the layout holds
-constexpr int BONUS_BALL_COUNT = 9;
 
-std::string SlotPath(int row, int slot) { return std::string(ROW_PATHS[row]) + "/Track/Slot" + std::to_string(slot); }
+std::string TrackPath(int row) { return std::string(ROW_PATHS[row]) + "/Track"; }
+std::string BallPath(int i) { return "BonusBalls/Ball" + std::to_string(i); }
 
 int PathLength() {
     const LevelManager* levels = LevelManager::Instance();
@@ -62,12 +63,9 @@ engine::UiLayoutContract UiPanelInGame::Contract() {
                 {"Cancel", UiFieldKind::Button}};
     for (int row = 0; row < 3; ++row) {
         if (row != 0) c.fields.push_back({std::string(ROW_PATHS[row]) + "/Name", UiFieldKind::Text});
-        for (int i = 0; i < MARKER_COUNT; ++i) {
-            c.fields.push_back({SlotPath(row, i), UiFieldKind::Object});
-            c.fields.push_back({SlotPath(row, i) + "/Marker", UiFieldKind::Image});
-        }
+        c.fields.push_back({TrackPath(row) + "/Slot0/Marker", UiFieldKind::Image});
     }
-    for (int i = 0; i < BONUS_BALL_COUNT; ++i) c.fields.push_back({"BonusBalls/Ball" + std::to_string(i), UiFieldKind::Image});
+    for (int i = 0; i < PlayerController::BONUS_BALLS; ++i) c.fields.push_back({BallPath(i), UiFieldKind::Image});
     return c;
 }
 
@@ -83,6 +81,9 @@ const engine::UiHandlerTable<UiPanelInGame>& UiPanelInGame::Handlers() {
 
 void UiPanelInGame::OnLayoutBuilt(const engine::UiLayout&) {
     FindFields(gameObject());
+    // Now rather than when woken: the panel controller hides the panel before it
+    // wakes, and the first match is set up and started before it is first shown.
+    Subscribe();
     std::vector<std::string> errors;
     labelTexts.clear();
     LoadPraiseTexts(&ScreenLayout::Texts(), labelTexts, errors);
@@ -96,9 +97,11 @@ void UiPanelInGame::FindFields(engine::GameObject* root) {
         auto& markers = Row(static_cast<PlayerType>(row));
         markers.clear();
         progressSlots[static_cast<size_t>(row)].clear();
-        for (int i = 0; i < MARKER_COUNT; ++i) {
-            progressSlots[static_cast<size_t>(row)].emplace_back(UiLayout::FindObject(root, SlotPath(row, i)));
-            markers.emplace_back(UiLayout::Get<engine::Image>(root, SlotPath(row, i) + "/Marker"));
+        if (engine::GameObject* track = UiLayout::FindObject(root, TrackPath(row))) {
+            for (engine::Transform* place : track->transform()->children()) {
+                progressSlots[static_cast<size_t>(row)].emplace_back(place->gameObject());
+                markers.emplace_back(UiLayout::Get<engine::Image>(place->gameObject(), "Marker"));
+            }
         }
         if (row != 0) rowNames[static_cast<size_t>(row)] = UiLayout::Get<engine::Text>(root, std::string(ROW_PATHS[row]) + "/Name");
     }
@@ -119,22 +122,22 @@ void UiPanelInGame::FindFields(engine::GameObject* root) {
     UiBonusGemsContainer* gems = gemsGo ? gemsGo->AddComponent<UiBonusGemsContainer>() : nullptr;
     if (balls) {
         std::vector<engine::Image*> images;
-        for (int i = 0; i < BONUS_BALL_COUNT; ++i)
-            images.push_back(UiLayout::Get<engine::Image>(root, "BonusBalls/Ball" + std::to_string(i)));
+        for (int i = 0; i < PlayerController::BONUS_BALLS; ++i) images.push_back(UiLayout::Get<engine::Image>(root, BallPath(i)));
         balls->SetBalls(images);
     }
     if (gems) gems->SetText(UiLayout::Get<engine::Text>(root, "BonusGems/Amount"));
     SetBonusContainers(balls, gems);
 }
 
-void UiPanelInGame::Awake() {
-    MView::Awake();
+void UiPanelInGame::Subscribe() {
+    GameManager::onGameInitialized.Subscribe(this, &UiPanelInGame::OnGameInitialized);
     GameManager::onGameCanceled.Subscribe(this, &UiPanelInGame::OnGameCanceled);
     GameManager::onPlayerFinishedHisTurn.Subscribe(this, &UiPanelInGame::GameManagerOnPlayerFinishedHisTurn);
     PlayerLauncher::onPlayerLaunchedBall.Subscribe(this, &UiPanelInGame::PlayerLauncherOnPlayerLaunchedBall);
 }
 
 void UiPanelInGame::OnDestroy() {
+    GameManager::onGameInitialized.Unsubscribe(this, &UiPanelInGame::OnGameInitialized);
     GameManager::onGameCanceled.Unsubscribe(this, &UiPanelInGame::OnGameCanceled);
     GameManager::onPlayerFinishedHisTurn.Unsubscribe(this, &UiPanelInGame::GameManagerOnPlayerFinishedHisTurn);
     PlayerLauncher::onPlayerLaunchedBall.Unsubscribe(this, &UiPanelInGame::PlayerLauncherOnPlayerLaunchedBall);
@@ -157,18 +160,10 @@ void UiPanelInGame::Show() {
     MView::Show();
     const bool bonus = InBonusLevel();
     if (progressContainer) progressContainer->SetActive(!bonus);
-    if (bonusBallContainer) {
-        bonusBallContainer->gameObject()->SetActive(bonus);
-        if (bonus) bonusBallContainer->Reset();
-    }
-    if (bonusGemsContainer) {
-        bonusGemsContainer->gameObject()->SetActive(bonus);
-        if (bonus) {
-            bonusGemsContainer->Reset();
-            // Read 0 from the first ball on, not the last bonus level's total.
-            bonusGemsContainer->UpdateText(0);
-        }
-    }
+    // The counters were reset when the match was set up: the first ball leaves
+    // the hand before this panel is shown, and stays used.
+    if (bonusBallContainer) bonusBallContainer->gameObject()->SetActive(bonus);
+    if (bonusGemsContainer) bonusGemsContainer->gameObject()->SetActive(bonus);
     if (!bonus) ShowRows(PathLength());
 
     const LevelManager* levels = LevelManager::Instance();
@@ -295,6 +290,14 @@ void UiPanelInGame::PlayerLauncherOnPlayerLaunchedBall() {
     if (!InBonusLevel()) return;
     const PlayerController* human = HumanCompetitor();
     if (human && bonusBallContainer) bonusBallContainer->OnBallUsed(human->BonusLevelBalls());
+}
+
+void UiPanelInGame::OnGameInitialized() {
+    if (bonusBallContainer) bonusBallContainer->Reset();
+    if (bonusGemsContainer) {
+        bonusGemsContainer->Reset();
+        bonusGemsContainer->UpdateText(0);  // 0 from the first ball on, not the last bonus level's total
+    }
 }
 
 void UiPanelInGame::OnGameCanceled() {

@@ -31,7 +31,9 @@ class PlayerController;
 class UiPanelInGame : public MUI::MView<UiPanelType> {
 public:
     static constexpr const char* SHOW_STATE = "Show";
-    // Beyond this distance of the board from the path's axis the praise label leans outwards.
+    // A board beyond this world x, either way, tilts the praise label by up to
+    // SIDE_TILT_MAX degrees with the sign of its side; a board nearer the path's
+    // axis by up to CENTRE_TILT_MAX either way.
     static constexpr float BOARD_SIDE_X = 1.0f;
     static constexpr int SIDE_TILT_MAX = 45;    // degrees, exclusive
     static constexpr int CENTRE_TILT_MAX = 10;  // degrees, exclusive either way
@@ -70,14 +72,13 @@ public:
     // Finds the fields in the built layout and reads the praise texts (a fault
     // there is logged, naming the file and the entry, and the label stays empty).
     void OnLayoutBuilt(const engine::UiLayout& layout);
-    // Where the praise texts' keys are listed (ui/InGamePraise: {"labelTexts": ["_PRAISE_NICE", ...]}).
-    static constexpr const char* PRAISE_TEXTS = "ui/InGamePraise";
+    // Where the praise texts' keys are listed (ui/texts/InGamePraise: {"labelTexts": ["_PRAISE_NICE", ...]}).
+    static constexpr const char* PRAISE_TEXTS = "ui/texts/InGamePraise";
     // Reads the praise texts' keys; false (faults in `errors`) when the file is
     // missing or faulty or a key is missing in a language of `texts`.
     static bool LoadPraiseTexts(const engine::Localization* texts, std::vector<std::string>& keys,
                                 std::vector<std::string>& errors);
 
-    void Awake() override;
     void OnDestroy() override;
     void Show() override;
 
@@ -85,6 +86,8 @@ public:
     void GameManagerOnPlayerFinishedHisTurn(PlayerController* player, ThrowResult sessionResult);
     void PlayerLauncherOnPlayerLaunchedBall();
     void OnGameCanceled();
+    // A match has been set up: every bonus ball back, no bonus gems won.
+    void OnGameInitialized();
 
     // The stage notification for slot index `k` of a path of `n` slots.
     static std::string StageText(int k, int n);
@@ -103,6 +106,7 @@ public:
 
 private:
     void FindFields(engine::GameObject* root);
+    void Subscribe();
     void LightMarker(PlayerType type, int index);
     void ShowRows(int slots);
     void ShowPraise();

@@ -42,13 +42,20 @@ UiWorldBar* UiWorldBar::Create(engine::Transform* slot) {
     }
     engine::GameObject* progressGo = UiLayout::FindObject(root, "Bar/Progress");
     UiWorldBarProgress* progress = progressGo ? progressGo->AddComponent<UiWorldBarProgress>() : nullptr;
+    // The menu may show the bar before the bar's objects wake.
+    if (progress) progress->CollectSeparators();
     UiWorldBar* bar = root->AddComponent<UiWorldBar>();
+    bar->RegisterAnimationEvents();
     bar->SetParts(UiLayout::Get<engine::Text>(root, "Label"), UiLayout::Get<engine::Image>(root, "Bar/Fill"), progress,
                   root->GetComponent<engine::Animator>());
     return bar;
 }
 
-void UiWorldBar::Awake() { RegisterMessage("OnShowAnimationDone", [this] { OnShowAnimationDone(); }); }
+void UiWorldBar::RegisterAnimationEvents() {
+    if (_eventsRegistered) return;
+    _eventsRegistered = true;
+    RegisterMessage("OnShowAnimationDone", [this] { OnShowAnimationDone(); });
+}
 
 void UiWorldBar::SetParts(engine::Text* label, engine::Image* fill, UiWorldBarProgress* separators,
                           engine::Animator* anim) {
@@ -59,6 +66,7 @@ void UiWorldBar::SetParts(engine::Text* label, engine::Image* fill, UiWorldBarPr
 }
 
 void UiWorldBar::Show(int currentLevel, int totalLevelsInWorld) {
+    _countArmed = false;
     gameObject()->SetActive(true);
     Setup(currentLevel, totalLevelsInWorld, GetFirstLevelInWorld(currentLevel));
 }

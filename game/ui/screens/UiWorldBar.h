@@ -27,7 +27,9 @@ public:
     // none, with the faults logged, when the layout is faulty.
     static UiWorldBar* Create(engine::Transform* slot);
 
-    void Awake() override;
+    void Awake() override { RegisterAnimationEvents(); }
+    // The appearance animation's end calls OnShowAnimationDone by name.
+    void RegisterAnimationEvents();
 
     // The menu's bar: `currentLevel` stages passed of `totalLevelsInWorld`. No count-up follows.
     void Show(int currentLevel, int totalLevelsInWorld);
@@ -61,6 +63,7 @@ private:
     // Set by ShowAndCountOnWinPanel and taken by the next OnShowAnimationDone, so
     // a bar shown at rest never counts, whatever its animation calls.
     bool _countArmed = false;
+    bool _eventsRegistered = false;
     engine::Tween _countTween;
 };
 

@@ -5,7 +5,7 @@
 
 namespace Korvane::Zintaro {
 
-void UiWorldBarProgress::Awake() {
+void UiWorldBarProgress::CollectSeparators() {
     separators.clear();
     for (UiWorldBarSeparator* s : gameObject()->GetComponentsInChildren<UiWorldBarSeparator>(true))
         separators.emplace_back(s);

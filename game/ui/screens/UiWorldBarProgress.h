@@ -13,7 +13,8 @@ namespace Korvane::Zintaro {
 class UiWorldBarProgress : public engine::Behaviour {
 public:
     // Collects the separators among the children, in hierarchy order.
-    void Awake() override;
+    void Awake() override { CollectSeparators(); }
+    void CollectSeparators();
     // `level` stages passed of `totalLevels`; the world's first stage is the global
     // level `globalLevelForFirstLevelInWorld`. Stages not yet passed show the reward
     // of the level they lead into.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/Animator.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/World.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
 
@@ -73,4 +75,37 @@ TEST(UiLayoutOutline, ATextsOutlineReachesTheBuiltTextAndAnUnknownMemberIsAFault
     Read(R"({ "root": { "name": "Hud", "text": { "outline": { "colour": "#000000" } } } })", bad);
     ASSERT_EQ(bad.errors().size(), 1u);
     EXPECT_NE(bad.errors()[0].find("outline.colour"), std::string::npos) << bad.errors()[0];
+}
+
+TEST(UiLayoutLandscape, AnObjectTakesItsLandscapePlacementInAWideWindowAndBackWhenItTurns) {
+    DataReader reader("Hud.json");
+    const UiLayout layout = Read(R"({ "root": { "name": "Hud", "children": [
+        { "name": "Rows", "anchor": [0.5, 1], "pivot": [0.5, 1], "position": [0, -190], "size": [820, 230],
+          "landscape": { "anchor": [0, 1], "pivot": [0, 1], "position": [36, -180] } } ] } })",
+                                 reader);
+    ASSERT_TRUE(reader.ok()) << reader.errors().front();
+    World world;
+    Runtime runtime(world);
+    GameObject* root = nullptr;
+    Screen::width = 960;
+    Screen::height = 540;
+    {
+        World::ConstructionScope scope(world);
+        root = layout.Build(nullptr, {});
+    }
+    auto* rows = static_cast<RectTransform*>(UiLayout::FindObject(root, "Rows")->transform());
+    EXPECT_EQ(rows->anchorMin, Vector2(0.0f, 1.0f));
+    EXPECT_EQ(rows->anchoredPosition, Vector2(36.0f, -180.0f));
+    EXPECT_EQ(rows->sizeDelta, Vector2(820.0f, 230.0f)) << "what the override leaves out stays";
+    Screen::width = 540;
+    Screen::height = 960;
+    runtime.Frame(1.0f / 60.0f);
+    EXPECT_EQ(rows->anchorMin, Vector2(0.5f, 1.0f));
+    EXPECT_EQ(rows->anchoredPosition, Vector2(0.0f, -190.0f));
+    world.Clear();
+
+    DataReader bad("Hud.json");
+    Read(R"({ "root": { "name": "Hud", "landscape": { "position": [1] } } })", bad);
+    ASSERT_EQ(bad.errors().size(), 1u);
+    EXPECT_NE(bad.errors()[0].find("landscape.position"), std::string::npos) << bad.errors()[0];
 }

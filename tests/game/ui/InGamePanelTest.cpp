@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
+#include "game/levels/WorldList.h"
 #include "game/common/GameConfig.h"
 #include "game/match/MatchFixture.h"
 #include "game/match/PlayerLauncher.h"
@@ -48,11 +49,14 @@ protected:
         panel = ScreenLayout::Build<UiPanelInGame>(root->transform());
         ASSERT_NE(panel, nullptr);
         panel->fadeinTime = 0.0f;
+        panel->HideImmediately();  // as the panel controller does before the panel wakes
     }
 
+    // As in the game: the panel exists before the first match is set up, and
+    // is shown when the match starts.
     void Start(std::vector<WorldPrefab> worlds) {
-        Build(std::move(worlds));
         BuildPanel();
+        Build(std::move(worlds));
         panel->Show();
         Frame();
     }
@@ -164,13 +168,19 @@ TEST_F(InGamePanel, TheCancelButtonTurnsEveryMarkerOffAndSetsUpANewMatch) {
 }
 
 TEST_F(InGamePanel, TheBonusLevelCountsBallsFromTheEndAndGemsBySlot) {
-    Start({TestWorld("Bonus", 10, true)});
+    BuildPanel();
+    Build({TestWorld("Bonus", 10, true)});
+    // The first ball leaves the hand while the menu is still fading out: the
+    // panel is shown after it, and the ball stays used.
+    PlayerLauncher::onPlayerLaunchedBall.Raise();  // nine balls left at the first launch
+    Frames(3);
+    panel->Show();
+    Frame();
     EXPECT_FALSE(panel->progressContainer->activeSelf());
     ASSERT_TRUE(panel->BonusBalls()->gameObject()->activeSelf());
     EXPECT_EQ(panel->BonusGems()->Text()->text, "0");
     const auto& balls = panel->BonusBalls()->Balls();
 
-    PlayerLauncher::onPlayerLaunchedBall.Raise();  // nine balls left at the first launch
     L(PlayerType::User).Land(R::Scored);
     Frames(30);
     EXPECT_NEAR(balls[8]->transform()->localScale().x, 0.0f, 1e-4f);
@@ -249,4 +259,32 @@ TEST(InGameLayout, APraiseKeyMissingInALanguageNamesTheFileTheEntryAndTheLanguag
     EXPECT_NE(errors[0].find("InGamePraise.json"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("labelTexts[0]"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("en.json"), std::string::npos) << errors[0];
+}
+
+TEST_F(InGamePanel, EveryRowHasAMarkerForEverySlotOfTheLongestRaceOfTheGamesWorlds) {
+    Build({TestWorld("Five", 5, false)});
+    BuildPanel();
+    auto worlds = Resources::Load<AbTestScriptable>("worlds/WorldList");
+    ASSERT_TRUE(worlds);
+    int longest = 0;
+    for (const WorldPrefab& w : worlds->availableWorldPrefabs)
+        if (!w.info.IsBonusWorld) longest = std::max(longest, w.info.slotCount);
+    ASSERT_GT(longest, 0);
+    for (PlayerType t : {PlayerType::User, PlayerType::BotA, PlayerType::BotB})
+        EXPECT_GE(static_cast<int>(panel->Row(t).size()), longest) << PlayerTypeName(t);
+}
+
+TEST_F(InGamePanel, ANoticeCutShortByTheEndOfAMatchIsGoneWhenTheNextMatchShowsThePanel) {
+    Start({TestWorld("Five", 5, false)});
+    Round(R::Scored, R::Missed, R::Missed);
+    Frames(20);  // the notice and the praise are in full view
+    auto alpha = [&](const char* path) { return UiLayout::Get<CanvasGroup>(panel->gameObject(), path)->alpha; };
+    ASSERT_GT(alpha("Stage"), 0.9f);
+    ASSERT_GT(alpha("PraiseHolder/Praise"), 0.9f);
+    panel->HideImmediately();  // the match ends and another screen takes over
+    Frames(5);
+    panel->Show();
+    Frames(5);
+    EXPECT_EQ(alpha("Stage"), 0.0f);
+    EXPECT_EQ(alpha("PraiseHolder/Praise"), 0.0f);
 }

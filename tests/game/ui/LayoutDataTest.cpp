@@ -3,6 +3,7 @@
 // in every language, and the built screens fit their texts and the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -19,8 +20,10 @@
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ui/screens/ScreenLayout.h"
+#include "game/ui/screens/UiPanelInGame.h"
 #include "game/ui/screens/UiPanelMenu.h"
 #include "game/ui/screens/UiPanelSettings.h"
+#include "game/ui/screens/UiWorldBar.h"
 #include "game/ui/screens/UiPanelGameOver.h"
 #include "game/ui/screens/UiPanelLeaderBoard.h"
 #include "game/ui/screens/UiPanelWin.h"
@@ -99,6 +102,8 @@ protected:
         canvas = UiBuilder::MakeCanvas("Canvas", 100);
         menu = ScreenLayout::Build<UiPanelMenu>(canvas->transform());
         settings = ScreenLayout::Build<UiPanelSettings>(canvas->transform());
+        inGame = ScreenLayout::Build<UiPanelInGame>(canvas->transform());
+        if (menu && menu->worldBar) worldBar = UiWorldBar::Create(menu->worldBar->transform());
         results = {ScreenLayout::Build<UiPanelWin>(canvas->transform()),
                    ScreenLayout::Build<UiPanelWinBonusLevel>(canvas->transform()),
                    ScreenLayout::Build<UiPanelGameOver>(canvas->transform()),
@@ -166,6 +171,8 @@ protected:
     Canvas* canvas = nullptr;
     UiPanelMenu* menu = nullptr;
     UiPanelSettings* settings = nullptr;
+    UiPanelInGame* inGame = nullptr;
+    UiWorldBar* worldBar = nullptr;
     // The screens after a match and the leaderboard, laid out for upright windows.
     std::vector<MUI::MBaseView*> results;
 };
@@ -173,20 +180,37 @@ protected:
 TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLanguage) {
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(settings, nullptr);
+    ASSERT_NE(inGame, nullptr);
+    ASSERT_NE(worldBar, nullptr);
     for (auto* screen : results) ASSERT_NE(screen, nullptr);
     for (const auto& language : texts.Languages()) {
         texts.SetCurrentLanguage(language.code);
-        std::vector<MUI::MBaseView*> screens{menu, settings};
+        std::vector<MUI::MBaseView*> screens{menu, settings, inGame};
         if (Screen::height > Screen::width) screens.insert(screens.end(), results.begin(), results.end());
         for (auto* screen : screens) {
             for (auto* other : screens) other->gameObject()->SetActive(other == screen);
-            FillWithLongestValues(screen->gameObject());
+            if (std::find(results.begin(), results.end(), screen) != results.end()) FillWithLongestValues(screen->gameObject());
             ShowAll(screen->gameObject());
             screen->gameObject()->GetComponent<CanvasGroup>()->alpha = 1.0f;  // as when shown
             menu->globalLevelIdLabel->text = "9999";
             menu->currentGemAmount->text = "9999999";
             if (GameObject* name = UiLayout::FindObject(menu->gameObject(), "TopBar/NameField/Text"))
                 name->GetComponent<Text>()->text = "WWWWWWWWWWWWWWWW";  // the longest name the field takes
+            worldBar->ProgressLabel()->text = "5/5";
+            // The in-game display with its longest values: a bot's longest name, the
+            // highest levels, the longest stage notice and praise of this language.
+            inGame->rowNames[1]->text = "Flibbertigibbet";
+            inGame->rowNames[2]->text = "SORRY NOT SORRY";
+            inGame->currentLevelLabel->text = "9999";
+            inGame->nextLevelLabel->text = "10000";
+            inGame->inGameNotifficationLabel->text = "FINAL\nSTAGE";
+            inGame->BonusGems()->UpdateText(9999);
+            std::string praise;
+            for (const auto& key : inGame->labelTexts)
+                if (texts.GetText(key).size() > praise.size()) praise = texts.GetText(key);
+            inGame->uiFeeddbackLabel->text = praise;
+            for (const char* shown : {"Stage", "PraiseHolder/Praise"})  // as their "Show" clips show them
+                UiLayout::Get<CanvasGroup>(inGame->gameObject(), shown)->alpha = 1.0f;
             CheckFits(screen->gameObject(), language.code);
         }
     }

@@ -11,6 +11,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Vibrator.h"
 #include "game/levels/LevelManager.h"
+#include "game/match/MatchFixture.h"
 #include "game/services/AndroidVibration.h"
 #include "game/services/CrossPlatformVibration.h"
 #include "game/ui/screens/UiWorldBar.h"
@@ -36,6 +37,9 @@ protected:
 
         engine::World::ConstructionScope scope(world);
         levels = GameObject::Create("Levels")->AddComponent<LevelManager>();
+        auto worlds = std::make_shared<AbTestScriptable>();
+        worlds->availableWorldPrefabs = {Testing::TestWorld("Three", 3, false)};
+        levels->ValidatedWorlds = worlds;
         GameObject* slot = GameObject::Create<RectTransform>("WorldBarSlot");
         bar = UiWorldBar::Create(slot->transform());
         ASSERT_NE(bar, nullptr);

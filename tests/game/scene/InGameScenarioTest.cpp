@@ -1,0 +1,130 @@
+// The in-game display in the real game, played headless through the automation driver.
+#include <gtest/gtest.h>
+
+#include "engine/automation/AutomationScript.h"
+#include "engine/core/World.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "game/levels/LevelManager.h"
+#include "game/levels/World.h"
+#include "game/match/BaseLauncher.h"
+#include "game/match/GameManager.h"
+#include "game/match/PlayerController.h"
+#include "app/host/HeadlessGame.h"
+#include "game/ui/screens/UiPanelInGame.h"
+#include "support/TempDir.h"
+#include "support/TestSupport.h"
+
+using namespace Korvane::Zintaro;
+
+namespace {
+
+HeadlessGame::Options Game(const std::string& script, int seed = 7) {
+    std::vector<std::string> errors;
+    auto lines = engine::AutomationScript::Parse(script, errors);
+    EXPECT_TRUE(lines) << (errors.empty() ? "" : errors.front());
+    HeadlessGame::Options o;
+    o.assetsDir = zintaro::test::DataDir();
+    o.seed = seed;
+    o.script = lines.value_or(std::vector<engine::ScriptLine>{});
+    return o;
+}
+
+std::string Throws(const std::string& kind, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += R"({"until": "armed", "throw": ")" + kind + "\"}\n";
+    return out;
+}
+
+UiPanelInGame* Panel(HeadlessGame& game) { return game.world().FindObjectOfType<UiPanelInGame>(true); }
+
+int LitMarkers(UiPanelInGame* panel) {
+    int lit = 0;
+    for (PlayerType t : {PlayerType::User, PlayerType::BotA, PlayerType::BotB})
+        for (const auto& marker : panel->Row(t)) lit += marker && marker->enabled();
+    return lit;
+}
+
+}  // namespace
+
+TEST(InGameScenario, TheCancelButtonReturnsToTheMenuWithEveryMarkerOffAndANewMatchSetUp) {
+    HeadlessGame game(Game(R"({"until": "panel", "throw": "perfect"})" "\n" + Throws("perfect", 2) +
+                           R"({"until": "onPlayerFinishedHisTurn", "timeout": 30}
+{"wait": 0.5, "press": "Canvas/InGame/Cancel"}
+{"until": "panel", "timeout": 5}
+{"wait": 30})"));
+    game.RunFor(0.1);
+    UiPanelInGame* panel = Panel(game);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(game.RunUntil([&] { return LitMarkers(panel) > 0; }, 60.0)) << "the scores of the match light markers";
+    ASSERT_EQ(game.Count("onGameCanceled"), 0);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("onGameCanceled") == 1; }, 90.0));
+    EXPECT_EQ(game.Count("panel", "name", "InGame"), 1) << "the first swipe switched to the in-game display";
+    EXPECT_EQ(LitMarkers(panel), 0);
+    game.RunFor(1.0);
+    EXPECT_EQ(game.Count("panel", "name", "Menu"), 2) << "the start and the cancel";
+    EXPECT_EQ(game.Count("onGameInitialized"), 2);
+    GameManager* manager = GameManager::Instance();
+    EXPECT_FALSE(manager->DidPlayerThrowFirstBall());
+    for (const auto& member : manager->InGamePlayers) {
+        EXPECT_EQ(member->CurrentSlotIndex(), 0) << PlayerTypeName(member->Type);
+        EXPECT_TRUE(member->Launcher()->HoldsBall()) << PlayerTypeName(member->Type);
+    }
+}
+
+TEST(InGameScenario, ASevenSlotWorldAnnouncesStageTwoOfSevenFirstAndTheFinalStageOnTheLastSlot) {
+    zintaro::test::TempDir dir("ingame-seven");
+    // A player whose progress stands at the first stage of the seven-slot world.
+    engine::PlayerPrefs::Open(dir / "prefs.sqlite");
+    engine::PlayerPrefs::SetInt("_currentWorldIndex", 4);
+    engine::PlayerPrefs::SetInt("NumberOfUnlockedWorlds", 4);
+    engine::PlayerPrefs::SetInt("CurrentGlobalLevelId", 14);
+    engine::PlayerPrefs::Close();
+    HeadlessGame::Options o = Game(Throws("perfect", 9) + R"({"wait": 60})");
+    o.prefsFile = dir / "prefs.sqlite";
+    HeadlessGame game(std::move(o));
+    game.RunFor(0.2);
+    ASSERT_EQ(LevelManager::Instance()->CurrentWorld()->playerSlotPath.size(), 7u);
+    UiPanelInGame* panel = Panel(game);
+    ASSERT_NE(panel, nullptr);
+
+    // What the notice reads after each of the player's scores, by the slot reached.
+    std::vector<std::pair<int, std::string>> notices;
+    for (int scores = 1; scores <= 6; ++scores) {
+        if (!game.RunUntil([&] { return game.Count("onPlayerFinishedHisTurn", "player", "User") > 0 &&
+                                        GameManager::Instance()->HumanPlayer()->CurrentSlotIndex() >= scores; },
+                           60.0))
+            break;
+        game.RunFor(0.05);
+        notices.emplace_back(GameManager::Instance()->HumanPlayer()->CurrentSlotIndex(),
+                             panel->inGameNotifficationLabel->text);
+    }
+    ASSERT_GE(notices.size(), 6u) << "the player reaches the last slot";
+    EXPECT_EQ(notices[0], (std::pair<int, std::string>{1, "STAGE\n2/7"}));
+    EXPECT_EQ(notices[4], (std::pair<int, std::string>{5, "STAGE\n6/7"}));
+    EXPECT_EQ(notices[5], (std::pair<int, std::string>{6, "FINAL\nSTAGE"}));
+    EXPECT_EQ(panel->currentLevelLabel->text, "14");
+    EXPECT_EQ(panel->nextLevelLabel->text, "15");
+}
+
+TEST(InGameScenario, TheBonusLevelsFirstBallIsTakenFromTheRowThoughItLeavesBeforeThePanelShows) {
+    zintaro::test::TempDir dir("ingame-bonus");
+    engine::PlayerPrefs::Open(dir / "prefs.sqlite");
+    engine::PlayerPrefs::SetInt("_currentWorldIndex", 2);  // the first bonus world of the list
+    engine::PlayerPrefs::SetInt("NumberOfUnlockedWorlds", 2);
+    engine::PlayerPrefs::Close();
+    HeadlessGame::Options o = Game(Throws("perfect", 2) + R"({"wait": 60})");
+    o.prefsFile = dir / "prefs.sqlite";
+    HeadlessGame game(std::move(o));
+    game.RunFor(0.2);
+    ASSERT_TRUE(LevelManager::Instance()->IsInBonusLevel());
+    UiPanelInGame* panel = Panel(game);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("onPlayerLaunchedBall") == 2; }, 60.0));
+    game.RunFor(0.5);
+    const auto& balls = panel->BonusBalls()->Balls();
+    ASSERT_EQ(balls.size(), 9u);
+    std::vector<bool> shown;
+    for (const auto& b : balls) shown.push_back(b->transform()->localScale().x > 0.5f);
+    EXPECT_EQ(shown, (std::vector<bool>{true, true, true, true, true, true, true, false, false}));
+    EXPECT_TRUE(panel->BonusBalls()->gameObject()->activeInHierarchy());
+}
