@@ -172,6 +172,8 @@ TEST_F(CheckData, EachFaultIsNamedWithItsFileAndLineOrFieldAndExitsOne) {
         {"achievements/Achievements.json", "\"goal\": 1,", "\"goal\": \"one\",", "achievementData[0].goal"},
         {"worlds/Playground.json", "\"ballTravelTime\": 1.6", "\"ballTravelTime\": -1e20", "path[0].ballTravelTime"},
         {"catalogue/items.json", "\"type\": \"Skin\"", "\"type\": \"Hat\"", "items[0].type"},
+        {"ui/InGame.json", "\"onClick\": \"OnButtonCancel\"", "\"onClick\": \"OnButtonNothing\"",
+         "ui/InGame.json: InGame/Cancel"},
     };
     for (const DataFault& f : faults) {
         SCOPED_TRACE(std::string(f.file) + ": " + f.to);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/animation/Animator.h"
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/platform/Localization.h"
@@ -85,7 +86,7 @@ void ScreenLayout::AddTransitions(engine::GameObject* root, std::vector<MUI::MTr
 }
 
 void ScreenLayout::LogFaults(const std::vector<std::string>& errors) {
-    for (const auto& e : errors) engine::Log::Error("{}", e);
+    for (const auto& e : errors) engine::DataReader::ReportFault(e);
 }
 
 }  // namespace Korvane::Zintaro

@@ -303,6 +303,24 @@ TEST_F(PellmarkTest, AnOversizedAnalyticsFileIsSetAsideBeforeMoreIsWritten) {
     EXPECT_EQ(std::filesystem::file_size(dir / "analytics.jsonl.1"), old.size());
 }
 
+TEST_F(PellmarkTest, TheAnalyticsFileIsThePlayersAndNotFollowedThroughASymlink) {
+    zintaro::test::WriteFileBytes(dir / "elsewhere", "keep");
+    std::filesystem::create_symlink(dir / "elsewhere", dir / "analytics.jsonl");
+    Start();
+    zintaro::test::LogCapture log;
+    Pellmark::TrackCustomEvent("main_menu:open:leaderboard");
+    EXPECT_EQ(zintaro::test::ReadFileBytes(dir / "elsewhere"), "keep");
+    EXPECT_EQ(log.Errors("analytics file"), 1);
+    Pellmark::Shutdown();
+
+    std::filesystem::remove(dir / "analytics.jsonl");
+    Start();
+    Pellmark::TrackCustomEvent("main_menu:open:leaderboard");
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(dir / "analytics.jsonl").permissions() & perms::all,
+              perms::owner_read | perms::owner_write);
+}
+
 TEST_F(PellmarkTest, WithdrawnAnalyticsConsentKeepsEventsOutOfTheFile) {
     Start();
     AnalyticsListener analytics;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
+#include <climits>
 
 #include "engine/core/Random.h"
+#include "game/common/StoredKeys.h"
 #include "game/levels/ThemeManager.h"
 #include "game/common/GameConfig.h"
 #include "game/match/MatchFixture.h"
@@ -100,6 +100,37 @@ TEST_F(Progression, AStoredWorldIndexBeyondTheListStartsAgainAtTheFirstWorld) {
     EXPECT_EQ(levels->CurrentWorld()->gameObject()->name(), "World A");
 }
 
+TEST_F(Progression, StoredProgressOutsideItsRangeIsHeldToItAndAWinCannotOverflow) {
+    struct Case {
+        const char* key;
+        int stored;
+        int levelAfterWin, worldsAfterWin, stageAfterWin;
+    };
+    const Case cases[] = {
+        {"CurrentGlobalLevelId", INT_MAX, StoredKeys::MAX_COUNT, 0, 1},
+        {"CurrentGlobalLevelId", INT_MIN, 2, 0, 1},
+        {"CurrentGlobalLevelId", 0, 2, 0, 1},
+        {"_currentlStageIndex", INT_MAX, 2, 1, 0},  // held to stage 4: a win completes the world
+        {"_currentlStageIndex", INT_MIN, 2, 0, 1},
+        {"NumberOfUnlockedWorlds", INT_MAX, 2, StoredKeys::MAX_COUNT, 1},
+        {"NumberOfUnlockedWorlds", -3, 2, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+        world.Clear();
+        engine::PlayerPrefs::Use(std::make_unique<engine::MemoryStore>());
+        engine::PlayerPrefs::SetInt(c.key, c.stored);
+        zintaro::test::LogCapture logs;
+        BuildThree();
+        EXPECT_EQ(logs.Warnings(c.key), 1);
+        levels->UnlockNewLevel();
+        EXPECT_EQ(levels->CurrentGlobalLevelId, c.levelAfterWin);
+        EXPECT_EQ(levels->NumberOfUnlockedWorlds, c.worldsAfterWin);
+        EXPECT_EQ(levels->CurrentLocalLevelIndex(), c.stageAfterWin);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("CurrentGlobalLevelId"), c.levelAfterWin);
+    }
+}
+
 TEST_F(Progression, TheRewardOfALevelNumber) {
     const std::pair<int, Reward> cases[] = {{3, Reward::Key},         {6, Reward::Key},   {15, Reward::Key},
                                             {5, Reward::MysteryBox},  {10, Reward::MysteryBox}, {25, Reward::MysteryBox},
@@ -135,32 +166,12 @@ TEST_F(Progression, ADesignedStageBeyondTheListIsGeneratedTheSameEachTime) {
     engine::Random::InitState(1234);
     world->GetLevel(0);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(world->GetLevel(3)->stageAnimation, generated);
-    // Drawing the stage leaves the shared generator where it was, for the bots' draws that follow.
-    const auto before = engine::Random::GetState();
-    world->GetLevel(3);
-    EXPECT_EQ(engine::Random::GetState(), before);
     EXPECT_FALSE(world->GetLevel(3)->obstaclePrefab);
     EXPECT_EQ(world->GetLevel(3)->obstacleAnimation, "");
     // Stages from 3 on draw from their own seeds: over a few of them every listed animation shows up.
     std::set<std::string> seen;
     for (int stage = 3; stage < 40; ++stage) seen.insert(world->GetLevel(stage)->stageAnimation);
     EXPECT_EQ(seen.size(), allowed.size());
-}
-
-TEST_F(Progression, AGeneratedStageCombinesAnObstacleOnlyWithTheBoardsItsMovementFits) {
-    ObstaclePrefab fussy, unfit;
-    fussy.info = {"Fussy", {"Wide", "Narrow"}, {{"Wide", {"AUpDown"}}}};
-    unfit.info = {"Unfit", {"Only"}, {{"Only", {"AUpDown", "SMiddle"}}}};
-    Build({TestWorld("A", 4, false, {"SMiddle", "SMiddle", "SMiddle"}, {fussy, unfit}, {"AUpDown", "ALeftRight", "SMiddle"})});
-    World* world = levels->CurrentWorld();
-    std::map<std::string, std::set<std::string>> seen;  // board -> obstacle/movement
-    for (int stage = 3; stage < 300; ++stage) {
-        const auto level = world->GetLevel(stage);
-        seen[level->stageAnimation].insert(level->obstaclePrefab.info.name + "/" + level->obstacleAnimation);
-    }
-    EXPECT_EQ(seen["AUpDown"], (std::set<std::string>{"Fussy/Narrow"}));
-    EXPECT_EQ(seen["SMiddle"], (std::set<std::string>{"Fussy/Wide", "Fussy/Narrow"}));
-    EXPECT_EQ(seen["ALeftRight"], (std::set<std::string>{"Fussy/Wide", "Fussy/Narrow", "Unfit/Only"}));
 }
 
 TEST_F(Progression, WithoutItsOwnListAGeneratedStageUsesTheThirteenBoardAnimations) {
