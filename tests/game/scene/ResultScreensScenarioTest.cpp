@@ -329,3 +329,26 @@ TEST(ResultScreens, TenMatchesInOneRunWonAndLostEachEndOnTheMenuWithTheRightTota
     EXPECT_EQ(game.Count("onGameCanceled"), 10);
     EXPECT_TRUE(SetUpAfterCancel(game));
 }
+
+TEST(ResultScreens, TheLeaderboardScreenShowsTheLeagueAndItsRowsFromTheTopAndClosesToTheMenu) {
+    HeadlessGame game(Game(Lines({R"({"until": "panel", "with": {"name": "Menu"}, "press": "OnButtonLeaderboard"})",
+                                  R"({"until": "panel", "with": {"name": "Leaderboard"}, "wait": 0.5, "throw": "perfect"})",
+                                  R"({"wait": 1, "press": "OnButtonClose"})", UntilPanel("Menu")})));
+    ASSERT_TRUE(UntilCount(game, "panel", "name", "Leaderboard", 1, 20.0));
+    const LeagueManager* leagues = LeagueManager::Instance();
+    const auto& rows = leagues->CurrentLeagueLeaderboard;
+    auto text = [](const std::string& path) {
+        return engine::GameObject::Find("Canvas/Leaderboard/" + path)->GetComponent<engine::Text>()->text;
+    };
+    EXPECT_EQ(text("Header/LeagueName"), leagues->CurrentLeagueData().leagueName);
+    EXPECT_EQ(text("Header/Prize/Amount"), std::to_string(leagues->CurrentLeagueData().leagueReward));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string row = "Board/Rows/Row" + std::to_string(i);
+        EXPECT_EQ(text(row + "/Name"), rows[i].nick);
+        EXPECT_EQ(text(row + "/Position"), std::to_string(rows[i].position));
+        EXPECT_EQ(text(row + "/Trophies"), std::to_string(rows[i].trophies));
+    }
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("panel", "name", "Menu") >= 2; }, 20.0));
+    EXPECT_EQ(game.Count("ballLaunched"), 0) << "a swipe over the leaderboard throws nothing";
+    EXPECT_EQ(PlayerPrefs::GetInt("NewLeagueNotification", 0), 0);
+}
