@@ -222,8 +222,15 @@ TEST(ResultScreens, ACompletedLeaguePaysItsRewardThroughTheGemCounterAlsoWhenClo
 }
 
 TEST(ResultScreens, ALostMatchNamesTheWinnerAndAWatchedVideoSkipsTheLevelWhileCancellingReplaysIt) {
-    for (const bool skip : {true, false}) {
-        SCOPED_TRACE(skip ? "skip" : "cancel");
+    struct Case {
+        const char* name;
+        bool skip, closeVideoEarly;
+        int level;
+    };
+    for (const Case& c : {Case{"skip", true, false, 3}, Case{"video closed early", true, true, 2},
+                          Case{"cancel", false, false, 2}}) {
+        SCOPED_TRACE(c.name);
+        const bool skip = c.skip;
         HeadlessGame game(Game(Lines({LOSE, UntilPanel("GameOver"),
                                       Press(skip ? "OnButtonWatchAdToSkipLevel" : "OnButtonCancelGame"),
                                       UntilPanel("Menu", 90)})));
@@ -241,10 +248,15 @@ TEST(ResultScreens, ALostMatchNamesTheWinnerAndAWatchedVideoSkipsTheLevelWhileCa
         EXPECT_NE(label->text.find(name), std::string::npos);
         EXPECT_FALSE(engine::GameObject::Find("Canvas/GameOver/Buttons")) << "the buttons wait a second";
 
+        if (c.closeVideoEarly) {
+            ASSERT_TRUE(game.RunUntil([] { return Pellmark::IsShowingOverlay(); }, 20.0));
+            game.RunFor(1.0);
+            Pellmark::CloseOverlay();
+        }
         ASSERT_TRUE(UntilBackOnMenu(game, 0, 60.0));
         EXPECT_EQ(PanelsAfterFinish(game), (std::vector<std::string>{"GameOver", "Menu"}));
-        EXPECT_EQ(StoredLevel(), skip ? 3 : 2);
-        EXPECT_EQ(LevelManager::Instance()->CurrentGlobalLevelId, skip ? 3 : 2);
+        EXPECT_EQ(StoredLevel(), c.level);
+        EXPECT_EQ(LevelManager::Instance()->CurrentGlobalLevelId, c.level);
         EXPECT_EQ(Gems(), 0);
         EXPECT_EQ(Trophies(), 0);
         EXPECT_EQ(Keys(), 0);
