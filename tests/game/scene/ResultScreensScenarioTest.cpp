@@ -178,21 +178,32 @@ TEST(ResultScreens, AWatchedVideoCreditsThreeTimesTheRewardAndOneClosedEarlyCred
     }
 }
 
-TEST(ResultScreens, AWinReachingAMultipleOfThreeAddsAKeyAsTheScreenShowsAndTheThirdKeyOpensTheChestRoom) {
-    for (const int keysBefore : {0, 2}) {
-        SCOPED_TRACE("keys before: " + std::to_string(keysBefore));
+TEST(ResultScreens, TheLevelReachedDecidesTheKeyTheChestRoomOrTheMysteryBox) {
+    struct Case {
+        const char* name;
+        int level, world, stage, keysBefore;  // the stored progress before the win
+        int keysAfter;
+        const char* popup;  // the reward popup the screen asks for, or none
+    };
+    // Levels 2 and 3 are stages 1 and 2 of the first world; level 4 starts the second.
+    for (const Case& c : {Case{"level 3: a key", 2, 0, 1, 0, 1, nullptr},
+                          Case{"level 3 with two keys: the chest room", 2, 0, 1, 2, 3, "ChestRoom"},
+                          Case{"level 5: the mystery box", 4, 1, 0, 1, 1, "MysteryBox"}}) {
+        SCOPED_TRACE(c.name);
         HeadlessGame game(Game(WIN + "\n" + DECLINE_AND_CLOSE));
-        // Level 2, the second stage of the first world: its win reaches level 3.
-        PlayerPrefs::SetInt("CurrentGlobalLevelId", 2);
-        PlayerPrefs::SetInt("_currentlStageIndex", 1);
-        PlayerPrefs::SetInt("PlayerKeys", keysBefore);
-        ASSERT_TRUE(UntilCount(game, "panel", "name", "Win", 1));
-        EXPECT_EQ(Keys(), keysBefore + 1) << "stored when the screen shows";
+        PlayerPrefs::SetInt("CurrentGlobalLevelId", c.level);
+        PlayerPrefs::SetInt("_currentWorldIndex", c.world);
+        PlayerPrefs::SetInt("NumberOfUnlockedWorlds", c.world);
+        PlayerPrefs::SetInt("_currentlStageIndex", c.stage);
+        PlayerPrefs::SetInt("PlayerKeys", c.keysBefore);
+        ASSERT_TRUE(UntilCount(game, "panel", "name", "Win", 1, 200.0));
+        EXPECT_EQ(Keys(), c.keysAfter) << "stored when the screen shows";
         ASSERT_TRUE(UntilBackOnMenu(game));
-        EXPECT_EQ(Keys(), keysBefore + 1);
-        // The chest room is not built yet: the screen notes it and goes on.
-        EXPECT_EQ(game.Count("popup", "type", "ChestRoom"), keysBefore == 2 ? 1 : 0);
-        EXPECT_EQ(StoredLevel(), 3);
+        EXPECT_EQ(Keys(), c.keysAfter);
+        // The reward popups are not built yet: the screen notes the one it asked for and goes on.
+        for (const char* type : {"ChestRoom", "MysteryBox", "DailyDiscount"})
+            EXPECT_EQ(game.Count("popup", "type", type), c.popup && std::string(c.popup) == type ? 1 : 0) << type;
+        EXPECT_EQ(StoredLevel(), c.level + 1);
     }
 }
 
