@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/common/CommandLine.h"
 #include "app/common/Launcher.h"
 #include "app/zintaro_sim/ScriptedPlayer.h"
 #include "app/zintaro_sim/SimReport.h"
