@@ -90,6 +90,8 @@ void AddLaunchOptions(CLI::App& cli, LaunchOptions& o) {
            },
            "Window size as WIDTHxHEIGHT (default 540x960)");
     cli.add_option("--screenshot", o.screenshot, "Write the last frame (see --frames) as a PNG and exit");
+    cli.add_flag("--fixed-step", o.fixedStep,
+                 "Frames of 1/60 s of game time in a window too, so that --frames N shows the game at N/60 s");
     cli.add_option("--script", o.script, "Automation script of timed input (JSON lines)")
         ->check(InputFile(engine::AutomationScript::kMaxBytes));
     cli.add_option("--events", o.events, "Write the game's events here (JSON lines)")->check(OutputFile());
@@ -153,7 +155,7 @@ static void RunFrames(host::GameHost& game, const LaunchOptions& options,
         const bool lastFrame = options.frames >= 0 && frame == options.frames - 1;
         if (lastFrame && !options.screenshot.empty()) game.RequestScreenshot(options.screenshot);
         float dt = 1.0f / 60.0f;
-        if (!options.headless) {
+        if (!options.headless && !options.fixedStep) {
             const auto now = clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
@@ -166,7 +168,7 @@ static void RunFrames(host::GameHost& game, const LaunchOptions& options,
                                                       clock::now() - started).count());
         }
         if (engine::Application::quitRequested()) break;
-        if (!options.headless && engine::Time::targetFrameRate > 0) {
+        if (!options.headless && !options.fixedStep && engine::Time::targetFrameRate > 0) {
             const auto target = last + std::chrono::duration<double>(1.0 / engine::Time::targetFrameRate);
             std::this_thread::sleep_until(target);
         }

@@ -11,6 +11,7 @@ namespace zintaro::app {
 // How one run of the game is set up, from the command line.
 struct LaunchOptions {
     bool headless = false;
+    bool fixedStep = false;      // windowed too: every frame is 1/60 s of game time, however long it takes
     long frames = -1;            // stop after this many frames; -1 = until the game quits
     std::string dataDir;         // the player's data: save file, reminders, analytics, screenshots
     std::string assetsDir;       // the game's data/ folder

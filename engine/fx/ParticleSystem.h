@@ -81,6 +81,8 @@ public:
     Color startColor = Color::White();
     float gravityModifier = 0.0f;  // times the gravity (0, -9.81, 0)
     bool worldSpace = false;
+    // False: the scene's renderer leaves the particles alone (the interface draws them itself).
+    bool drawnInScene = true;
     // Seeds this system's own generator on every Play from the start, so a run repeats.
     int randomSeed = 0;
 

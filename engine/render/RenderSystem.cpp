@@ -229,7 +229,7 @@ void RenderSystem::AddParticles([[maybe_unused]] const Camera& camera, [[maybe_u
     const Vector3 right = rot * Vector3(1, 0, 0), up = rot * Vector3(0, 1, 0);
     for (ParticleSystem* ps : FindObjectsOfType<ParticleSystem>()) {
         const auto& particles = ps->particles();
-        if (particles.empty()) continue;
+        if (particles.empty() || !ps->drawnInScene) continue;
         const Matrix4 toWorld = ps->worldSpace ? Matrix4(1.0f) : ps->transform()->localToWorldMatrix();
         ImmediateBatch batch;
         batch.texture = softDisc_.get();

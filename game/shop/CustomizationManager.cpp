@@ -6,6 +6,9 @@
 #include "game/levels/LevelManager.h"
 #include "game/match/PlayerLauncher.h"
 #include "game/common/StoredKeys.h"
+#include "game/services/LocalizationController.h"
+#include "game/shop/ShopManager.h"
+#include "game/ui/framework/Popups.h"
 
 namespace Korvane::Zintaro {
 
@@ -13,6 +16,56 @@ void CustomizationManager::Awake() {
     Singleton<CustomizationManager>::Awake();
     if (!IsRegisteredInstance()) return;
     CreatePlayableSkin(GetCurrentSelectedSkinID(), 0);
+    ShopManager::onItemUnlocked.Subscribe(this, &CustomizationManager::OnItemUnlocked);
+    _subscribed = true;
+}
+
+void CustomizationManager::OnDestroy() {
+    if (_subscribed) ShopManager::onItemUnlocked.Unsubscribe(this, &CustomizationManager::OnItemUnlocked);
+    _subscribed = false;
+}
+
+namespace {
+void ShowSelectedTooltip() {
+    if (PopupManager* popups = PopupManager::Instance())
+        popups->CreateTooltip(LocalizationController::Translate("_SELECTED"));
+}
+}  // namespace
+
+void CustomizationManager::SelectNewSkin(const std::string& skinID) {
+    ShowSelectedTooltip();
+    if (ShopManager* shop = ShopManager::Instance()) shop->MarkItemAsUsed(skinID, ShopItemType::Skin);
+    StoredKeys::Set(StoredKeys::CURRENT_SKIN, skinID);
+    onSkinSelected.Raise(skinID);
+}
+
+void CustomizationManager::SelectNewBall(const std::string& ballID) {
+    if (ShopManager* shop = ShopManager::Instance()) shop->MarkItemAsUsed(ballID, ShopItemType::Ball);
+    ShowSelectedTooltip();
+    StoredKeys::Set(StoredKeys::CURRENT_BALL, ballID);
+    onSkinSelected.Raise(ballID);
+}
+
+void CustomizationManager::OnItemUnlocked(const BaseShopItem& item) {
+    StoredKeys::Set(item.ItemType == ShopItemType::Skin ? StoredKeys::AUTO_SELECT_SKIN : StoredKeys::AUTO_SELECT_BALL,
+                    item.itemId);
+}
+
+void CustomizationManager::SelectLastUnlockedSkinsAndBalls() {
+    if (auto skin = StoredKeys::Get(StoredKeys::AUTO_SELECT_SKIN)) {
+        SelectNewSkin(*skin);
+        CreatePlayableSkin(GetCurrentSelectedSkinID(), 0);
+    }
+    if (auto ball = StoredKeys::Get(StoredKeys::AUTO_SELECT_BALL)) {
+        SelectNewBall(*ball);
+        CreatePlayableBall(GetCurrentSelectedBallID());
+    }
+    ResetSkinAndBallsAutoSelection();
+}
+
+void CustomizationManager::ResetSkinAndBallsAutoSelection() {
+    StoredKeys::Delete(StoredKeys::AUTO_SELECT_SKIN);
+    StoredKeys::Delete(StoredKeys::AUTO_SELECT_BALL);
 }
 
 std::string CustomizationManager::GetCurrentSelectedSkinID() const { return StoredKeys::Get(StoredKeys::CURRENT_SKIN); }

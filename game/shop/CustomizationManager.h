@@ -18,6 +18,7 @@ class GameObject;
 namespace Korvane::Zintaro {
 
 class PlayerLauncher;
+class BaseShopItem;
 
 // What the catalogue reads of a skin template before building it. A built
 // skin receives the message "InitializeAsPlayable" when it is put on a competitor.
@@ -63,7 +64,23 @@ public:
     const BallFeverFxPrefab* BallFeverFx() const override { return ballFeverFxPrefab ? &ballFeverFxPrefab : nullptr; }
     void DressInRandomSkin(PlayerType type) override { CreateRandomPlayableSkin(static_cast<int>(type)); }
 
+    // Makes the id the selected one: the "_SELECTED" tooltip, the item no
+    // longer marked as new, the choice stored, onSkinSelected raised.
+    void SelectNewSkin(const std::string& skinID);
+    void SelectNewBall(const std::string& ballID);
+    // ShopManager.onItemUnlocked: remembers the item as the one to wear next.
+    void OnItemUnlocked(const BaseShopItem& item);
+    // Selects and puts on the skin and ball unlocked last (after a result
+    // screen), then forgets them.
+    void SelectLastUnlockedSkinsAndBalls();
+    // Forgets the pending selections (the shop selects its unlocks itself).
+    void ResetSkinAndBallsAutoSelection();
+
     void Awake() override;
+    void OnDestroy() override;
+
+private:
+    bool _subscribed = false;
 };
 
 }  // namespace Korvane::Zintaro

@@ -8,15 +8,25 @@
 #include "engine/core/Resources.h"
 #include "engine/platform/Localization.h"
 #include "game/services/LocalizationController.h"
+#include "game/shop/RewardPopups.h"
 #include "game/ui/screens/UiPanelMenu.h"
+#include "game/ui/screens/UiPanelGameOver.h"
 #include "game/ui/screens/UiPanelInGame.h"
+#include "game/ui/screens/UiPanelLeaderBoard.h"
 #include "game/ui/screens/UiPanelSettings.h"
+#include "game/ui/screens/UiPanelWin.h"
+#include "game/ui/screens/UiPanelWinBonusLevel.h"
 #include "game/ui/screens/UiWorldBar.h"
 
 namespace Korvane::Zintaro {
 
 std::vector<engine::UiLayoutContract> ScreenLayout::All() {
-    return {UiPanelMenu::Contract(), UiPanelSettings::Contract(), UiPanelInGame::Contract(), UiWorldBar::Contract()};
+    std::vector<engine::UiLayoutContract> all = {
+        UiPanelMenu::Contract(),   UiPanelSettings::Contract(),      UiPanelInGame::Contract(),
+        UiWorldBar::Contract(),    UiPanelWin::Contract(),           UiPanelWinBonusLevel::Contract(),
+        UiPanelGameOver::Contract(), UiPanelLeaderBoard::Contract()};
+    for (auto& popup : RewardPopups::Contracts()) all.push_back(std::move(popup));
+    return all;
 }
 
 const engine::Localization& ScreenLayout::Texts() {
