@@ -52,6 +52,10 @@ public:
 
     // Requests started and neither delivered nor cancelled.
     virtual size_t PendingCount() const = 0;
+
+    // False for a client without a network: asking it would only fail, so
+    // callers that can do without an answer make no request at all.
+    virtual bool reachesNetwork() const { return true; }
 };
 
 }  // namespace engine

@@ -13,6 +13,7 @@ public:
     void Poll() override;
     void Cancel(RequestId id) override;
     size_t PendingCount() const override { return _queue.Size(); }
+    bool reachesNetwork() const override { return false; }
 
 private:
     HttpCompletionQueue _queue;

@@ -21,6 +21,15 @@ struct WindowOptions {
     bool hidden = false;    // for tests and benchmarks that draw without showing
 };
 
+// The largest size of the requested shape that fits an area (both in screen
+// points): the request itself when it fits, else shrunk keeping its aspect.
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    bool shrunk = false;
+};
+WindowSize FitWindowToArea(int width, int height, int areaWidth, int areaHeight);
+
 // The game's window. As an EngineSystem it reads the platform's events at the
 // start of every frame (feeding Input, Screen, pause and quit) and presents
 // the drawn frame at its end. Closing the window asks the game to quit;

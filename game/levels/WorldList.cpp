@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
 #include "game/levels/ObstacleData.h"
 #include "game/match/PlayerSlot.h"
 #include "game/levels/WorldData.h"
@@ -76,6 +77,8 @@ AbTestScriptable AbTestScriptable::FromJson(const nlohmann::json& json, DataRead
 namespace {
 
 constexpr float kGroundDepth = 0.2f;
+// Wide enough that no side edge shows in a landscape window, nor from the menu's turned pose.
+constexpr float kGroundWidth = 200.0f;
 
 std::shared_ptr<const engine::AnimatorController> SkyHighlightController() {
     static std::shared_ptr<const engine::AnimatorController> controller = [] {
@@ -175,7 +178,7 @@ World* BuildWorld(const WorldData& data, const DecorationLibrary* library, const
 
     engine::GameObject* ground = engine::GameObject::Create("Ground", root->transform());
     ground->transform()->SetLocalPosition(Vector3(0.0f, -kGroundDepth * 0.5f, 12.0f));
-    ground->AddComponent<engine::MeshRenderer>(engine::Mesh::Box(Vector3(60.0f, kGroundDepth, 90.0f)),
+    ground->AddComponent<engine::MeshRenderer>(engine::Mesh::Box(Vector3(kGroundWidth, kGroundDepth, 90.0f)),
                                                engine::Material::Create(data.ground));
 
     engine::GameObject* path = engine::GameObject::Create("Path", root->transform());
@@ -210,9 +213,12 @@ World* BuildWorld(const WorldData& data, const DecorationLibrary* library, const
     engine::GameObject* sky = engine::GameObject::Create("SkyHighlight", root->transform());
     sky->transform()->SetLocalPosition(Vector3(0.0f, 9.0f, 40.0f));
     engine::GameObject* glow = engine::GameObject::Create("Glow", sky->transform());
-    auto glowMaterial = engine::Material::Create(engine::Color(1.0f, 0.97f, 0.8f, 0.35f));
+    // A soft round glow behind the board: a plain quad would flash as a hard-edged pane over the sky.
+    auto glowMaterial = engine::Material::Create(engine::Color(1.0f, 0.97f, 0.8f, 0.45f));
     glowMaterial->unlit = true;
-    glow->AddComponent<engine::MeshRenderer>(engine::Mesh::Quad(30.0f, 14.0f), std::move(glowMaterial));
+    static const auto glowTexture = engine::Texture::SoftDisc(128, 0.0f);
+    glowMaterial->mainTexture = glowTexture;
+    glow->AddComponent<engine::MeshRenderer>(engine::Mesh::Quad(26.0f, 20.0f), std::move(glowMaterial));
     glow->SetActive(false);
     auto* skyAnimator = sky->AddComponent<engine::Animator>();
     skyAnimator->SetController(SkyHighlightController());

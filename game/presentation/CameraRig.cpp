@@ -6,6 +6,7 @@
 #include "engine/core/Resources.h"
 #include "engine/render/Camera.h"
 #include "game/presentation/CameraController.h"
+#include "game/presentation/CameraFraming.h"
 #include "game/presentation/CameraShake.h"
 
 namespace Korvane::Zintaro {
@@ -24,6 +25,13 @@ CameraController* CameraRig::Build(engine::Transform* rig, engine::Camera* gameC
         gameCamera->transform()->SetParent(shakeObject->transform(), false);
         gameCamera->transform()->SetLocalPosition(engine::Vector3(0.0f));
         gameCamera->transform()->SetLocalRotation(engine::Quat::Identity());
+        auto* framing = gameCamera->gameObject()->AddComponent<CameraFraming>();
+        if (auto data = engine::Resources::Load<CameraFrameList>(CameraFraming::DATA_PATH)) {
+            framing->frames = *data;
+        } else {
+            engine::Log::Error("CameraRig: the framing {} can't be used; the camera keeps one lens for every window",
+                               CameraFraming::DATA_PATH);
+        }
     }
 
     auto* animator = rig->gameObject()->AddComponent<engine::Animator>();

@@ -5,11 +5,16 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
 #include "game/match/BaseLauncher.h"
 #include "game/match/PlayerController.h"
+#include "game/match/PlayerLauncher.h"
 #include "game/presentation/BallFactory.h"
 #include "game/presentation/CameraRig.h"
+#include "game/presentation/CompetitorLabel.h"
 #include "game/presentation/EffectData.h"
+#include "game/presentation/FirstThrowHint.h"
 #include "game/presentation/FlagPainter.h"
 #include "game/presentation/FxManager.h"
 #include "game/presentation/PresentationLinks.h"
@@ -23,6 +28,7 @@ namespace Korvane::Zintaro {
 namespace {
 constexpr const char* kLevelDoneFx[] = {"LevelDoneCannonLeft", "LevelDoneCannonRight", "LevelDoneRain"};
 constexpr const char* kBoardConfetti = "BoardConfetti";
+constexpr const char* SKIN_SLOT = "SkinSlot";  // where the competitor's skin is placed
 }  // namespace
 
 void PresentationSetup::DressCustomization(CustomizationManager& customization) {
@@ -44,6 +50,16 @@ void PresentationSetup::DressCustomization(CustomizationManager& customization) 
 void PresentationSetup::AddCharacterRig(PlayerController& competitor) {
     engine::Transform* ballPoint = ThrowRig::Build(competitor.gameObject());
     if (auto* launcher = competitor.GetComponent<BaseLauncher>(); launcher && ballPoint) launcher->spawnPoint = ballPoint;
+}
+
+void PresentationSetup::AddNameLabel(PlayerController& competitor, engine::Transform* hoop) {
+    if (!competitor.playeName) return;
+    auto* label = competitor.playeName->gameObject()->AddComponent<CompetitorLabel>();
+    label->text = competitor.playeName.get();
+    label->flag = competitor.flag.get();
+    engine::Transform* skinSlot = competitor.transform()->Find(SKIN_SLOT);
+    label->body = skinSlot ? skinSlot : competitor.transform();
+    label->hoop = hoop;
 }
 
 std::vector<engine::ParticleSystem*> PresentationSetup::BuildLevelDoneFx(engine::Transform* camera) {
@@ -68,13 +84,27 @@ FxManager* PresentationSetup::AddEffects(const PresentationScene& scene) {
     return fx;
 }
 
+FirstThrowHint* PresentationSetup::AddFirstThrowHint(const PresentationScene& scene) {
+    const PlayerController* human = scene.competitors[static_cast<size_t>(PlayerType::User)];
+    auto* launcher = human ? human->GetComponent<PlayerLauncher>() : nullptr;
+    if (!scene.managers || !launcher) return nullptr;
+    auto* hint = scene.managers->AddComponent<FirstThrowHint>();
+    hint->launcher = launcher;
+    hint->hoop = scene.boardScorePoint;
+    return hint;
+}
+
 PresentationSetup::Result PresentationSetup::Install(const PresentationScene& scene) {
     Result result;
     result.camera = CameraRig::Build(scene.cameraRig, scene.gameCamera, scene.shopCamera);
     result.fx = AddEffects(scene);
     if (scene.managers) scene.managers->AddComponent<ScreenShoot>();
+    result.hint = AddFirstThrowHint(scene);
     for (PlayerController* competitor : scene.competitors)
-        if (competitor) AddCharacterRig(*competitor);
+        if (competitor) {
+            AddCharacterRig(*competitor);
+            AddNameLabel(*competitor, scene.hoop);
+        }
     if (scene.customization) DressCustomization(*scene.customization);
     if (scene.managers) PresentationLinks::Install(*scene.managers);
     return result;

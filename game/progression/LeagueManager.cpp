@@ -198,10 +198,10 @@ std::optional<std::string> LeagueManager::ReadCountryCode(std::string_view answe
 
 engine::Routine LeagueManager::DetectCountry() {
     engine::Http* http = SharedHttp();
-    if (!http) {
-        engine::Log::Error("Er");
-        engine::Log::Warning("LeagueManager: no HTTP client (offline); the player's country stays {}",
-                             CodeOf(playerCountry));
+    if (!http || !http->reachesNetwork()) {
+        // Offline no request is made, so none can fail: that is not an error.
+        engine::Log::Info("LeagueManager: offline, no country lookup; the player's country stays {}",
+                          CodeOf(playerCountry));
         co_return;
     }
     // The answer is kept outside the routine, so a callback that arrives after

@@ -127,7 +127,7 @@ void MainSceneAssembly::CreateCameras(MainScene& scene) {
     GameObject* sky = Child("Sky", nullptr, Vector3(0.0f, 0.0f, 90.0f));
     auto band = [&](const char* name, float y, float height) {
         auto* sprite = Child(name, sky->transform(), Vector3(0.0f, y, 0.0f))->AddComponent<engine::SpriteRenderer>();
-        sprite->size = engine::Vector2(260.0f, height);
+        sprite->size = engine::Vector2(SKY_WIDTH, height);
         sprite->sortingOrder = -100;
         return sprite;
     };
@@ -185,6 +185,7 @@ void MainSceneAssembly::AddPresentation(MainScene& scene) {
     presentation.boardNet = scene.boardAnimators.net;
     presentation.boardHighlight = scene.boardAnimators.highlight;
     presentation.boardScorePoint = scene.board ? scene.board->visualTarget.get() : nullptr;
+    presentation.hoop = presentation.boardScorePoint ? presentation.boardScorePoint->parent() : nullptr;
     presentation.competitors = scene.competitors;
     presentation.customization = scene.customization;
     PresentationSetup::Install(presentation);

@@ -71,9 +71,10 @@ public:
 
     // Geometry of a competitor, relative to its own object.
     static constexpr engine::Vector3 HAND{0.35f, 1.75f, 0.45f};
-    static constexpr engine::Vector3 NAME_LABEL{0.0f, 4.3f, 0.0f};  // above the head of a worn skin
+    static constexpr engine::Vector3 NAME_LABEL{0.0f, 2.2f, 0.0f};  // above the head; placed each frame by its label
     static constexpr engine::Vector3 CAMERA_OFFSET{0.0f, 3.3f, -6.0f};
     static constexpr float CAMERA_PITCH = 9.0f;
+    static constexpr float SKY_WIDTH = 800.0f;  // no side edge in any window shape or camera pose
     static constexpr float MIN_SWIPE_LENGTH = 50.0f;  // pixels
 };
 

@@ -19,6 +19,7 @@
 #include "game/shop/ShopInventoryScriptable.h"
 #include "game/shop/RewardPopups.h"
 #include "game/shop/ShopManager.h"
+#include "game/ui/framework/PellmarkOverlayView.h"
 #include "game/ui/framework/Popups.h"
 
 namespace Korvane::Zintaro {
@@ -27,7 +28,14 @@ using namespace engine;
 
 namespace {
 
-constexpr float TOOLTIP_SECONDS = 1.6f;
+// Long enough to read a short sentence: fully shown from the end of its fade-in
+// to the start of its fade-out.
+constexpr float TOOLTIP_SECONDS = 3.0f;
+constexpr float TOOLTIP_FADE_IN = 0.15f;
+constexpr float TOOLTIP_FADE_OUT = 0.35f;
+constexpr int POPUP_CANVAS_ORDER = 500;
+// Tooltips draw over everything: screens, popups and the publisher's overlays.
+constexpr int TOOLTIP_CANVAS_ORDER = PellmarkOverlayView::CANVAS_ORDER + 500;
 
 // A tooltip rises a little and fades out over its life; the end of its clip removes it.
 std::shared_ptr<AnimatorController> TooltipAnimation() {
@@ -37,8 +45,8 @@ std::shared_ptr<AnimatorController> TooltipAnimation() {
         clip->AddFloatKey("", "anchoredPosition.y", 0.0f, 300.0f);
         clip->AddFloatKey("", "anchoredPosition.y", TOOLTIP_SECONDS, 420.0f);
         clip->AddFloatKey("", "alpha", 0.0f, 0.0f);
-        clip->AddFloatKey("", "alpha", 0.15f, 1.0f);
-        clip->AddFloatKey("", "alpha", TOOLTIP_SECONDS - 0.3f, 1.0f);
+        clip->AddFloatKey("", "alpha", TOOLTIP_FADE_IN, 1.0f);
+        clip->AddFloatKey("", "alpha", TOOLTIP_SECONDS - TOOLTIP_FADE_OUT, 1.0f);
         clip->AddFloatKey("", "alpha", TOOLTIP_SECONDS, 0.0f);
         clip->AddEvent(TOOLTIP_SECONDS, "OnHidded");
         auto c = std::make_shared<AnimatorController>();
@@ -51,12 +59,14 @@ std::shared_ptr<AnimatorController> TooltipAnimation() {
 }
 
 void CreatePopupLayer(GameObject* managers) {
-    Canvas* canvas = UiBuilder::MakeCanvas("PopupCanvas", 500);
-    for (const char* tag : {PopupManager::POPUP_CONTAINER_TAG, PopupManager::TOOLTIP_CONTAINER_TAG}) {
-        RectTransform* container = UiBuilder::Node(tag, canvas->transform(), {0, 0}, {0, 0});
-        container->Stretch();
-        container->gameObject()->SetTag(tag);
-    }
+    const auto container = [](const char* canvasName, int order, const char* tag) {
+        Canvas* canvas = UiBuilder::MakeCanvas(canvasName, order);
+        RectTransform* node = UiBuilder::Node(tag, canvas->transform(), {0, 0}, {0, 0});
+        node->Stretch();
+        node->gameObject()->SetTag(tag);
+    };
+    container("PopupCanvas", POPUP_CANVAS_ORDER, PopupManager::POPUP_CONTAINER_TAG);
+    container("TooltipCanvas", TOOLTIP_CANVAS_ORDER, PopupManager::TOOLTIP_CONTAINER_TAG);
     auto* popups = managers->AddComponent<PopupManager>();
     popups->popups = RewardPopups::Templates();
     popups->tooltopPrefab.build = [](Transform* parent) {

@@ -124,19 +124,42 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& o, std::string
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
     }
-    w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                                  flags);
+    // A window larger than the display's usable area would open with its bottom
+    // (or its title bar) off screen: it is shrunk to fit, keeping its shape.
+    SDL_Rect usable{0, 0, 0, 0};
+    const bool knowsArea = !o.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    const WindowSize size = knowsArea ? FitWindowToArea(o.width, o.height, usable.w, usable.h)
+                                      : WindowSize{o.width, o.height, false};
+    w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                  size.height, flags);
     if (!w->window_ && o.openGL && samples > 0) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                                      o.height, flags);
+        w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                      size.height, flags);
     }
     if (!w->window_) {
         const std::string why = std::string("the window can't be created: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return fail(why);
     }
+    WindowSize fitted = size;
+    if (knowsArea) {
+        // The frame that the window manager adds (known only now) must fit as well.
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(w->window_, &top, &left, &bottom, &right) == 0 && top + bottom + left + right > 0) {
+            const WindowSize inner =
+                FitWindowToArea(size.width, size.height, usable.w - left - right, usable.h - top - bottom);
+            if (inner.shrunk) {
+                SDL_SetWindowSize(w->window_, inner.width, inner.height);
+                SDL_SetWindowPosition(w->window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+                fitted = {inner.width, inner.height, true};
+            }
+        }
+    }
+    if (fitted.shrunk)
+        Log::Info("Window: {}x{} is larger than the display's usable area ({}x{}); opened at {}x{}, the same shape",
+                  o.width, o.height, usable.w, usable.h, fitted.width, fitted.height);
     if (o.openGL) {
         w->context_ = SDL_GL_CreateContext(w->window_);
         if (!w->context_) {

@@ -19,6 +19,10 @@ const Color kGrey(0.55f, 0.58f, 0.64f, 1.0f);
 
 std::string Tr(std::string_view key) { return LocalizationController::Translate(key); }
 
+// Texts that come from the library's settings are localisation keys when they
+// start with an underscore; anything else (a game's title) is shown as it is.
+std::string TrIfKey(const std::string& text) { return !text.empty() && text[0] == '_' ? Tr(text) : text; }
+
 std::string WithNumber(std::string text, int n) {
     const size_t at = text.find("{0}");
     if (at != std::string::npos) text.replace(at, 3, std::to_string(n));
@@ -81,7 +85,7 @@ void PellmarkOverlayView::ShowOverlay(const publisher::OverlayState& state) {
     Image* screen = Panel("Screen", layer, {0, 120}, {940, 620}, Color(0.2f, 0.24f, 0.36f, 1), 40);
     Icon("video", screen->transform(), {0, 60}, 260);
     title_.Reset(Label("Title", screen->transform(), {0, -180}, {860, 90},
-                       state.kind == publisher::OverlayKind::RewardedVideo ? state.placement : Tr("_AD_ADVERTISEMENT"),
+                       Tr(state.kind == publisher::OverlayKind::RewardedVideo ? "_AD_REWARDED_VIDEO" : "_AD_ADVERTISEMENT"),
                        52));
     Image* track = Panel("Track", layer, {0, -260}, {800, 36}, Color(1, 1, 1, 0.2f), 18);
     Image* fill = Panel("Fill", track->transform(), {0, 0}, {800, 36}, kAccent, 18);
@@ -119,7 +123,7 @@ void PellmarkOverlayView::ShowBanner(const publisher::BannerState& state) {
     const float h = static_cast<float>(state.heightPixels);
     Image* strip = Panel("Banner", root(), {0, h * 0.5f}, {1080, h}, Color(0.97f, 0.97f, 0.99f, 1), 0, {0.5f, 0.0f});
     strip->raycastTarget = true;
-    Label("Text", strip->transform(), {0, 0}, {1000, h * 0.8f}, state.text, h * 0.45f, kInk);
+    Label("Text", strip->transform(), {0, 0}, {1000, h * 0.8f}, TrIfKey(state.text), h * 0.45f, kInk);
     banner_.Reset(strip->gameObject());
 }
 
@@ -151,7 +155,7 @@ void PellmarkOverlayView::ShowConsent(const publisher::ConsentState& state) {
 void PellmarkOverlayView::UpdateConsent(const publisher::ConsentState& state) {
     auto show = [](Ref<Text>& label, bool on) {
         if (!label) return;
-        label->text = on ? "ON" : "OFF";
+        label->text = Tr(on ? "_ON" : "_OFF");
         if (auto* bg = label->transform()->parent()->gameObject()->GetComponent<Image>()) bg->color = on ? kGreen : kGrey;
     };
     show(analyticsState_, state.analytics);
@@ -168,12 +172,12 @@ void PellmarkOverlayView::ShowCohortMenu(const publisher::CohortMenuState& state
     Backdrop("Dim", layer, Color(0, 0, 0, 0.6f));
     const float height = 260.0f + 130.0f * static_cast<float>(state.cohorts.size());
     Image* box = Panel("Box", layer, {0, 0}, {860, height}, Color::White(), 40);
-    Label("Title", box->transform(), {0, height * 0.5f - 80}, {760, 80}, "Cohort", 52, kInk);
+    Label("Title", box->transform(), {0, height * 0.5f - 80}, {760, 80}, Tr("_COHORT"), 52, kInk);
     float y = height * 0.5f - 190;
     for (const std::string& cohort : state.cohorts) {
         const bool current = cohort == state.current;
         Button* b = PillButton("Cohort_" + (cohort.empty() ? std::string("none") : cohort), box->transform(), {0, y},
-                               {660, 110}, current ? kGreen : kGrey, cohort.empty() ? "(none)" : cohort);
+                               {660, 110}, current ? kGreen : kGrey, cohort.empty() ? Tr("_COHORT_NONE") : cohort);
         auto* select = b->gameObject()->AddComponent<CohortButton>();
         select->cohort = cohort;
         b->onClick.Subscribe(select, &CohortButton::Select);
@@ -194,8 +198,8 @@ void PellmarkOverlayView::ShowCrossPromo(const publisher::CrossPromoGame& game) 
     // Right side, above the menu's bottom buttons.
     Image* tile = Panel("CrossPromo", root(), {-36, 660}, {300, 300}, tint, 40, {1.0f, 0.0f});
     tile->rectTransform()->pivot = {1.0f, 0.5f};
-    Label("Title", tile->transform(), {0, 80}, {260, 70}, game.title, 40);
-    Label("Tagline", tile->transform(), {0, 10}, {260, 60}, game.tagline, 26);
+    Label("Title", tile->transform(), {0, 80}, {260, 70}, TrIfKey(game.title), 40);
+    Label("Tagline", tile->transform(), {0, 10}, {260, 60}, TrIfKey(game.tagline), 26);
     PillButton("ButtonPlay", tile->transform(), {0, -90}, {240, 80}, kGreen, Tr("_PLAY_NOW"))
         ->onClick.Subscribe(root()->gameObject()->GetComponent<PellmarkButtons>(), &PellmarkButtons::Promo);
     promo_.Reset(tile->gameObject());

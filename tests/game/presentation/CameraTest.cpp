@@ -7,6 +7,7 @@
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
 #include "game/presentation/CameraController.h"
+#include "game/presentation/CameraFraming.h"
 #include "game/presentation/CameraRig.h"
 #include "game/presentation/CameraShake.h"
 #include "game/presentation/PresentationFixture.h"
@@ -242,6 +243,52 @@ TEST(ShakeData, FaultyEntriesNameTheirField) {
     EXPECT_NE(reader.errors()[0].find("shakeData[1].Type"), std::string::npos);
     EXPECT_NE(reader.errors()[1].find("shakeData[2].shakeDuration"), std::string::npos);
     EXPECT_NE(reader.errors()[2].find("listed twice"), std::string::npos);
+}
+
+// The lens for a window shape: between two authored shapes it blends, beyond
+// them it keeps the nearest; a list whose shapes do not rise names the entry.
+TEST(CameraFraming, BlendsBetweenWindowShapesAndKeepsTheNearestBeyondThem) {
+    DataReader reader("camera/Framing.json");
+    const CameraFrameList list = CameraFrameList::FromJson(nlohmann::json::parse(R"({"frames": [
+        {"aspect": 0.5, "fieldOfView": 60, "pullBack": 2.0, "lower": 0.0},
+        {"aspect": 1.5, "fieldOfView": 40, "pullBack": 1.0, "lower": 1.0}]})"), reader);
+    ASSERT_TRUE(reader.errors().empty());
+    struct Case {
+        float aspect, fov, pullBack, lower;
+    };
+    for (const Case& c : {Case{0.3f, 60.0f, 2.0f, 0.0f}, Case{0.5f, 60.0f, 2.0f, 0.0f}, Case{1.0f, 50.0f, 1.5f, 0.5f},
+                          Case{1.5f, 40.0f, 1.0f, 1.0f}, Case{2.4f, 40.0f, 1.0f, 1.0f}}) {
+        const CameraFrame f = list.ForAspect(c.aspect);
+        EXPECT_FLOAT_EQ(f.fieldOfView, c.fov) << c.aspect;
+        EXPECT_FLOAT_EQ(f.pullBack, c.pullBack) << c.aspect;
+        EXPECT_FLOAT_EQ(f.lower, c.lower) << c.aspect;
+    }
+
+    DataReader faulty("camera/Framing.json");
+    CameraFrameList::FromJson(nlohmann::json::parse(R"({"frames": [
+        {"aspect": 1.0, "fieldOfView": 50, "pullBack": 1, "lower": 0},
+        {"aspect": 0.6, "fieldOfView": 60, "pullBack": 2, "lower": 0}]})"), faulty);
+    ASSERT_EQ(faulty.errors().size(), 1u);
+    EXPECT_NE(faulty.errors()[0].find("frames[1].aspect"), std::string::npos) << faulty.errors()[0];
+}
+
+// The camera takes the lens and the place of the window's shape, and again when the window changes.
+TEST_F(CameraTest, TheGameCameraFollowsTheWindowsShape) {
+    const int width = Screen::width, height = Screen::height;
+    auto* framing = gameCamera->GetComponent<CameraFraming>();
+    ASSERT_NE(framing, nullptr);
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
+        Screen::width = w;
+        Screen::height = h;
+        Frame();
+        const CameraFrame expected = framing->frames.ForAspect(static_cast<float>(w) / static_cast<float>(h));
+        EXPECT_FLOAT_EQ(gameCamera->fieldOfView, expected.fieldOfView) << w << "x" << h;
+        EXPECT_EQ(gameCamera->transform()->localPosition(), Vector3(0.0f, -expected.lower, -expected.pullBack));
+    }
+    EXPECT_NE(framing->frames.ForAspect(0.5625f).fieldOfView, framing->frames.ForAspect(1.7778f).fieldOfView)
+        << "the shipped framing gives landscape windows a lens of their own";
+    Screen::width = width;
+    Screen::height = height;
 }
 
 }  // namespace

@@ -170,7 +170,10 @@ INSTANTIATE_TEST_SUITE_P(
                     LookupCase{"NobodyListening", "", "US", "Er", false}),
     [](const testing::TestParamInfo<LookupCase>& info) { return info.param.name; });
 
-TEST(CountryLookup, OfflineLogsErAndKeepsTheFallback) {
+// Offline (no HTTP client, or one without a network) no request is made, so
+// no error line is logged and the fallback country stays. A request that is
+// made and fails logs "Er" (the loopback cases above).
+TEST(CountryLookup, OfflineMakesNoRequestAndLogsNoError) {
     engine::PlayerPrefs::Use(std::make_unique<engine::MemoryStore>());
     engine::Resources::SetRoot(zintaro::test::DataDir().string());
     for (bool nullHttp : {false, true}) {
@@ -190,7 +193,7 @@ TEST(CountryLookup, OfflineLogsErAndKeepsTheFallback) {
             runtime.Frame(1.0f / 60.0f);
         }
         EXPECT_EQ(world.routineCount(), 0u);
-        EXPECT_EQ(ErrorLines(log), std::vector<std::string>{"Er"}) << nullHttp;
+        EXPECT_EQ(ErrorLines(log), std::vector<std::string>{}) << nullHttp;
         EXPECT_EQ(m->playerCountry.countryCode, "US");
         world.Clear();
     }

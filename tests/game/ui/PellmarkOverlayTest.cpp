@@ -12,6 +12,12 @@
 #include "game/services/LocalizationController.h"
 #include "game/ui/framework/PellmarkOverlayView.h"
 #include "support/TempDir.h"
+#include "support/TestSupport.h"
+
+#include <algorithm>
+#include <cstring>
+#include <regex>
+#include <set>
 
 using namespace engine;
 using engine::publisher::Pellmark;
@@ -91,6 +97,74 @@ TEST_F(PellmarkOverlayTest, TheConsentScreenTogglesAndSaves) {
     Frames(3);
     EXPECT_TRUE(closed);
     EXPECT_EQ(GameObject::Find("PellmarkCanvas/ConsentScreen"), nullptr);
+}
+
+// Every text of the publisher's screens comes from a localisation key, in each
+// of the languages offered; only the cohorts' and the promoted games' own
+// names are shown as they are.
+TEST(PellmarkScreensTest, EveryTextIsTranslatedInEachLanguage) {
+    Time::Reset();
+    Screen::width = 540;
+    Screen::height = 960;
+    PlayerPrefs::Use(std::make_unique<MemoryStore>());
+    Resources::SetRoot(ZINTARO_TEST_DATA_DIR);
+    Localization tables;
+    ASSERT_TRUE(tables.Load(zintaro::test::DataDir() / "localization"));
+    const publisher::PellmarkSettings settings = publisher::PellmarkSettings::LoadOrDefault();
+    std::set<std::string> ownNames(settings.cohorts.begin(), settings.cohorts.end());
+    for (const auto& game : settings.crossPromo.games) ownNames.insert(game.title);
+
+    for (const char* code : {"en", "fr", "de", "es", "it", "pt", "ja", "zh"}) {
+        zintaro::test::TempDir dir;
+        World world;
+        Runtime runtime{world};
+        Korvane::Zintaro::PellmarkOverlayView view;
+        Korvane::Zintaro::LocalizationController* texts = nullptr;
+        {
+            World::ConstructionScope scope(world);
+            texts = GameObject::Create("Localization")->AddComponent<Korvane::Zintaro::LocalizationController>();
+            texts->autoSelectLanguage = false;
+        }
+        runtime.Frame(1.0f / 60.0f);
+        texts->SelectLanguageOrDefault(code);
+        ASSERT_EQ(texts->currentLanguage, code);
+        Pellmark::Initialize(settings, dir.path(), &view);
+        Pellmark::ShowBanner();
+        Pellmark::ShowCrossPromo();
+        Pellmark::ShowGDPRSettings([] {});
+        Pellmark::ShowCohortDebugMenu();
+        Pellmark::ShowRewardedVideo([](bool) {}, "win_multiply");
+        for (int i = 0; i < 3; ++i) {
+            runtime.Frame(1.0f / 60.0f);
+            Pellmark::Update(1.0f / 60.0f);
+        }
+
+        // Each translation of this language, as a pattern: "{0}" stands for a number.
+        const auto* table = tables.TableOf(code);
+        ASSERT_NE(table, nullptr);
+        std::vector<std::regex> translated;
+        for (const auto& [key, text] : *table) {
+            std::string pattern;
+            for (char c : text) pattern += std::string(std::strchr("\\^$.|?*+()[]{}", c) ? "\\" : "") + c;
+            translated.emplace_back(std::regex_replace(pattern, std::regex(R"(\\\{\d+\\\})"), "-?\\d+"));
+        }
+        GameObject* canvas = GameObject::Find("PellmarkCanvas");
+        ASSERT_NE(canvas, nullptr) << code;
+        int checked = 0;
+        for (const Text* t : canvas->GetComponentsInChildren<Text>()) {
+            if (t->text.empty() || ownNames.count(t->text)) continue;
+            ++checked;
+            const bool known = std::any_of(translated.begin(), translated.end(),
+                                           [&](const std::regex& r) { return std::regex_match(t->text, r); });
+            EXPECT_TRUE(known) << code << ": \"" << t->text << "\" in " << t->gameObject()->name()
+                               << " is no translated term";
+        }
+        EXPECT_GE(checked, 12) << code;
+        Pellmark::Shutdown();
+        world.Clear();
+    }
+    Resources::SetRoot("data");
+    Time::Reset();
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#pragma once
+#include <optional>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+#include "engine/core/Projection.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+class Camera;
+class SpriteRenderer;
+class TextMesh;
+class Transform;
+}  // namespace engine
+
+namespace Korvane::Zintaro {
+
+// Keeps a bot's name (the TextMesh on this object) and its flag (a child
+// above the name) just above the bot's head, every frame after the camera
+// has moved: inside the window, shifted inwards at its sides rather than cut,
+// and never over the hoop. Both face the camera (they are billboards). A
+// competitor mostly out of the picture, or close before the lens, shows no name.
+class CompetitorLabel : public engine::Behaviour {
+public:
+    static constexpr float HEAD_GAP = 0.15f;       // world units between the top of the head and the name
+    static constexpr float FALLBACK_HEIGHT = 2.0f; // head height when the body shows nothing
+    static constexpr float EDGE_MARGIN = 0.02f;    // of the window's shorter side, kept clear at its edges
+    static constexpr float MIN_DEPTH = 3.0f;       // world units before the camera: nearer, the name is hidden
+    static constexpr float GLYPH_WIDTH = 0.6f;     // of a line's height: a character's width where no font measures it
+
+    engine::Ref<engine::TextMesh> text;
+    engine::Ref<engine::SpriteRenderer> flag;
+    engine::Ref<engine::Transform> body;  // the drawn competitor (its skin slot)
+    engine::Ref<engine::Transform> hoop;  // the board's visible part
+
+    void LateUpdate() override { Place(); }
+    // Places the label for the main camera; public for tests.
+    void Place();
+
+    // Whether the name is on screen now (its competitor is in sight).
+    bool Shown() const;
+
+    // The window rectangle (pixels, origin bottom-left) that the name and the
+    // flag cover as placed now; none when they are behind the camera.
+    std::optional<engine::PixelRect> ScreenRect(const engine::Camera& camera) const;
+
+    // The world box around the active renderers under `root`; none without any.
+    static std::optional<engine::BoundingBox> WorldBounds(const engine::Transform& root);
+    // The name's world size: as drawn, or estimated from its length where no
+    // font is open (headless runs), so placement works the same there.
+    static engine::Vector2 TextSize(engine::TextMesh& text);
+    // The window rectangle of a world box; none when any of it is behind the camera.
+    static std::optional<engine::PixelRect> ScreenRectOf(const engine::Camera& camera, const engine::BoundingBox& box);
+
+private:
+    // The block's extent around the name's centre, in pixels at depth `depth`.
+    struct Extent {
+        float halfWidth, below, above;
+    };
+    Extent BlockExtent(const engine::Camera& camera, float depth) const;
+};
+
+}  // namespace Korvane::Zintaro

@@ -1,0 +1,55 @@
+// A window never opens larger than the display's usable area.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "engine/platform/Window.h"
+#include "engine/platform/sdl/SdlWindow.h"
+
+namespace {
+
+struct FitCase {
+    const char* name;
+    int width, height, areaWidth, areaHeight;
+    int expectWidth, expectHeight;
+    bool shrunk;
+};
+
+class FitWindow : public testing::TestWithParam<FitCase> {};
+
+TEST_P(FitWindow, KeepsTheShapeAndStaysInside) {
+    const FitCase& c = GetParam();
+    const engine::WindowSize s = engine::FitWindowToArea(c.width, c.height, c.areaWidth, c.areaHeight);
+    EXPECT_EQ(s.width, c.expectWidth);
+    EXPECT_EQ(s.height, c.expectHeight);
+    EXPECT_EQ(s.shrunk, c.shrunk);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FitWindow,
+    testing::Values(FitCase{"FitsAsAsked", 540, 960, 1920, 1080, 540, 960, false},
+                    FitCase{"ExactlyTheArea", 1080, 1920, 1080, 1920, 1080, 1920, false},
+                    FitCase{"TallerThanTheArea", 1080, 1920, 1080, 1850, 1040, 1850, true},
+                    FitCase{"PortraitOnALandscapeDisplay", 1080, 1920, 1280, 1024, 576, 1024, true},
+                    FitCase{"WiderThanTheArea", 1920, 1080, 1280, 1024, 1280, 720, true},
+                    FitCase{"NoAreaKnown", 1080, 1920, 0, 0, 1080, 1920, false}),
+    [](const testing::TestParamInfo<FitCase>& info) { return info.param.name; });
+
+// On a real display: a request far larger than any screen opens a window
+// inside the usable area, with the shape that was asked for.
+TEST(SdlWindowSize, AnOversizedRequestOpensInsideTheUsableArea) {
+    engine::WindowOptions o;
+    o.width = 4500;
+    o.height = 8000;
+    o.openGL = false;
+    std::string error;
+    auto window = engine::SdlWindow::Create(o, &error);
+    if (!window) GTEST_SKIP() << "no display: " << error;
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    EXPECT_LE(window->width(), usable.w);
+    EXPECT_LE(window->height(), usable.h);
+    EXPECT_NEAR(static_cast<double>(window->width()) / window->height(), 4500.0 / 8000.0, 0.01);
+}
+
+}  // namespace

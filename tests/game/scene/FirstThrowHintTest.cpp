@@ -1,0 +1,111 @@
+// The first-throw hint of the real game: shown in a match until the first
+// level is won, only while the player's ball waits for a throw.
+#include <gtest/gtest.h>
+
+#include "engine/automation/AutomationScript.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
+#include "game/levels/LevelBoard.h"
+#include "game/levels/LevelManager.h"
+#include "game/match/GameManager.h"
+#include "game/match/PlayerController.h"
+#include "game/match/PlayerLauncher.h"
+#include "game/presentation/FirstThrowHint.h"
+#include "app/host/HeadlessGame.h"
+#include "game/services/LocalizationController.h"
+#include "support/TestSupport.h"
+
+using namespace Korvane::Zintaro;
+
+namespace {
+
+HeadlessGame::Options Script(const std::string& text) {
+    HeadlessGame::Options o;
+    o.assetsDir = zintaro::test::DataDir();
+    o.seed = 1;
+    std::vector<std::string> errors;
+    o.script = engine::AutomationScript::Parse(text, errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    return o;
+}
+
+FirstThrowHint* Hint(HeadlessGame& game) {
+    auto hints = game.world().FindObjectsOfType<FirstThrowHint>();
+    return hints.size() == 1 ? hints.front() : nullptr;
+}
+
+bool Awaiting(HeadlessGame&) {
+    GameManager* match = GameManager::Instance();
+    PlayerController* human = match ? match->HumanPlayer() : nullptr;
+    auto* launcher = human ? dynamic_cast<PlayerLauncher*>(human->Launcher()) : nullptr;
+    return launcher && launcher->IsActive();
+}
+
+const engine::Text* NoteText() {
+    engine::GameObject* go = engine::GameObject::Find("FirstThrowHint/Note/Text");
+    return go && go->activeInHierarchy() ? go->GetComponent<engine::Text>() : nullptr;
+}
+
+}  // namespace
+
+TEST(FirstThrowHint, ShowsTheDragWhileTheBallWaitsInAMatchAndGlidesTowardsTheHoop) {
+    // The last line keeps the game running while the test looks.
+    HeadlessGame game(Script(R"({"until": "armed", "throw": "perfect"})" "\n" R"({"wait": 60})"));
+    ASSERT_TRUE(game.RunUntil([&] { return Awaiting(game); }, 5.0));
+    FirstThrowHint* hint = Hint(game);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->Showing()) << "the menu's own hint covers the throw that starts the match";
+
+    // The ball in flight: nothing to show.
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("onGameStarted") > 0; }, 10.0));
+    game.RunFor(0.3);
+    EXPECT_FALSE(hint->Showing());
+    EXPECT_EQ(NoteText(), nullptr);
+
+    // The next ball waits: the hand shows the way with the desktop's words.
+    ASSERT_TRUE(game.RunUntil([&] { return Awaiting(game); }, 20.0));
+    game.RunFor(0.05);
+    ASSERT_TRUE(hint->Showing());
+    const engine::Text* note = NoteText();
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(FirstThrowHint::TextKey(), FirstThrowHint::DESKTOP_TEXT);
+    EXPECT_EQ(note->text, LocalizationController::Translate(FirstThrowHint::DESKTOP_TEXT));
+    EXPECT_NE(note->text, std::string(FirstThrowHint::DESKTOP_TEXT)) << "the term has a translation";
+
+    const engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const engine::Vector3 hoop3 = camera->WorldToScreenPoint(LevelManager::Instance()->levelBoard->visualTarget->position());
+    const engine::Vector2 hoop(hoop3.x, hoop3.y);
+    // Within one stroke the fingertip only comes nearer the hoop.
+    float previous = 1e9f;
+    int samples = 0;
+    while (game.RunFor(0.1), hint->Showing() && samples < 6) {
+        const float distance = glm::length(hint->FingertipOnScreen() - hoop);
+        EXPECT_LT(distance, previous) << "sample " << samples;
+        previous = distance;
+        ++samples;
+    }
+    EXPECT_GE(samples, 5);
+}
+
+TEST(FirstThrowHint, IsGoneOnceTheFirstLevelIsWon) {
+    std::string script;
+    for (int i = 0; i < 5; ++i) script += R"({"until": "armed", "throw": "perfect"})" "\n";
+    script += R"({"until": "onGameCanceled", "timeout": 120})" "\n" R"({"wait": 0.5, "throw": "perfect"})" "\n"
+              R"({"wait": 60})";
+    HeadlessGame game(Script(script));
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("onGameFinished") > 0; }, 120.0));
+    ASSERT_EQ(game.Count("onGameFinished", "winner", "User"), 1) << "the scripted match is won with seed 1";
+    EXPECT_FALSE(FirstThrowHint::FirstLevelNotWonYet());
+    game.RunFor(0.5);
+    GameManager::Instance()->CancelGame();
+    // The next match under way: its balls wait without the hint.
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("onGameStarted") == 2; }, 10.0));
+    ASSERT_TRUE(game.RunUntil([&] { return Awaiting(game); }, 20.0));
+    game.RunFor(0.2);
+    ASSERT_NE(Hint(game), nullptr);
+    EXPECT_FALSE(Hint(game)->Showing());
+    EXPECT_EQ(NoteText(), nullptr);
+}
