@@ -11,13 +11,15 @@
 #include "game/ui/screens/UiPanelMenu.h"
 #include "game/ui/screens/UiPanelInGame.h"
 #include "game/ui/screens/UiPanelSettings.h"
+#include "game/ui/screens/UiPlanelShop.h"
 #include "game/ui/screens/UiWorldBar.h"
 
 namespace Korvane::Zintaro {
 
 std::vector<engine::UiLayoutContract> ScreenLayout::All() {
     std::vector<engine::UiLayoutContract> all = {UiPanelMenu::Contract(), UiPanelSettings::Contract(),
-                                                 UiPanelInGame::Contract(), UiWorldBar::Contract()};
+                                                 UiPanelInGame::Contract(), UiWorldBar::Contract(),
+                                                 UiPlanelShop::Contract()};
     for (auto& popup : RewardPopups::Contracts()) all.push_back(std::move(popup));
     return all;
 }

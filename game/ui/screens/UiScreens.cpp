@@ -10,11 +10,13 @@
 #include "game/ui/screens/UiPanelInGame.h"
 #include "game/ui/screens/UiPanelMenu.h"
 #include "game/ui/screens/UiPanelSettings.h"
+#include "game/ui/screens/UiPlanelShop.h"
 #include "game/ui/screens/UiWorldBar.h"
 
 namespace Korvane::Zintaro {
 
-UiManager* UiScreens::Create(PlayerLauncher* launcher, PellmarkProxy* proxy, engine::Transform* boardPosition) {
+UiManager* UiScreens::Create(PlayerLauncher* launcher, PellmarkProxy* proxy, engine::Transform* boardPosition,
+                             const ShopStage& shopStage) {
     engine::LocalizedText::SetTranslator(&LocalizationController::Translate);
     engine::Canvas* canvas = engine::UiBuilder::MakeCanvas(CANVAS_NAME, CANVAS_ORDER);
     auto* manager = canvas->gameObject()->AddComponent<UiManager>();
@@ -40,6 +42,13 @@ UiManager* UiScreens::Create(PlayerLauncher* launcher, PellmarkProxy* proxy, eng
         settings->playerLaunccher.Reset(launcher);
         if (proxy) proxy->gdprButton = settings->gdprButton;
         manager->ViewReferences.push_back(settings);
+    }
+    if (auto* shop = ScreenLayout::Build<UiPlanelShop>(canvas->transform())) {
+        shop->uiManager.Reset(manager);
+        shop->playerLaunccher.Reset(launcher);
+        shop->previewContainer.Reset(shopStage.turntable);
+        shop->shopCameraAnimator.Reset(shopStage.cameraAnimator);
+        manager->ViewReferences.push_back(shop);
     }
     return manager;
 }
