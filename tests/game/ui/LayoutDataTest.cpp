@@ -22,6 +22,7 @@
 #include "game/ui/screens/UiPanelInGame.h"
 #include "game/ui/screens/UiPanelMenu.h"
 #include "game/ui/screens/UiPanelSettings.h"
+#include "game/ui/screens/UiPlanelShop.h"
 #include "game/ui/screens/UiWorldBar.h"
 #include "support/TestSupport.h"
 
@@ -98,6 +99,7 @@ protected:
         menu = ScreenLayout::Build<UiPanelMenu>(canvas->transform());
         settings = ScreenLayout::Build<UiPanelSettings>(canvas->transform());
         inGame = ScreenLayout::Build<UiPanelInGame>(canvas->transform());
+        shop = ScreenLayout::Build<UiPlanelShop>(canvas->transform());
         if (menu && menu->worldBar) worldBar = UiWorldBar::Create(menu->worldBar->transform());
     }
     void TearDown() override {
@@ -112,6 +114,8 @@ protected:
     static void ShowAll(GameObject* go) {
         const std::string& n = go->name();
         if (n == "LanguageTemplate" || n == "LookOn" || n == "LookOff") return;
+        // The shop's reveal shows only during an unlock, and its unknown-item look is a template.
+        if (n == "RandomUnlock" || n == "UnknownLook") return;
         go->SetActive(true);
         for (Transform* child : go->transform()->children()) ShowAll(child->gameObject());
     }
@@ -124,6 +128,8 @@ protected:
         const float w = static_cast<float>(Screen::width), h = static_cast<float>(Screen::height);
         for (Graphic* g : root->GetComponentsInChildren<Graphic>()) {
             const std::string where = language + " " + g->transform()->Path();
+            // The shop's touch blocker reaches past the window on purpose.
+            if (g->transform()->Path().ends_with("/RandomUnlock/Block")) continue;
             const UiRect r = g->rectTransform()->ScreenRect();
             EXPECT_TRUE(r.x >= -1 && r.y >= -1 && r.x + r.width <= w + 1 && r.y + r.height <= h + 1)
                 << where << " is cut by the window: " << r.x << "," << r.y << " " << r.width << "x" << r.height;
@@ -152,6 +158,7 @@ protected:
     UiPanelMenu* menu = nullptr;
     UiPanelSettings* settings = nullptr;
     UiPanelInGame* inGame = nullptr;
+    UiPlanelShop* shop = nullptr;
     UiWorldBar* worldBar = nullptr;
 };
 
@@ -160,7 +167,8 @@ TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLangua
     ASSERT_NE(settings, nullptr);
     ASSERT_NE(inGame, nullptr);
     ASSERT_NE(worldBar, nullptr);
-    const std::initializer_list<MUI::MBaseView*> screens{menu, settings, inGame};
+    ASSERT_NE(shop, nullptr);
+    const std::initializer_list<MUI::MBaseView*> screens{menu, settings, inGame, shop};
     for (const auto& language : texts.Languages()) {
         texts.SetCurrentLanguage(language.code);
         for (auto* screen : screens) {
@@ -186,6 +194,12 @@ TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLangua
             inGame->uiFeeddbackLabel->text = praise;
             for (const char* shown : {"Stage", "PraiseHolder/Praise"})  // as their "Show" clips show them
                 UiLayout::Get<CanvasGroup>(inGame->gameObject(), shown)->alpha = 1.0f;
+            shop->currentGemAmount->text = "9999999";
+            for (const char* price : {"Panel/Skins/UnlockUnique/Price", "Panel/Balls/UnlockUnique/Price"})
+                UiLayout::Get<Text>(shop->gameObject(), price)->text = "800";
+            for (const char* page : {"Panel/Skins/Viewport/Pages/Page3/SkinDragon/Progress/Label",
+                                     "Panel/Balls/Viewport/Pages/Page3/BallVeteran/Progress/Label"})
+                UiLayout::Get<Text>(shop->gameObject(), page)->text = "200 / 200";
             CheckFits(screen->gameObject(), language.code);
         }
     }
