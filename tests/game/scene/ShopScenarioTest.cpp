@@ -7,7 +7,9 @@
 #include "engine/automation/AutomationDriver.h"
 #include "engine/automation/AutomationScript.h"
 #include "engine/core/GameObject.h"
+#include "engine/publisher/Pellmark.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UiLayout.h"
 #include "engine/ui/PageScroller.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
@@ -15,6 +17,7 @@
 #include "game/presentation/CameraController.h"
 #include "game/presentation/RandomUnlockAnimation.h"
 #include "game/presentation/Skin.h"
+#include "game/progression/AchievementManager.h"
 #include "game/progression/DataProvider.h"
 #include "game/shop/CustomizationManager.h"
 #include "game/shop/ShopManager.h"
@@ -26,6 +29,7 @@
 using namespace Korvane::Zintaro;
 using Data::DataProvider;
 using engine::GameObject;
+using engine::UiLayout;
 
 namespace {
 
@@ -177,6 +181,100 @@ TEST_F(ShopScenario, ClosingReturnsToTheMenuWearingTheStoredSelection) {
     EXPECT_TRUE(CameraController::Instance()->gameCamera->enabled());
     EXPECT_FALSE(CameraController::Instance()->shopCamera->enabled());
     EXPECT_TRUE(GameManager::Instance()->HumanPlayer()->Launcher()->enabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShopScenario, FreeGemsByVideoFlyIntoTheCounterAndASecondTapWithNoVideoSaysTryAgainLater) {
+    Start({OPEN_SHOP, SHOP_SHOWN, R"({"wait": 0.3, "press": "OnButtonGetFreeGems"})"}, 150);
+    ASSERT_TRUE(game->RunUntil([] { return engine::publisher::Pellmark::IsShowingOverlay(); }, 5.0));
+    ASSERT_TRUE(game->RunUntil([] { return !engine::publisher::Pellmark::IsShowingOverlay(); }, 30.0));
+    game->RunFor(0.2);
+    EXPECT_EQ(DataProvider::GetPlayerGems(), 250);
+    int shown = 0;
+    for (const auto& e : game->events())
+        if (e["event"] == "analytics" && e["line"].value("event", "") == "pellmark:rewarded:shown")
+            shown += e["line"]["properties"].value("placement", "") == UiPlanelShop::FREE_GEMS_PLACEMENT;
+    EXPECT_EQ(shown, 1);
+    auto* unlock = GameObject::Find("Canvas/Shop/Panel/Skins/UnlockCommon")->GetComponent<engine::Button>();
+    EXPECT_FALSE(unlock->interactable) << "250 gems are not enough for a skin";
+
+    ASSERT_FALSE(engine::publisher::Pellmark::IsRewardedVideoAvailable()) << "the next video is still loading";
+    shop->OnButtonGetFreeGems();
+    game->RunFor(0.1);
+    EXPECT_EQ(game->Count("tooltip", "text", "No video right now. Try again later!"), 1);
+    EXPECT_EQ(DataProvider::GetPlayerGems(), 250);
+}
+
+TEST_F(ShopScenario, TheThirdPageShowsOneKeyPictureAKeyHeldAndNoUnlockOrFreeGems) {
+    for (int keys : {0, 2}) {
+        Start({OPEN_SHOP, SHOP_SHOWN, R"({"wait": 0.3, "press": "OnButtonNextPanel"})",
+               R"({"wait": 0.3, "press": "OnButtonNextPanel"})"});
+        DataProvider::SetPlayerChestKeys(keys);
+        game->RunFor(1.0);
+        SkinShopCategory* skins = Skins();
+        ASSERT_EQ(skins->_currentPanel, 2) << keys;
+        EXPECT_TRUE(Shown("Canvas/Shop/Panel/Skins/Keys"));
+        EXPECT_FALSE(Shown("Canvas/Shop/Panel/Skins/UnlockCommon"));
+        EXPECT_FALSE(Shown("Canvas/Shop/Panel/Skins/UnlockUnique"));
+        EXPECT_FALSE(Shown("Canvas/Shop/Panel/FreeGems"));
+        EXPECT_TRUE(Shown("Canvas/Shop/Panel/Skins/ArrowPrevious"));
+        EXPECT_EQ(skins->_shopUiPanelIndicator->LitPanel(), 2);
+        // The keys were set after the page was shown: show it again.
+        skins->OnButtonPreviousPanel();
+        skins->OnButtonNextPanel();
+        game->RunFor(0.1);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(Shown("Canvas/Shop/Panel/Skins/Keys/Key" + std::to_string(k) + "/Icon"), k < keys)
+                << keys << " keys, picture " << k;
+        game.reset();
+    }
+}
+
+TEST_F(ShopScenario, ItemPicturesShowLockedUnlockedAndSelectedItemsAsTheirKindWants) {
+    Start({OPEN_SHOP, SHOP_SHOWN}, 0, {"SkinSporty"});
+    AchievementManager::Instance()->GetAchievement("WatchAdsAngel")->ReportProgress(1);
+    Skins()->RefreshContent();
+    game->RunFor(0.2);
+    struct Case {
+        const char* button;
+        float alpha;
+        bool interactable;
+        const char* progress;  // none: no progress shown
+    };
+    const std::string pages = "Canvas/Shop/Panel/Skins/Viewport/Pages/";
+    for (const Case& c : {Case{"Page0/DefaultSkin", 1.0f, true, nullptr}, Case{"Page0/SkinSporty", 0.55f, true, nullptr},
+                          Case{"Page0/SkinReferee", 0.2f, false, nullptr},
+                          Case{"Page3/SkinAngel", 0.3f, true, "1 / 3"}}) {
+        GameObject* b = GameObject::Find(pages + c.button);
+        ASSERT_NE(b, nullptr) << c.button;
+        EXPECT_NEAR(b->transform()->Find("Picture")->gameObject()->GetComponent<engine::Image>()->color.a, c.alpha, 1e-4f)
+            << c.button;
+        EXPECT_EQ(b->GetComponent<engine::Button>()->interactable, c.interactable) << c.button;
+        GameObject* progress = UiLayout::FindObject(b, "Progress");
+        if (!c.progress) continue;
+        ASSERT_TRUE(progress && progress->activeSelf()) << c.button;
+        EXPECT_EQ(UiLayout::Get<engine::Text>(b, "Progress/Label")->text, c.progress) << c.button;
+    }
+    // An achievement ball: the unknown picture at 0.5 and the progress in whole percent.
+    shop->SwitchTab(ShopItemType::Ball);
+    game->RunFor(0.1);
+    GameObject* legend = GameObject::Find("Canvas/Shop/Panel/Balls/Viewport/Pages/Page3/BallVeteran");
+    ASSERT_NE(legend, nullptr);
+    EXPECT_NEAR(UiLayout::Get<engine::Image>(legend, "Picture")->color.a, 0.5f, 1e-4f);
+    EXPECT_EQ(UiLayout::Get<engine::Text>(legend, "Progress/Label")->text, "0%");
+}
+
+TEST_F(ShopScenario, AnUnlockPressedWithoutTheGemsSaysNotEnoughGemsAndTakesNothing) {
+    Start({OPEN_SHOP, SHOP_SHOWN}, 100);
+    Skins()->OnButtonUnlockCommonSkin();
+    game->RunFor(1.5);
+    EXPECT_EQ(game->Count("tooltip", "text", "Not enough gems!"), 1);
+    EXPECT_FALSE(Skins()->randomUnlockAnimation->Running());
+    EXPECT_EQ(DataProvider::GetPlayerGems(), 100);
+    EXPECT_EQ(CustomizationManager::Instance()->GetCurrentSelectedSkinID(), CustomizationManager::DEFAULT_SKIN);
 }
 
 }  // namespace
