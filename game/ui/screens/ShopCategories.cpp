@@ -50,8 +50,14 @@ void ShopUiPanelIndicator::Initialize(int numberOfPanels) {
 
 void ShopUiPanelIndicator::SetPanelNr(int panel) {
     _lit = panel;
-    for (size_t i = 0; i < indicators.size(); ++i)
-        if (indicators[i]) indicators[i]->SetTrigger(static_cast<int>(i) == panel ? ACTIVATE : DEACTIVATE);
+    // A dot already in the state asked for keeps its trigger set; the other one is dropped so the next change wins.
+    for (size_t i = 0; i < indicators.size(); ++i) {
+        engine::Animator* dot = indicators[i].get();
+        if (!dot) continue;
+        const bool lit = static_cast<int>(i) == panel;
+        dot->ResetTrigger(lit ? DEACTIVATE : ACTIVATE);
+        dot->SetTrigger(lit ? ACTIVATE : DEACTIVATE);
+    }
 }
 
 // ---------------------------------------------------------------- base tab
