@@ -35,10 +35,11 @@ void HeadlessGame::Frame() {
     ++frames_;
 }
 
-bool HeadlessGame::RunUntil(const std::function<bool()>& done, double maxGameSeconds) {
-    const double end = engine::Time::time + maxGameSeconds;
+bool HeadlessGame::RunUntil(const std::function<bool()>& done, double maxSeconds) {
+    // On the real clock, so that a paused game cannot hold the run for ever.
+    const double end = engine::Time::unscaledTime + maxSeconds;
     while (!done()) {
-        if (quit() || engine::Time::time >= end) return done();
+        if (quit() || engine::Time::unscaledTime >= end) return done();
         Frame();
     }
     return true;

@@ -45,9 +45,10 @@ public:
     HeadlessGame& operator=(const HeadlessGame&) = delete;
 
     void Frame();
-    // Runs frames until `done` holds, the game quits or `maxGameSeconds` of
-    // game time pass; true when `done` held.
-    bool RunUntil(const std::function<bool()>& done, double maxGameSeconds);
+    // Runs frames until `done` holds, the game quits or `maxSeconds` of real
+    // time pass (the game clock's too, unless paused); true when `done` held.
+    bool RunUntil(const std::function<bool()>& done, double maxSeconds);
+    // Runs frames for `gameSeconds` of the game clock: not while paused.
     void RunFor(double gameSeconds);
 
     double time() const;

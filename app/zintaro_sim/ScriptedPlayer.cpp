@@ -30,7 +30,18 @@ void ScriptedPlayer::BeforeFrame(float frameSeconds) {
     GameManager* game = GameManager::Instance();
     PlayerController* human = game ? game->HumanPlayer() : nullptr;
     auto* launcher = human ? dynamic_cast<PlayerLauncher*>(human->Launcher()) : nullptr;
-    if (!launcher || !launcher->IsActive() || launcher->IsSwiping()) return;
+    if (!launcher || !launcher->IsActive() || launcher->IsSwiping()) {
+        wait_ = -1.0f;
+        return;
+    }
+    if (wait_ < 0.0f) {
+        wait_ = delay_.max > delay_.min ? rng_.Range(delay_.min, delay_.max) : delay_.min;
+        waited_ = 0.0f;
+    }
+    if (waited_ < wait_) {
+        waited_ += frameSeconds;
+        return;
+    }
     const auto plan = launcher->PlanSwipe(NextKind());
     if (!plan) return;
     from_ = plan->from;
@@ -38,6 +49,7 @@ void ScriptedPlayer::BeforeFrame(float frameSeconds) {
     seconds_ = plan->seconds;
     elapsed_ = 0.0f;
     swiping_ = true;
+    wait_ = -1.0f;
     ++throws_;
     engine::Input::InjectPointer(true, from_);
 }

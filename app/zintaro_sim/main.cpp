@@ -1,21 +1,31 @@
 // zintaro-sim: plays matches headless with a scripted player of a given
 // accuracy and reports, for each difficulty table and level, the player's
-// win rate, the bots' scoring rate and the length of a match.
+// win rate, the bots' scoring rate and the length of a match; `stages`
+// reports every stage of the ladder instead (see RunStageReport).
 #include <CLI/CLI.hpp>
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "app/common/Launcher.h"
 #include "app/zintaro_sim/ScriptedPlayer.h"
 #include "app/zintaro_sim/SimReport.h"
+#include "app/zintaro_sim/StageProbe.h"
+#include "app/zintaro_sim/StageReport.h"
+#include "app/zintaro_sim/WorkerPool.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "game/levels/LevelManager.h"
+#include "game/levels/ObstacleData.h"
+#include "game/levels/World.h"
 #include "game/match/DifficultyManager.h"
 #include "game/match/GameManager.h"
 #include "game/common/StoredKeys.h"
@@ -101,6 +111,101 @@ LevelResult PlayLevel(const std::string& assets, int table, int level, int match
     return result;
 }
 
+template <class Write>
+bool WriteFile(const std::string& file, Write write) {
+    if (file.empty()) return true;
+    std::ofstream out(file);
+    if (out) write(out);
+    if (!out) std::cerr << "zintaro-sim: " << file << " can't be written\n";
+    return static_cast<bool>(out);
+}
+
+struct StageReportOptions {
+    zintaro::sim::ProbeSettings probe;
+    zintaro::sim::StageBounds bounds;
+    int jobs = 1;
+    int endless = 10;
+    std::vector<std::string> only;  // world names; empty: every world
+    std::string combos;             // a world whose path tries every obstacle movement with every board
+    std::string csvFile, plotFile;
+};
+
+// Every stage of the ladder, each in a worker process of its own: the
+// perfect-throw rates by slot and by the moment of release, and whole
+// matches of the scripted player against the bots.
+int RunStageReport(const std::string& assets, const StageReportOptions& o) {
+    using namespace zintaro::sim;
+    std::vector<StageRef> stages;
+    for (const StageRef& s : ListStages(o.combos.empty() ? o.endless : 0)) {
+        if (!o.combos.empty()) {
+            if (s.worldName != o.combos || s.stage != 0) continue;
+            for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(assets) / "obstacles")) {
+                const std::string name = file.path().stem().string();
+                auto data = engine::Resources::Load<ObstacleData>("obstacles/" + name);
+                if (!data) continue;
+                for (const std::string& animation : data->AnimationNames())
+                    for (auto board : World::BOARD_ANIMATIONS) {
+                        StageRef trial = s;
+                        trial.board = board;
+                        trial.obstacle = name;
+                        trial.obstacleAnimation = animation;
+                        stages.push_back(trial);
+                    }
+            }
+            continue;
+        }
+        if (o.only.empty() || std::find(o.only.begin(), o.only.end(), s.worldName) != o.only.end()) stages.push_back(s);
+    }
+    if (stages.empty()) {
+        std::cerr << "zintaro-sim: no stages to report\n";
+        return 1;
+    }
+    std::vector<WorkerPool::Job> jobs;
+    for (const StageRef& s : stages) {
+        jobs.push_back([&assets, &o, s] {
+            ProbeSettings settings = o.probe;
+            settings.seed = o.probe.seed * 1000 + (s.endless ? 500 : 0) + s.world * 10 + s.stage;
+            return ProbeStage(assets, s, settings).ToJson().dump();
+        });
+    }
+    const auto start = std::chrono::steady_clock::now();
+    auto progress = [&](size_t done, size_t total) {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::cerr << fmt::format("\rstages: {}/{} done, {:.0f} s", done, total, seconds) << std::flush;
+    };
+    std::cerr << fmt::format("stages: {} stages, {} perfect throws a slot and {} matches each, {} workers\n",
+                             stages.size(), o.probe.throwsPerSlot, o.probe.matches, o.jobs);
+    const auto answers = WorkerPool(o.jobs).Run(jobs, progress);
+    std::cerr << "\n";
+    std::vector<StageMeasure> results;
+    for (size_t i = 0; i < answers.size(); ++i) {
+        if (!answers[i]) {
+            std::cerr << "zintaro-sim: the worker for " << stages[i].Label() << " failed\n";
+            return 1;
+        }
+        results.push_back(StageMeasure::FromJson(nlohmann::json::parse(*answers[i])));
+    }
+    const double total = o.probe.accuracy.Total();
+    std::cout << fmt::format("Player: {:.0f}% perfect, {:.0f}% near miss, {:.0f}% wild, released {:.1f} to {:.1f} s after "
+                             "arming; {} matches a stage; {} perfect throws a slot\n",
+                             100 * o.probe.accuracy.perfect / total, 100 * o.probe.accuracy.nearMiss / total,
+                             100 * o.probe.accuracy.wild / total, o.probe.release.min, o.probe.release.max,
+                             o.probe.matches, o.probe.throwsPerSlot);
+    WriteStageTable(std::cout, results, o.bounds);
+    int flagged = 0;
+    for (const StageMeasure& m : results) flagged += !StageFlags(m, o.bounds).empty();
+    std::cout << fmt::format("{} of {} stages miss a bound\n", flagged, results.size());
+    const bool written =
+        WriteFile(o.csvFile, [&](std::ostream& out) { WriteStageCsv(out, results, o.bounds); }) &&
+        WriteFile(o.plotFile, [&](std::ostream& out) {
+            WriteStageSvg(out, results, o.bounds,
+                          fmt::format("Stages ({:.0f}% perfect, {:.0f}% near, {:.0f}% wild)",
+                                      100 * o.probe.accuracy.perfect / total, 100 * o.probe.accuracy.nearMiss / total,
+                                      100 * o.probe.accuracy.wild / total));
+        });
+    return written ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,7 +225,50 @@ int main(int argc, char** argv) {
     cli.add_option("--assets", assets, "The game's data folder")->check(CLI::ExistingDirectory);
     cli.add_option("--csv", csvFile, "Also write the results as CSV to this file");
     cli.add_option("--plot", plotFile, "Draw the win rate against the difficulty level into this SVG file");
+
+    StageReportOptions stage;
+    stage.jobs = std::max(1, static_cast<int>(std::thread::hardware_concurrency()) / 2);
+    std::vector<float> release{stage.probe.release.min, stage.probe.release.max};
+    CLI::App* stages = cli.add_subcommand(
+        "stages", "Report every designed and generated stage of every world and the first levels of endless mode");
+    stages->add_option("--throws", stage.probe.throwsPerSlot, "Perfect throws from each slot of a stage")
+        ->check(CLI::PositiveNumber);
+    stages->add_option("--matches,-n", stage.probe.matches, "Matches a stage")->check(CLI::NonNegativeNumber);
+    stages->add_option("--perfect", stage.probe.accuracy.perfect, "Share of perfect throws in the matches")
+        ->check(CLI::NonNegativeNumber);
+    stages->add_option("--near", stage.probe.accuracy.nearMiss, "Share of near misses")->check(CLI::NonNegativeNumber);
+    stages->add_option("--wild", stage.probe.accuracy.wild, "Share of wild throws")->check(CLI::NonNegativeNumber);
+    stages->add_option("--release", release, "Seconds from arming to the swipe in the matches, drawn from MIN,MAX")
+        ->delimiter(',')
+        ->expected(2);
+    stages->add_option("--budget", stage.bounds.medianSeconds, "Median match length a stage may take, seconds");
+    stages->add_option("--endless", stage.endless, "Levels of endless mode to report after the last world")
+        ->check(CLI::NonNegativeNumber);
+    stages->add_option("--only", stage.only, "Only these worlds, by name")->delimiter(',');
+    stages->add_option("--combos", stage.combos,
+                       "Instead of the ladder: every movement of every obstacle with every board, on this world's path");
+    stages->add_option("--jobs,-j", stage.jobs, "Worker processes (default: half the cores)")->check(CLI::PositiveNumber);
+    stages->add_option("--seed", stage.probe.seed, "Seed of the runs");
+    stages->add_option("--cohort", stage.probe.cohort, "Experiment cohort of the runs (default: none)");
+    stages->add_option("--assets", assets, "The game's data folder")->check(CLI::ExistingDirectory);
+    stages->add_option("--csv", stage.csvFile, "Also write the report as CSV to this file");
+    stages->add_option("--plot", stage.plotFile, "Draw a row of small charts per world into this SVG file");
     CLI11_PARSE(cli, argc, argv);
+    if (*stages) {
+        if (release[0] > release[1] || release[0] < 0.0f) {
+            std::cerr << "zintaro-sim: --release takes MIN,MAX with 0 <= MIN <= MAX\n";
+            return 1;
+        }
+        if (stage.probe.accuracy.Total() <= 0.0) {
+            std::cerr << "zintaro-sim: the shares of perfect, near-miss and wild throws add up to nothing\n";
+            return 1;
+        }
+        stage.probe.release = {release[0], release[1]};
+        engine::Log::SetConsoleLevel(static_cast<engine::LogLevel>(static_cast<int>(engine::LogLevel::Error) + 1));
+        assets = zintaro::app::ResolveAssetsDir(assets);
+        engine::Resources::SetRoot(assets);
+        return RunStageReport(assets, stage);
+    }
     if (accuracy.perfect + accuracy.nearMiss + accuracy.wild <= 0.0) {
         std::cerr << "zintaro-sim: the shares of perfect, near-miss and wild throws add up to nothing\n";
         return 1;

@@ -177,13 +177,16 @@ bool AutomationDriver::Step() {
         EnterRepeat(line);
         return true;
     }
+    // A script keeps real time, which runs on while the game is paused, so
+    // that it can wait out a pause.
+    const double now = Time::unscaledTime;
     if (!lineStarted_) {
         lineStarted_ = true;
-        lineStart_ = Time::time;
+        lineStart_ = now;
     }
-    if (Time::time < lineStart_ + line.wait) return false;
+    if (now < lineStart_ + line.wait) return false;
     if (!line.until.empty() && !Seen(line.until, line.with)) {
-        if (Time::time > lineStart_ + line.wait + line.timeout) {
+        if (now > lineStart_ + line.wait + line.timeout) {
             const std::string with = line.with.is_object() ? " with " + line.with.dump() : "";
             Fail(fmt::format("{}: no \"{}\" event{} within {} s", Where(line), line.until, with, line.timeout));
         }

@@ -14,7 +14,8 @@ void Runtime::AddSystem(EngineSystem* system) {
 void Runtime::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
 
 // One frame, in the order the game relies on:
-//  1. input and platform events (BeginFrame of every system);
+//  1. the real clock, input and platform events (BeginFrame of every system),
+//     then the game clock, which stands still while the application is paused;
 //  2. Start of behaviours woken since the last frame;
 //  3. FixedUpdate and one physics step (fixed Time::fixedDeltaTime), as many times as the
 //     elapsed game time needs, each step followed by its contact and trigger callbacks;
@@ -26,8 +27,10 @@ void Runtime::RemoveSystem(EngineSystem* system) { std::erase(systems_, system);
 //  9. end-of-frame routines;
 // 10. deferred destruction and a pending scene load (World::Sweep), then EndFrame.
 void Runtime::Frame(float realDelta) {
-    Time::Advance(realDelta);
+    Time::AdvanceReal(realDelta);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame();
+    // After the platform's events, so that a pause or resume counts from this frame.
+    Time::AdvanceGame(Application::paused());
 
     world_.FlushStarts();
     fixedAccumulator_ += Time::deltaTime;

@@ -52,7 +52,8 @@ public:
     // Asks the main loop to end after the current frame; quit hooks run then.
     static void Quit();
     static bool quitRequested() { return quitRequested_; }
-    static void ResetQuit() { quitRequested_ = false; quitNotified_ = false; }
+    // A new run starts neither quitting nor paused.
+    static void ResetQuit() { quitRequested_ = false; quitNotified_ = false; paused_ = false; }
 
     // Pause and resume from the platform (minimised, focus lost, automation);
     // repeated calls with the same state are ignored.

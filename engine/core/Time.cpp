@@ -16,12 +16,20 @@ long Time::frameCount = 0;
 int Time::targetFrameRate = -1;
 
 void Time::Advance(float realDelta) {
+    AdvanceReal(realDelta);
+    AdvanceGame(false);
+}
+
+void Time::AdvanceReal(float realDelta) {
     // A long stall (debugger, window drag) must not turn into a burst of physics steps.
     constexpr float kMaxDelta = 1.0f / 3.0f;
     realDelta = std::clamp(realDelta, 0.0f, kMaxDelta);
     unscaledDeltaTime = realDelta;
     unscaledTime += realDelta;
-    deltaTime = realDelta * std::max(0.0f, timeScale);
+}
+
+void Time::AdvanceGame(bool paused) {
+    deltaTime = paused ? 0.0f : unscaledDeltaTime * std::max(0.0f, timeScale);
     time += deltaTime;
     smoothDeltaTime = frameCount == 0 ? deltaTime : smoothDeltaTime + (deltaTime - smoothDeltaTime) * 0.2f;
     ++frameCount;

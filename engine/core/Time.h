@@ -21,6 +21,11 @@ public:
 
     // Advances the clocks by one frame of real length `realDelta`.
     static void Advance(float realDelta);
+    // The same in two halves, as the runtime's frame does: the real clock
+    // first, then the game clock by that frame, or not at all while the
+    // application is paused (nothing scaled moves, no physics step runs).
+    static void AdvanceReal(float realDelta);
+    static void AdvanceGame(bool paused);
     static void Reset();
 };
 

@@ -108,12 +108,44 @@ GameObject* World::AddObject(std::unique_ptr<GameObject> go) {
     go->scene_ = active_ ? active_ : survivors_.get();
     GameObject* raw = go.get();
     objects_.push_back(std::move(go));
-    Changed();
+    ObjectAdded(raw);
     return raw;
 }
 
+void World::ObjectAdded(GameObject* go) {
+    UpdateCurrentLists([go](TypeList& list) {
+        for (const auto& c : go->components_)
+            if (void* t = list.cast(c.get())) list.items.push_back({t, c.get()});
+    });
+}
+
+void World::ComponentAttached(Component* c) {
+    GameObject* go = c->gameObject();
+    const bool atTheEnd = !objects_.empty() && objects_.back().get() == go && !go->components_.empty() &&
+                          go->components_.back().get() == c;
+    if (!atTheEnd) {
+        Changed();
+        return;
+    }
+    UpdateCurrentLists([c](TypeList& list) {
+        if (void* t = list.cast(c)) list.items.push_back({t, c});
+    });
+}
+
+void World::ComponentRemoving(Component* c) {
+    UpdateCurrentLists([c](TypeList& list) {
+        std::erase_if(list.items, [c](const TypeEntry& e) { return e.component == c; });
+    });
+}
+
+void World::DeadObjectsRemoving() {
+    UpdateCurrentLists([](TypeList& list) {
+        std::erase_if(list.items, [](const TypeEntry& e) { return !e.component->gameObject()->IsAlive(); });
+    });
+}
+
 void World::OnComponentAttached(Component* c) {
-    Changed();
+    ComponentAttached(c);
     auto* b = dynamic_cast<Behaviour*>(c);
     if (!b) return;
     if (constructing()) {
@@ -249,9 +281,9 @@ void World::DestroyComponentNow(Component* c) {
         ReleaseBehaviour(b);
     }
     c->MarkDead();
+    ComponentRemoving(c);
     auto& comps = go->components_;
     comps.erase(std::remove_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; }), comps.end());
-    Changed();
 }
 
 void World::ReleaseBehaviour(Behaviour* b) {
@@ -263,8 +295,8 @@ void World::ReleaseBehaviour(Behaviour* b) {
 void World::RemoveDeadObjects() {
     if (!objectsRemoved_) return;
     objectsRemoved_ = false;
+    DeadObjectsRemoving();
     std::erase_if(objects_, [](const auto& go) { return !go->IsAlive(); });
-    Changed();
 }
 
 void World::Sweep() {

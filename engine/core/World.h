@@ -92,16 +92,16 @@ public:
     // components (the engine systems ask every frame), then filtered.
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (void* p : AllOfType<T>()) {
-            T* t = static_cast<T*>(p);
+        for (const TypeEntry& e : AllOfType<T>()) {
+            T* t = static_cast<T*>(e.typed);
             if (Skipped(t, includeInactive)) continue;
             out.push_back(t);
         }
         return out;
     }
     template <class T> T* FindObjectOfType(bool includeInactive = false) const {
-        for (void* p : AllOfType<T>()) {
-            T* t = static_cast<T*>(p);
+        for (const TypeEntry& e : AllOfType<T>()) {
+            T* t = static_cast<T*>(e.typed);
             if (!Skipped(t, includeInactive)) return t;
         }
         return nullptr;
@@ -162,27 +162,52 @@ private:
     void Finish(uint64_t id);
     void ResumePass(bool endOfFrame);
     void UnloadScenes();
+    // Any change of the set of objects and components: every list of
+    // components by type is rebuilt at its next query.
     void Changed() { ++structureVersion_; }
+    // The common changes keep the current lists up to date in place instead:
+    // an object added at the end of the object order, a component attached to
+    // that last object, a component or dead objects taken away.
+    void ObjectAdded(GameObject* go);
+    void ComponentAttached(Component* c);
+    void ComponentRemoving(Component* c);
+    void DeadObjectsRemoving();
     static bool Skipped(const Component* c, bool includeInactive) {
         const GameObject* go = c->gameObject();
         return go->destroyQueued_ || c->destroyQueued_ || (!includeInactive && !go->activeInHierarchy());
     }
-    // Every component of type T of every object (also inactive or queued for destruction).
-    template <class T> const std::vector<void*>& AllOfType() const {
+    struct TypeEntry {
+        void* typed;           // the component as a T*
+        Component* component;
+    };
+    struct TypeList {
+        uint64_t version = ~uint64_t{0};
+        std::vector<TypeEntry> items;
+        void* (*cast)(Component*) = nullptr;  // the component as a T*, or null
+    };
+    // Every component of type T of every object (also inactive or queued for
+    // destruction), in the order of objects and of their components.
+    template <class T> const std::vector<TypeEntry>& AllOfType() const {
         TypeList& list = typeLists_[std::type_index(typeid(T))];
         if (list.version != structureVersion_) {
+            list.cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
             list.items.clear();
             for (const auto& go : objects_)
                 for (const auto& c : go->components_)
-                    if (T* t = dynamic_cast<T*>(c.get())) list.items.push_back(t);
+                    if (T* t = dynamic_cast<T*>(c.get())) list.items.push_back({t, c.get()});
             list.version = structureVersion_;
         }
         return list.items;
     }
-    struct TypeList {
-        uint64_t version = ~uint64_t{0};
-        std::vector<void*> items;
-    };
+    // Applies `update` to every list that is current, and keeps those current.
+    template <class F> void UpdateCurrentLists(F update) {
+        const uint64_t before = structureVersion_++;
+        for (auto& [type, list] : typeLists_) {
+            if (list.version != before) continue;
+            update(list);
+            list.version = structureVersion_;
+        }
+    }
 
     World* previous_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> objects_;

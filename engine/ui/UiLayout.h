@@ -217,7 +217,10 @@ struct UiLayoutNode {
 // "outline": { "color": "#00000099", "width": 4 } rims the glyphs.
 // Input field: "inputField": { "text": "Text", "placeholder": "Placeholder", "characterLimit": 16 }
 // naming two children. Canvas group: "alpha", "interactable", "blocksRaycasts", "ignoreParentGroups".
-// Animator: "triggers": ["NextWorld"] adds trigger parameters, each playing the
+// Animator: "animator": { "default": "Bob", "unscaledTime": true, "clips": [ ...clips as
+// AnimationClip::FromJson reads them, each with its "name"... ] } plays the default clip
+// (none: an idle state) on the UI clock; screens play "Show" and "Hide" themselves.
+// "triggers": ["NextWorld"] adds trigger parameters, each playing the
 // clip of its name from any state when set.
 // "landscape": { "anchor": [0, 1], "position": [36, -180], ... } places the object
 // otherwise in a window wider than tall (members not given keep the object's own).

@@ -26,8 +26,11 @@ using engine::Vector3;
 BoardData BoardData::FromJson(const nlohmann::json& json, DataReader& reader) {
     BoardData b;
     b.position = reader.Vec3(json, "", "position");
-    if (const nlohmann::json* back = reader.Object(json, "", "backboard")) b.backboard = ModelPart::FromJson(*back, reader, "backboard");
-    if (json.is_object() && json.contains("decor")) b.decor = ModelData::FromJson(json["decor"], reader, "decor");
+    const PartRules scenery = PartRules::Scenery();
+    if (const nlohmann::json* back = reader.Object(json, "", "backboard"))
+        b.backboard = PartData::FromJson(*back, reader, "backboard", scenery);
+    if (json.is_object() && json.contains("decor"))
+        b.decor = PartData::ArrayFromJson(json["decor"], reader, "decor", scenery);
     if (const nlohmann::json* rim = reader.Object(json, "", "rim")) {
         b.rimCenter = reader.Vec3(*rim, "rim", "center");
         b.rimRadius = reader.Float(*rim, "rim", "radius", 0.75f, 0.2f, 3.0f);
@@ -278,14 +281,14 @@ LevelBoard* BuildLevelBoard(const BoardData& data, engine::Transform* parent, Bo
     engine::PhysicMaterial boardMaterial;
     boardMaterial.bounciness = 0.35f;
     backCollider->SetMaterial(boardMaterial);
-    ModelPart backVisual = data.backboard;
+    PartData backVisual = data.backboard;
     backVisual.name = "Panel";
     backVisual.position = Vector3(0.0f);
     backVisual.rotation = Vector3(0.0f);
-    engine::GameObject* panel = BuildModelPart(backVisual, back->transform());
+    engine::GameObject* panel = BuildPart(backVisual, back->transform());
     auto* hit = panel->AddComponent<engine::Animator>();
     hit->SetController(HitController());
-    BuildModel(data.decor, visual->transform());
+    BuildParts(data.decor, visual->transform());
     BuildRim(data, visual->transform());
     engine::Animator* net = BuildNet(data, visual->transform());
     engine::Animator* highlight = BuildHighlight(data, visual->transform());

@@ -8,7 +8,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/DataReader.h"
 #include "engine/core/Math.h"
-#include "game/levels/ModelData.h"
+#include "game/common/PartData.h"
 
 namespace engine {
 class Animator;
@@ -35,8 +35,8 @@ class LevelBoard;
 // visible board and the ghost board both play it.
 struct BoardData {
     engine::Vector3 position{0.0f};
-    ModelPart backboard;
-    ModelData decor;
+    PartData backboard;
+    std::vector<PartData> decor;
     engine::Vector3 rimCenter{0.0f};
     float rimRadius = 0.75f;
     float rimThickness = 0.05f;

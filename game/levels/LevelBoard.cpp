@@ -13,15 +13,12 @@
 namespace Korvane::Zintaro {
 
 void LevelBoard::Awake() {
-    GameManager::onPlayerFinishedHisTurn.Subscribe(this, &LevelBoard::OnPlayerFinishedHisTurn);
+    _onPlayerFinishedHisTurn =
+        GameManager::onPlayerFinishedHisTurn.SubscribeScoped(this, &LevelBoard::OnPlayerFinishedHisTurn);
     if (bonusGemParticle) {
         bonusGemParticle->Stop(true, engine::ParticleStopBehavior::StopEmittingAndClear);
         bonusGemParticle->Clear();
     }
-}
-
-void LevelBoard::OnDestroy() {
-    GameManager::onPlayerFinishedHisTurn.Unsubscribe(this, &LevelBoard::OnPlayerFinishedHisTurn);
 }
 
 void LevelBoard::InitializeLevel(const std::string& obstacleAnimationName, const std::string& boardAnimationName,

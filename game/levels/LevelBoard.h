@@ -3,10 +3,11 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
-#include "game/levels/Obstacle.h"
 #include "game/common/ThrowResult.h"
+#include "game/levels/Obstacle.h"
 
 namespace engine {
 class Animator;
@@ -43,10 +44,10 @@ public:
     void PlayAnimation(const std::string& animationName, const std::string& boardAnimationName);
 
     void Awake() override;
-    void OnDestroy() override;
     void OnPlayerFinishedHisTurn(PlayerController* player, ThrowResult result);
 
 private:
+    engine::Subscription _onPlayerFinishedHisTurn;
     engine::Ref<Obstacle> _currentObstacle;
 };
 

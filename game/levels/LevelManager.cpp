@@ -25,12 +25,10 @@ void LevelManager::Awake() {
     useTestBasketAnimation = false;
     Singleton<LevelManager>::Awake();
     if (!IsRegisteredInstance()) return;
-    GameManager::onGameCanceled.Subscribe(this, &LevelManager::OnGameCanceled);
+    _onGameCanceled = GameManager::onGameCanceled.SubscribeScoped(this, &LevelManager::OnGameCanceled);
     ReadStoredProgress();
     BuildCurrentLevel();
 }
-
-void LevelManager::OnDestroy() { GameManager::onGameCanceled.Unsubscribe(this, &LevelManager::OnGameCanceled); }
 
 void LevelManager::OnGameCanceled() { BuildCurrentLevel(); }
 
@@ -150,9 +148,6 @@ float LevelManager::GetBallTavelTime(int playerStage) const {
 engine::Transform* LevelManager::GetPerfectAimTarget() const {
     return levelBoard ? levelBoard->target.get() : nullptr;
 }
-
-float LevelManager::PerfectAngleRange() { return GameConfig::PRTFECT_ANGLE; }
-float LevelManager::AlternativeAngleRange() { return GameConfig::ALTERNATIVE_ANGLE; }
 
 engine::Vector3 LevelManager::GetRandomAlternativeAimPosition(int index) const {
     if (!levelBoard || index < 0 || index >= static_cast<int>(levelBoard->alternativeTargets.size()) ||

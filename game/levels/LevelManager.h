@@ -2,13 +2,14 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "game/common/Singleton.h"
 #include "game/levels/Obstacle.h"
 #include "game/levels/World.h"
 #include "game/levels/WorldList.h"
-#include "game/common/Singleton.h"
 #include "game/match/MatchLinks.h"
 
 namespace Korvane::Zintaro {
@@ -59,8 +60,6 @@ public:
     float GetBallTavelTime(int playerStage) const override;
     engine::Transform* GetPerfectAimTarget() const override;
     engine::Transform* VisualTarget() const override;
-    static float PerfectAngleRange();
-    static float AlternativeAngleRange();
     engine::Vector3 GetRandomAlternativeAimPosition(int index) const override;
     engine::Vector3 GetBootAimPosition() const override;
     engine::Vector3 GetBootAimPosition(PlayerController* playerController) const override;
@@ -75,10 +74,10 @@ public:
     static float GhostTime(float travel, float n, float L);
 
     void Awake() override;
-    void OnDestroy() override;
     void OnGameCanceled();
 
 private:
+    engine::Subscription _onGameCanceled;
     void ReadStoredProgress();
     void PlaceGhost(float travel) const;
 

@@ -31,6 +31,16 @@ std::string Obstacle::GetRandomAnimationClip() const { return RandomEntry(availa
 
 std::string ObstacleInfo::GetRandomAnimationClip() const { return RandomEntry(availableAnimations); }
 
+std::vector<std::string> ObstacleInfo::AnimationsFitting(const std::string& board) const {
+    std::vector<std::string> out;
+    for (const std::string& name : availableAnimations) {
+        const auto unfit = notWithBoards.find(name);
+        if (unfit == notWithBoards.end() || std::find(unfit->second.begin(), unfit->second.end(), board) == unfit->second.end())
+            out.push_back(name);
+    }
+    return out;
+}
+
 void Rotate::Update() { transform()->Rotate(eulerAngles * speed * engine::Time::deltaTime); }
 
 }  // namespace Korvane::Zintaro

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,12 @@ private:
 struct ObstacleInfo {
     std::string name;
     std::vector<std::string> availableAnimations;
+    // Board animations a generated stage must not combine a movement with, by movement name.
+    std::map<std::string, std::vector<std::string>> notWithBoards;
     // A uniformly random movement name; empty when there is none.
     std::string GetRandomAnimationClip() const;
+    // The movements a generated stage may combine with the board animation `board`, in order.
+    std::vector<std::string> AnimationsFitting(const std::string& board) const;
 };
 
 using ObstaclePrefab = engine::Prefab<Obstacle, ObstacleInfo>;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <set>
 
 #include "engine/animation/Animator.h"
@@ -16,6 +17,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/levels/ObstacleParts.h"
+#include "game/levels/World.h"
 
 namespace Korvane::Zintaro {
 
@@ -48,8 +50,8 @@ ObstacleData ObstacleData::FromJson(const nlohmann::json& json, DataReader& read
                 reader.Fail(DataReader::Member(where, "kind"),
                             fmt::format("expected breakable, solid or loose, found \"{}\"", kind));
             }
-            piece.part = ModelPart::FromJson(entry, reader, where);
-            if (piece.part.name.empty()) piece.part.name = fmt::format("Part{}", i);
+            piece.part = PartData::FromJson(entry, reader, where, PartRules::Scenery());
+            if (!entry.is_object() || !entry.contains("name")) piece.part.name = fmt::format("Part{}", i);
             if (!partNames.insert(piece.part.name).second)
                 reader.Fail(DataReader::Member(where, "name"), fmt::format("\"{}\" names another part too", piece.part.name));
             piece.mass = reader.OptFloat(entry, where, "mass", 1.0f);
@@ -69,6 +71,25 @@ ObstacleData ObstacleData::FromJson(const nlohmann::json& json, DataReader& read
                 const std::string first = track.path.substr(0, track.path.find('/'));
                 if (!track.path.empty() && !partNames.count(first))
                     reader.Fail(where, fmt::format("a curve animates \"{}\", which is not a part of the obstacle", track.path));
+            }
+            const nlohmann::json& entry = (*clips)[i];
+            if (entry.is_object() && entry.contains("notWithBoards")) {
+                const std::string listWhere = DataReader::Member(where, "notWithBoards");
+                if (const nlohmann::json* boards = reader.Array(entry, where, "notWithBoards")) {
+                    auto& unfit = o.notWithBoards[clip->name()];
+                    for (size_t b = 0; b < boards->size(); ++b) {
+                        const nlohmann::json& name = (*boards)[b];
+                        const bool known = name.is_string() && std::find(World::BOARD_ANIMATIONS.begin(),
+                                                                         World::BOARD_ANIMATIONS.end(),
+                                                                         name.get<std::string>()) != World::BOARD_ANIMATIONS.end();
+                        if (!known) {
+                            reader.Fail(DataReader::Index(listWhere, b),
+                                        fmt::format("expected one of the board's 13 animations, found {}", name.dump()));
+                            continue;
+                        }
+                        unfit.push_back(name.get<std::string>());
+                    }
+                }
             }
             o.animations.push_back(std::move(clip));
         }
@@ -118,17 +139,22 @@ engine::ParticleSystem* MakeBreakFx(engine::Transform* parent, const engine::Col
     return fx;
 }
 
-void AddCollider(engine::GameObject* go, const ModelPart& part) {
+// A collider around the scaled part; a scaled round part gets the round
+// collider that holds it.
+void AddCollider(engine::GameObject* go, const PartData& part) {
+    const Vector3 extent = part.Extent();
     switch (part.shape) {
-        case PrimitiveShape::Sphere: go->AddComponent<engine::SphereCollider>()->SetRadius(part.radius); break;
-        case PrimitiveShape::Capsule:
-        case PrimitiveShape::Cylinder: {
+        case PartShape::Sphere:
+            go->AddComponent<engine::SphereCollider>()->SetRadius(0.5f * std::max({extent.x, extent.y, extent.z}));
+            break;
+        case PartShape::Capsule:
+        case PartShape::Cylinder: {
             auto* c = go->AddComponent<engine::CapsuleCollider>();
-            c->SetRadius(part.radius);
-            c->SetHeight(part.height);
+            c->SetRadius(0.5f * std::max(extent.x, extent.z));
+            c->SetHeight(extent.y);
             break;
         }
-        default: go->AddComponent<engine::BoxCollider>()->SetSize(part.Extent()); break;
+        default: go->AddComponent<engine::BoxCollider>()->SetSize(extent); break;
     }
 }
 
@@ -142,11 +168,11 @@ Obstacle* BuildObstacle(const ObstacleData& data, engine::Transform* parent) {
         if (obstacleLayer >= 0) go->SetLayer(obstacleLayer);
         go->transform()->SetLocalPosition(piece.part.position);
         go->transform()->SetLocalEulerAngles(piece.part.rotation);
-        ModelPart visualPart = piece.part;
+        PartData visualPart = piece.part;
         visualPart.name = "Visual";
         visualPart.position = Vector3(0.0f);
         visualPart.rotation = Vector3(0.0f);
-        engine::GameObject* visual = BuildModelPart(visualPart, go->transform());
+        engine::GameObject* visual = BuildPart(visualPart, go->transform());
         AddCollider(go, piece.part);
         if (glm::length(piece.spin) > 0.0f) {
             auto* rotate = go->AddComponent<Rotate>();
@@ -190,6 +216,7 @@ ObstaclePrefab MakeObstaclePrefab(std::shared_ptr<const ObstacleData> data) {
     if (!data) return prefab;
     prefab.info.name = data->name;
     prefab.info.availableAnimations = data->AnimationNames();
+    prefab.info.notWithBoards = data->notWithBoards;
     prefab.build = [data](engine::Transform* parent) { return BuildObstacle(*data, parent); };
     return prefab;
 }

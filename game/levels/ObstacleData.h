@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,7 +8,7 @@
 
 #include "engine/animation/AnimationClip.h"
 #include "engine/core/DataReader.h"
-#include "game/levels/ModelData.h"
+#include "game/common/PartData.h"
 #include "game/levels/Obstacle.h"
 
 namespace Korvane::Zintaro {
@@ -18,7 +19,7 @@ namespace Korvane::Zintaro {
 struct ObstaclePieceData {
     enum class Kind { Breakable, Solid, Loose };
     Kind kind = Kind::Solid;
-    ModelPart part;
+    PartData part;
     float mass = 1.0f;               // loose pieces
     engine::Vector3 spin{0.0f};      // degrees per second about its own axes (Rotate)
 };
@@ -26,13 +27,17 @@ struct ObstaclePieceData {
 // An obstacle template as designer data ("obstacles/<name>"):
 //   { "name": "Bricks", "parts": [ { "kind": "breakable", "shape": "box", ... } ],
 //     "animations": [ { "name": "Still", ...clip... }, { "name": "LeftRight", ... } ] }
-// The movements are clips on the obstacle's root (path "") or its parts (by name).
+// The movements are clips on the obstacle's root (path "") or its parts (by
+// name). A movement may name the board animations a generated stage must not
+// combine it with, where it would wall the hoop off:
+//   { "name": "LeftRight", "notWithBoards": ["AUpDown", "SUpRight"], ...clip... }
 struct ObstacleData {
     static constexpr size_t MIN_ANIMATIONS = 2;
 
     std::string name;
     std::vector<ObstaclePieceData> pieces;
     std::vector<std::shared_ptr<const engine::AnimationClip>> animations;
+    std::map<std::string, std::vector<std::string>> notWithBoards;  // by movement name
 
     std::vector<std::string> AnimationNames() const;
     static ObstacleData FromJson(const nlohmann::json& json, engine::DataReader& reader);

@@ -64,10 +64,8 @@ void LevelObstacle::Awake() {
     stdLocalPosition = transform()->localPosition();
     stdLocalRotation = transform()->localRotation();
     body = GetComponent<engine::Rigidbody>();
-    GameManager::onGameInitialized.Subscribe(this, &LevelObstacle::Reset);
+    _onGameInitialized = GameManager::onGameInitialized.SubscribeScoped(this, &LevelObstacle::Reset);
 }
-
-void LevelObstacle::OnDestroy() { GameManager::onGameInitialized.Unsubscribe(this, &LevelObstacle::Reset); }
 
 void LevelObstacle::OnTriggerEnter(engine::Collider* other) {
     if (!other || other->gameObject()->layer() != engine::Layers::NameToLayer("BallFeverTrigger") || !body) return;

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
@@ -53,10 +54,10 @@ public:
 
     void Reset();
     void Awake() override;
-    void OnDestroy() override;
     void OnTriggerEnter(engine::Collider* other) override;
 
 private:
+    engine::Subscription _onGameInitialized;
     engine::Ref<engine::Rigidbody> body;
 };
 

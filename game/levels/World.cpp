@@ -12,9 +12,9 @@ namespace Korvane::Zintaro {
 
 World::World() : randomStageAnimations(BOARD_ANIMATIONS.begin(), BOARD_ANIMATIONS.end()) {}
 
-void World::Awake() { GameManager::onPlayerFinishedHisTurn.Subscribe(this, &World::OnPlayerFinishedHisTurn); }
-
-void World::OnDestroy() { GameManager::onPlayerFinishedHisTurn.Unsubscribe(this, &World::OnPlayerFinishedHisTurn); }
+void World::Awake() {
+    _onPlayerFinishedHisTurn = GameManager::onPlayerFinishedHisTurn.SubscribeScoped(this, &World::OnPlayerFinishedHisTurn);
+}
 
 void World::ShowSlots(const std::vector<engine::Ref<PlayerSlot>>& slots, bool shown) {
     for (const auto& slot : slots)
@@ -29,18 +29,26 @@ std::shared_ptr<Level> World::GetLevel(int index) {
     const LevelManager* levels = LevelManager::Instance();
     const bool endless = levels && levels->IsInEndlessMode();
     if (index < 0 || index >= static_cast<int>(preDesignedLevels.size()) || endless) {
-        // The same stage each time its index is built in this world; every
-        // later draw of the game continues from this seed.
+        // The same stage each time its index is built in this world. The
+        // shared generator is put back afterwards, so that the bots' delays
+        // and aims of two matches on this stage do not replay one another.
+        const engine::RandomGenerator::State before = engine::Random::GetState();
         engine::Random::InitState(index);
         _currentLevel = std::make_shared<Level>();
         const auto& names = predefinedStageAnimations.empty() ? randomStageAnimations : predefinedStageAnimations;
         _currentLevel->stageAnimation = names[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(names.size())))];
-        if (!availableObstacles.empty()) {
+        // An obstacle and a movement of it that the board animation may go with.
+        std::vector<const ObstaclePrefab*> fitting;
+        for (const ObstaclePrefab& obstacle : availableObstacles)
+            if (!obstacle.info.AnimationsFitting(_currentLevel->stageAnimation).empty()) fitting.push_back(&obstacle);
+        if (!fitting.empty()) {
             const ObstaclePrefab& obstacle =
-                availableObstacles[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(availableObstacles.size())))];
+                *fitting[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(fitting.size())))];
+            const std::vector<std::string> moves = obstacle.info.AnimationsFitting(_currentLevel->stageAnimation);
             _currentLevel->obstaclePrefab = obstacle;
-            _currentLevel->obstacleAnimation = obstacle.info.GetRandomAnimationClip();
+            _currentLevel->obstacleAnimation = moves[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(moves.size())))];
         }
+        engine::Random::SetState(before);
     } else {
         _currentLevel = std::make_shared<Level>(preDesignedLevels[static_cast<size_t>(index)]);
     }

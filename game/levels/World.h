@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Ref.h"
-#include "game/levels/Obstacle.h"
 #include "game/common/ThrowResult.h"
+#include "game/levels/Obstacle.h"
 
 namespace engine {
 class Animator;
@@ -60,10 +61,10 @@ public:
     void RefreshEditorMode() {}
 
     void Awake() override;
-    void OnDestroy() override;
     void OnPlayerFinishedHisTurn(PlayerController* player, ThrowResult result);
 
 private:
+    engine::Subscription _onPlayerFinishedHisTurn;
     void ShowSlots(const std::vector<engine::Ref<PlayerSlot>>& slots, bool shown);
 
     std::vector<std::string> randomStageAnimations;

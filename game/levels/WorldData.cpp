@@ -43,7 +43,8 @@ std::vector<std::string> Names(const nlohmann::json& json, DataReader& reader, c
 DecorationData DecorationData::FromJson(const nlohmann::json& json, DataReader& reader, const std::string& where) {
     DecorationData d;
     if (json.is_object() && json.contains("parts")) {
-        d.parts = ModelData::FromJson(json["parts"], reader, DataReader::Member(where, "parts"));
+        d.parts =
+            PartData::ArrayFromJson(json["parts"], reader, DataReader::Member(where, "parts"), PartRules::Scenery());
     } else {
         d.model = reader.String(json, where, "model");
     }

@@ -6,7 +6,7 @@
 
 #include "engine/core/DataReader.h"
 #include "engine/core/Math.h"
-#include "game/levels/ModelData.h"
+#include "game/common/PartData.h"
 
 namespace Korvane::Zintaro {
 
@@ -14,7 +14,7 @@ namespace Korvane::Zintaro {
 // ("worlds/Decorations") or inline parts.
 struct DecorationData {
     std::string model;  // library name, or empty with inline `parts`
-    ModelData parts;
+    std::vector<PartData> parts;
     engine::Vector3 position{0.0f};
     engine::Vector3 rotation{0.0f};
     float scale = 1.0f;

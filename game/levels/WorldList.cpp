@@ -31,7 +31,7 @@ DecorationLibrary DecorationLibrary::FromJson(const nlohmann::json& json, DataRe
         const std::string where = DataReader::Member("models", it.key());
         Model m;
         if (const nlohmann::json* parts = reader.Array(it.value(), where, "parts", 1))
-            m.parts = ModelData::FromJson(*parts, reader, DataReader::Member(where, "parts"));
+            m.parts = PartData::ArrayFromJson(*parts, reader, DataReader::Member(where, "parts"), PartRules::Scenery());
         m.bouncy = reader.OptBool(it.value(), where, "bouncy", false);
         lib.models.emplace(it.key(), std::move(m));
     }
@@ -128,7 +128,7 @@ std::shared_ptr<const engine::AnimatorController> BounceController() {
 }
 
 engine::GameObject* BuildDecoration(const DecorationData& d, const DecorationLibrary* library, engine::Transform* parent) {
-    const ModelData* parts = &d.parts;
+    const std::vector<PartData>* parts = &d.parts;
     bool bouncy = d.bouncy;
     if (!d.model.empty() && library) {
         auto it = library->models.find(d.model);
@@ -140,11 +140,11 @@ engine::GameObject* BuildDecoration(const DecorationData& d, const DecorationLib
     go->transform()->SetLocalPosition(d.position);
     go->transform()->SetLocalEulerAngles(d.rotation);
     go->transform()->SetLocalScale(Vector3(d.scale));
-    BuildModel(*parts, go->transform());
+    BuildParts(*parts, go->transform());
     if (bouncy) {
         // One box around the parts is enough for a ball to bounce off.
         Vector3 lo(1e9f), hi(-1e9f);
-        for (const ModelPart& p : parts->parts) {
+        for (const PartData& p : *parts) {
             const Vector3 half = p.Extent() * 0.5f;
             lo = glm::min(lo, p.position - half);
             hi = glm::max(hi, p.position + half);

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/DataReader.h"
-#include "game/levels/ModelData.h"
+#include "game/common/PartData.h"
 #include "game/levels/World.h"
 
 namespace Korvane::Zintaro {
@@ -18,7 +18,7 @@ struct WorldData;
 //   { "models": { "Cactus": { "bouncy": true, "parts": [ ... ] }, ... } }
 struct DecorationLibrary {
     struct Model {
-        ModelData parts;
+        std::vector<PartData> parts;
         bool bouncy = false;
     };
     std::map<std::string, Model> models;

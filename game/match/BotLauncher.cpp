@@ -13,18 +13,11 @@
 namespace Korvane::Zintaro {
 
 void BotLauncher::Initialize() {
-    if (_subscribed) return;
-    _subscribed = true;
-    PlayerLauncher::onPlayerLaunchedBall.Subscribe(this, &BotLauncher::OnPlayerLaunchedBall);
+    if (_onPlayerLaunchedBall) return;
+    _onPlayerLaunchedBall = PlayerLauncher::onPlayerLaunchedBall.SubscribeScoped(this, &BotLauncher::OnPlayerLaunchedBall);
 }
 
-void BotLauncher::Deinitialize() {
-    if (!_subscribed) return;
-    _subscribed = false;
-    PlayerLauncher::onPlayerLaunchedBall.Unsubscribe(this, &BotLauncher::OnPlayerLaunchedBall);
-}
-
-void BotLauncher::OnDestroy() { Deinitialize(); }
+void BotLauncher::Deinitialize() { _onPlayerLaunchedBall.Reset(); }
 
 void BotLauncher::Restart(float cooldown) {
     if (_routine) StopCoroutine(_routine);

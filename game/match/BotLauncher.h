@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "game/match/BaseLauncher.h"
 
@@ -17,14 +18,12 @@ public:
     void Reset() override;
     void OnPlayerLaunchedBall();
 
-    void OnDestroy() override;
-
 private:
     engine::Routine LaunchProjectileAsBoot(float cooldown);
     void Restart(float cooldown);
 
     bool _waitingToThrow = true;
-    bool _subscribed = false;
+    engine::Subscription _onPlayerLaunchedBall;  // while the bot plays a match
     engine::RoutineHandle _routine;
 };
 

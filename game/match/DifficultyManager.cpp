@@ -12,10 +12,8 @@
 
 namespace Korvane::Zintaro {
 
-void DifficultyManager::Awake() { GameManager::onGameFinished.Subscribe(this, &DifficultyManager::AdjustDifficulty); }
-
-void DifficultyManager::OnDestroySpecific() {
-    GameManager::onGameFinished.Unsubscribe(this, &DifficultyManager::AdjustDifficulty);
+void DifficultyManager::Awake() {
+    _onGameFinished = GameManager::onGameFinished.SubscribeScoped(this, &DifficultyManager::AdjustDifficulty);
 }
 
 void DifficultyManager::Start() {

@@ -4,8 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "game/match/DifficultySettings.h"
+#include "engine/core/Event.h"
 #include "game/common/SingletonMB.h"
+#include "game/match/DifficultySettings.h"
 
 namespace Korvane::Zintaro {
 
@@ -40,10 +41,8 @@ public:
     void Awake() override;
     void Start() override;
 
-protected:
-    void OnDestroySpecific() override;
-
 private:
+    engine::Subscription _onGameFinished;
     void ReadStoredProgress();
 
     std::shared_ptr<const DifficultySettings> _currentSettings;

@@ -17,21 +17,13 @@ using engine::Vector3;
 
 void PlayerController::Awake() { _launcher = GetComponent<BaseLauncher>(); }
 
-void PlayerController::OnDestroy() { Unsubscribe(); }
-
 void PlayerController::Subscribe() {
-    if (_subscribed) return;
-    _subscribed = true;
-    GameManager::onGameFinished.Subscribe(this, &PlayerController::OnGameFinished);
-    GameManager::onGameStarted.Subscribe(this, &PlayerController::OnGameStarted);
+    if (!_matchSubscriptions.empty()) return;
+    _matchSubscriptions.push_back(GameManager::onGameFinished.SubscribeScoped(this, &PlayerController::OnGameFinished));
+    _matchSubscriptions.push_back(GameManager::onGameStarted.SubscribeScoped(this, &PlayerController::OnGameStarted));
 }
 
-void PlayerController::Unsubscribe() {
-    if (!_subscribed) return;
-    _subscribed = false;
-    GameManager::onGameFinished.Unsubscribe(this, &PlayerController::OnGameFinished);
-    GameManager::onGameStarted.Unsubscribe(this, &PlayerController::OnGameStarted);
-}
+void PlayerController::Unsubscribe() { _matchSubscriptions.clear(); }
 
 void PlayerController::SetAnimationState(AnimationStateType state) {
     if (CompetitorAnimation* animation = MatchLinks::Find(&MatchLinks::animation))

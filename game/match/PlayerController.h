@@ -1,8 +1,10 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "game/common/AnimationStateType.h"
@@ -73,7 +75,6 @@ public:
 
     void Awake() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     void SetAnimationState(AnimationStateType state);
@@ -89,7 +90,7 @@ private:
     int _feverCount = 0;
     int _position = 0;
     int _currentSlotIndex = 0;
-    bool _subscribed = false;
+    std::vector<engine::Subscription> _matchSubscriptions;  // while the competitor plays a match
     // Counts the matches this competitor was set up for, so that a ball thrown
     // in an earlier match and landing in this one does not count here.
     int _matchSerial = 0;

@@ -49,7 +49,7 @@ BallCatalogue BallCatalogue::FromJson(const nlohmann::json& json, DataReader& re
         if (e.is_object() && e.contains("trail")) b.trail = reader.ColorHex(e, where, "trail");
         b.flat = reader.OptBool(e, where, "flat", false);
         b.segments = reader.OptInt(e, where, "segments", 0);
-        b.parts = PartData::ListFromJson(e, reader, where, "parts");
+        b.parts = PartData::ListFromJson(e, reader, where, "parts", PartRules::Figure());
         c.balls.push_back(std::move(b));
     }
     if (!c.Find("DefaultBall")) reader.Fail("balls", "expected a ball with the id \"DefaultBall\"");

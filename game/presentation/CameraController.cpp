@@ -15,20 +15,11 @@ namespace Korvane::Zintaro {
 void CameraController::Awake() {
     Singleton<CameraController>::Awake();
     if (!IsRegisteredInstance()) return;
-    _subscribed = true;
-    GameManager::onGameStarted.Subscribe(this, &CameraController::OnGameStarted);
-    GameManager::onGameFinished.Subscribe(this, &CameraController::OnGameFinished);
-    GameManager::onGameCanceled.Subscribe(this, &CameraController::OnGameCanceled);
-    GameManager::onPlayerFinishedHisTurn.Subscribe(this, &CameraController::OnPlayerFinishedHisTurn);
-}
-
-void CameraController::OnDestroy() {
-    if (!_subscribed) return;
-    _subscribed = false;
-    GameManager::onGameStarted.Unsubscribe(this, &CameraController::OnGameStarted);
-    GameManager::onGameFinished.Unsubscribe(this, &CameraController::OnGameFinished);
-    GameManager::onGameCanceled.Unsubscribe(this, &CameraController::OnGameCanceled);
-    GameManager::onPlayerFinishedHisTurn.Unsubscribe(this, &CameraController::OnPlayerFinishedHisTurn);
+    _subscriptions.push_back(GameManager::onGameStarted.SubscribeScoped(this, &CameraController::OnGameStarted));
+    _subscriptions.push_back(GameManager::onGameFinished.SubscribeScoped(this, &CameraController::OnGameFinished));
+    _subscriptions.push_back(GameManager::onGameCanceled.SubscribeScoped(this, &CameraController::OnGameCanceled));
+    _subscriptions.push_back(
+        GameManager::onPlayerFinishedHisTurn.SubscribeScoped(this, &CameraController::OnPlayerFinishedHisTurn));
 }
 
 void CameraController::SetCameraTarget(engine::Transform* target, bool force) {

@@ -1,4 +1,7 @@
 #pragma once
+#include <vector>
+
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
@@ -53,7 +56,6 @@ public:
     void OnPlayerFinishedHisTurn(PlayerController* player, ThrowResult result);
 
     void Awake() override;
-    void OnDestroy() override;
     void Update() override;
     void FixedUpdate() override;
 
@@ -63,7 +65,7 @@ private:
     engine::Routine FollowSlotAfterDelay(engine::Ref<PlayerController> player);
     // Leaves final-throw mode following the competitor's current slot.
     void FollowSlot(const PlayerController* player);
-    bool _subscribed = false;
+    std::vector<engine::Subscription> _subscriptions;  // to the match's events, for the camera's life
 };
 
 }  // namespace Korvane::Zintaro

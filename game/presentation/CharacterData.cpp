@@ -21,6 +21,12 @@ const BoneData* CharacterData::FindBone(const std::string& bone) const {
     return nullptr;
 }
 
+PartRules CharacterData::FigureRules() const {
+    PartRules rules{PartDetail::Figure, slots, {}};
+    for (const BoneData& b : bones) rules.bones.push_back(b.name);
+    return rules;
+}
+
 std::string CharacterData::BonePath(const std::string& bone) const {
     std::string path;
     const BoneData* b = FindBone(bone);
@@ -72,28 +78,15 @@ CharacterData CharacterData::FromJson(const nlohmann::json& json, DataReader& re
     if (const nlohmann::json* colors = reader.Object(json, "", "defaultColors")) {
         for (const std::string& slot : c.slots) c.defaultColors[slot] = reader.ColorHex(*colors, "defaultColors", slot.c_str());
     }
-    const auto checkBones = [&](const std::vector<PartData>& parts, const std::string& where) {
-        for (size_t i = 0; i < parts.size(); ++i)
-            if (!parts[i].bone.empty() && !c.FindBone(parts[i].bone))
-                reader.Fail(DataReader::Index(where, i), fmt::format("names no bone of the skeleton: \"{}\"", parts[i].bone));
-    };
-    c.body = PartData::ListFromJson(json, reader, "", "body", c.slots, true);
-    checkBones(c.body, "body");
+    const PartRules worn = c.FigureRules();
+    c.body = PartData::ListFromJson(json, reader, "", "body", worn, true);
     if (const nlohmann::json* styles = reader.Object(json, "", "hairStyles")) {
         for (auto it = styles->begin(); it != styles->end(); ++it) {
-            const std::string where = DataReader::Member("hairStyles", it.key());
-            std::vector<PartData> parts;
-            if (!it.value().is_array()) {
-                reader.Fail(where, "expected an array of parts");
-            } else {
-                for (size_t i = 0; i < it.value().size(); ++i)
-                    parts.push_back(PartData::FromJson(it.value()[i], reader, DataReader::Index(where, i), c.slots));
-            }
-            checkBones(parts, where);
-            c.hairStyles[it.key()] = std::move(parts);
+            c.hairStyles[it.key()] =
+                PartData::ArrayFromJson(it.value(), reader, DataReader::Member("hairStyles", it.key()), worn);
         }
     }
-    c.crown = PartData::ListFromJson(json, reader, "", "crown", {}, true);
+    c.crown = PartData::ListFromJson(json, reader, "", "crown", PartRules::Figure(), true);
     c.bodyControllerPath = reader.String(json, "", "bodyController");
     c.throwControllerPath = reader.String(json, "", "throwController");
     if (const nlohmann::json* rig = reader.Object(json, "", "throwRig")) {

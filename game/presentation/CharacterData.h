@@ -9,7 +9,7 @@
 #include "engine/animation/AvatarIK.h"
 #include "engine/core/DataReader.h"
 #include "engine/core/Math.h"
-#include "game/presentation/PartData.h"
+#include "game/common/PartData.h"
 
 namespace engine {
 class AnimatorController;
@@ -61,6 +61,8 @@ struct CharacterData {
     // "Hips/Spine/Chest" for "Chest": the path from the model's root; empty when unknown.
     std::string BonePath(const std::string& bone) const;
     const BoneData* FindBone(const std::string& bone) const;
+    // What a part worn by the character may name: its colour slots and bones.
+    PartRules FigureRules() const;
     // The hands' limbs for the body graph's IK.
     engine::HumanoidDescription Humanoid() const;
 

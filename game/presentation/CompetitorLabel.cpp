@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -46,6 +47,21 @@ std::optional<BoundingBox> CompetitorLabel::WorldBounds(const engine::Transform&
         }
     }
     return box;
+}
+
+std::optional<BoundingBox> CompetitorLabel::CachedBounds::Of(const engine::Transform& root) {
+    const Vector3 at = root.position();
+    const double now = engine::Time::unscaledTime;
+    if (walkedAt < 0.0 || now - walkedAt >= BOUNDS_REFRESH || now < walkedAt) {
+        relative = WorldBounds(root);
+        if (relative) {
+            relative->min -= at;
+            relative->max -= at;
+        }
+        walkedAt = now;
+    }
+    if (!relative) return std::nullopt;
+    return BoundingBox{relative->min + at, relative->max + at};
 }
 
 std::optional<PixelRect> CompetitorLabel::ScreenRectOf(const engine::Camera& camera, const BoundingBox& box) {
@@ -96,7 +112,7 @@ void CompetitorLabel::Place() {
     engine::Camera* camera = engine::Camera::main();
     if (!camera || !body) return;
     const Vector3 feet = body->position();
-    const std::optional<BoundingBox> drawn = WorldBounds(*body);
+    const std::optional<BoundingBox> drawn = _bodyBounds.Of(*body);
     const float headTop = drawn ? drawn->max.y : feet.y + FALLBACK_HEIGHT;
     const float textHalf = text ? TextSize(*text).y * 0.5f : 0.0f;
     const Vector3 anchor(feet.x, headTop + HEAD_GAP + textHalf, feet.z);
@@ -126,7 +142,7 @@ void CompetitorLabel::Place() {
         return PixelRect{cx - e.halfWidth, cy - e.below, 2.0f * e.halfWidth, e.below + e.above};
     };
 
-    const std::optional<BoundingBox> hoopBox = hoop ? WorldBounds(*hoop) : std::nullopt;
+    const std::optional<BoundingBox> hoopBox = hoop ? _hoopBounds.Of(*hoop) : std::nullopt;
     const std::optional<PixelRect> hoopRect = hoopBox ? ScreenRectOf(*camera, *hoopBox) : std::nullopt;
     if (hoopRect && Overlap(block(x, y), *hoopRect)) {
         // Beside the hoop, on the competitor's half of the window when that fits.

@@ -28,6 +28,9 @@ public:
     static constexpr float EDGE_MARGIN = 0.02f;    // of the window's shorter side, kept clear at its edges
     static constexpr float MIN_DEPTH = 3.0f;       // world units before the camera: nearer, the name is hidden
     static constexpr float GLYPH_WIDTH = 0.6f;     // of a line's height: a character's width where no font measures it
+    // Seconds (real time) between two walks over a competitor's or the hoop's
+    // renderers; in between, the box follows its root's position.
+    static constexpr float BOUNDS_REFRESH = 0.2f;
 
     engine::Ref<engine::TextMesh> text;
     engine::Ref<engine::SpriteRenderer> flag;
@@ -54,6 +57,14 @@ public:
     static std::optional<engine::PixelRect> ScreenRectOf(const engine::Camera& camera, const engine::BoundingBox& box);
 
 private:
+    // A root's drawn box, relative to the root's position, walked anew every BOUNDS_REFRESH.
+    struct CachedBounds {
+        std::optional<engine::BoundingBox> relative;
+        double walkedAt = -1.0;
+        std::optional<engine::BoundingBox> Of(const engine::Transform& root);
+    };
+    CachedBounds _bodyBounds, _hoopBounds;
+
     // The block's extent around the name's centre, in pixels at depth `depth`.
     struct Extent {
         float halfWidth, below, above;

@@ -13,18 +13,9 @@ namespace Korvane::Zintaro {
 void FxManager::Awake() {
     Singleton<FxManager>::Awake();
     if (!IsRegisteredInstance()) return;
-    _subscribed = true;
-    GameManager::onPlayerFinishedHisTurn.Subscribe(this, &FxManager::OnPlayerFinishedHisTurn);
-    GameManager::onGameFinished.Subscribe(this, &FxManager::OnGameFinished);
-    GameManager::onGameCanceled.Subscribe(this, &FxManager::OnGameCanceled);
-}
-
-void FxManager::OnDestroy() {
-    if (!_subscribed) return;
-    _subscribed = false;
-    GameManager::onPlayerFinishedHisTurn.Unsubscribe(this, &FxManager::OnPlayerFinishedHisTurn);
-    GameManager::onGameFinished.Unsubscribe(this, &FxManager::OnGameFinished);
-    GameManager::onGameCanceled.Unsubscribe(this, &FxManager::OnGameCanceled);
+    _subscriptions.push_back(GameManager::onPlayerFinishedHisTurn.SubscribeScoped(this, &FxManager::OnPlayerFinishedHisTurn));
+    _subscriptions.push_back(GameManager::onGameFinished.SubscribeScoped(this, &FxManager::OnGameFinished));
+    _subscriptions.push_back(GameManager::onGameCanceled.SubscribeScoped(this, &FxManager::OnGameCanceled));
 }
 
 std::shared_ptr<engine::Texture> FxManager::GetFlag() const {

@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "game/common/Singleton.h"
 #include "game/common/ThrowResult.h"
@@ -39,10 +40,9 @@ public:
     void OnGameCanceled();
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
-    bool _subscribed = false;
+    std::vector<engine::Subscription> _subscriptions;  // to the match's events, for the manager's life
 };
 
 }  // namespace Korvane::Zintaro

@@ -38,18 +38,8 @@ AccessoryLibrary AccessoryLibrary::FromJson(const nlohmann::json& json, DataRead
     if (!list) return library;
     for (auto it = list->begin(); it != list->end(); ++it) {
         const std::string where = DataReader::Member("accessories", it.key());
-        std::vector<PartData> parts;
-        if (!it.value().is_array() || it.value().empty()) {
-            reader.Fail(where, "expected an array of parts");
-        } else {
-            for (size_t i = 0; i < it.value().size(); ++i) {
-                parts.push_back(PartData::FromJson(it.value()[i], reader, DataReader::Index(where, i), character.slots));
-                if (!parts.back().bone.empty() && !character.FindBone(parts.back().bone))
-                    reader.Fail(DataReader::Index(where, i),
-                                fmt::format("names no bone of the skeleton: \"{}\"", parts.back().bone));
-            }
-        }
-        library.accessories[it.key()] = std::move(parts);
+        if (it.value().is_array() && it.value().empty()) reader.Fail(where, "expected an array of parts");
+        library.accessories[it.key()] = PartData::ArrayFromJson(it.value(), reader, where, character.FigureRules());
     }
     return library;
 }
@@ -122,12 +112,8 @@ SkinCatalogue SkinCatalogue::FromJson(const nlohmann::json& json, DataReader& re
                 }
             }
         }
-        const std::vector<PartData> own = PartData::ListFromJson(e, reader, where, "parts", character.slots);
+        const std::vector<PartData> own = PartData::ListFromJson(e, reader, where, "parts", character.FigureRules());
         s.parts.insert(s.parts.end(), own.begin(), own.end());
-        for (size_t k = 0; k < own.size(); ++k)
-            if (!own[k].bone.empty() && !character.FindBone(own[k].bone))
-                reader.Fail(DataReader::Index(DataReader::Member(where, "parts"), k),
-                            fmt::format("names no bone of the skeleton: \"{}\"", own[k].bone));
         s.crownHeight = reader.OptFloat(e, where, "crownHeight", 0.0f);
         if (e.is_object() && e.contains("enemyMaterials")) {
             if (const nlohmann::json* enemy = reader.Array(e, where, "enemyMaterials", 2)) {

@@ -7,7 +7,7 @@
 
 #include "engine/core/DataReader.h"
 #include "engine/core/Math.h"
-#include "game/presentation/PartData.h"
+#include "game/common/PartData.h"
 
 namespace Korvane::Zintaro {
 

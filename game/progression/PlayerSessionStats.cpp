@@ -20,16 +20,8 @@ int Multiply(int value, int multiplier) {
 void PlayerSessionStats::Awake() {
     Singleton<PlayerSessionStats>::Awake();
     if (!IsRegisteredInstance()) return;
-    GameManager::onGameStarted.Subscribe(this, &PlayerSessionStats::OnGameStarted);
-    GameManager::onGameFinished.Subscribe(this, &PlayerSessionStats::OnGameFinished);
-    _subscribed = true;
-}
-
-void PlayerSessionStats::OnDestroy() {
-    if (!_subscribed) return;
-    GameManager::onGameStarted.Unsubscribe(this, &PlayerSessionStats::OnGameStarted);
-    GameManager::onGameFinished.Unsubscribe(this, &PlayerSessionStats::OnGameFinished);
-    _subscribed = false;
+    _subscriptions.push_back(GameManager::onGameStarted.SubscribeScoped(this, &PlayerSessionStats::OnGameStarted));
+    _subscriptions.push_back(GameManager::onGameFinished.SubscribeScoped(this, &PlayerSessionStats::OnGameFinished));
 }
 
 void PlayerSessionStats::AddInGameGems(int amount) {

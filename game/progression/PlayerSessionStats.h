@@ -1,8 +1,10 @@
 #pragma once
 #include <utility>
+#include <vector>
 
-#include "game/match/MatchLinks.h"
+#include "engine/core/Event.h"
 #include "game/common/Singleton.h"
+#include "game/match/MatchLinks.h"
 #include "game/progression/LeagueData.h"
 
 namespace Korvane::Zintaro {
@@ -31,10 +33,9 @@ public:
 
     // Registers and subscribes to the match's start and end.
     void Awake() override;
-    void OnDestroy() override;
 
 private:
-    bool _subscribed = false;
+    std::vector<engine::Subscription> _subscriptions;
     int _collectedInGameGems = 0;
     int _trophiesInSession = 0;
 };

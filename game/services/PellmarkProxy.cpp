@@ -10,9 +10,8 @@ namespace Korvane::Zintaro {
 void PellmarkProxy::Awake() {
     Singleton<PellmarkProxy>::Awake();
     if (!IsRegisteredInstance()) return;
-    GameManager::onGameStarted.Subscribe(this, &PellmarkProxy::OnGameStarted);
-    GameManager::onGameFinished.Subscribe(this, &PellmarkProxy::OnGameFinished);
-    _subscribed = true;
+    _subscriptions.push_back(GameManager::onGameStarted.SubscribeScoped(this, &PellmarkProxy::OnGameStarted));
+    _subscriptions.push_back(GameManager::onGameFinished.SubscribeScoped(this, &PellmarkProxy::OnGameFinished));
 }
 
 void PellmarkProxy::Start() {
@@ -30,13 +29,6 @@ void PellmarkProxy::OnGdprApplicability(bool applies) {
 
 void PellmarkProxy::Update() {
     if (IsRegisteredInstance()) Pellmark::Update(engine::Time::unscaledDeltaTime);
-}
-
-void PellmarkProxy::OnDestroy() {
-    if (!_subscribed) return;
-    GameManager::onGameStarted.Unsubscribe(this, &PellmarkProxy::OnGameStarted);
-    GameManager::onGameFinished.Unsubscribe(this, &PellmarkProxy::OnGameFinished);
-    _subscribed = false;
 }
 
 void PellmarkProxy::OnApplicationQuit() {

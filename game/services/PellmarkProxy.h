@@ -1,4 +1,7 @@
 #pragma once
+#include <vector>
+
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/publisher/Pellmark.h"
@@ -22,7 +25,6 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
     // Ends an advert still showing (its completion runs with false) before the
     // scene goes.
     void OnApplicationQuit() override;
@@ -32,7 +34,7 @@ public:
 
 private:
     void OnGdprApplicability(bool applies);
-    bool _subscribed = false;
+    std::vector<engine::Subscription> _subscriptions;  // to the match's start and end
 };
 
 }  // namespace Korvane::Zintaro

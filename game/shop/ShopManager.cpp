@@ -56,9 +56,9 @@ void ShopManager::Awake() {
         _shopNotificationData.Save();
     }
     if (!shopInventory) engine::Log::Error("ShopManager: no item catalogue assigned; the shop is empty");
-    AchievementProgress::onAchievementUnlocked.Subscribe(this, &ShopManager::OnAchievementUnlocked);
-    onItemUnlocked.Subscribe(this, &ShopManager::TrackItemUnlocked);
-    _subscribed = true;
+    _subscriptions.push_back(
+        AchievementProgress::onAchievementUnlocked.SubscribeScoped(this, &ShopManager::OnAchievementUnlocked));
+    _subscriptions.push_back(onItemUnlocked.SubscribeScoped(this, &ShopManager::TrackItemUnlocked));
 }
 
 void ShopManager::Start() {
@@ -67,11 +67,8 @@ void ShopManager::Start() {
 }
 
 void ShopManager::OnDestroy() {
-    if (!_subscribed) return;
-    _shopNotificationData.Save();
-    AchievementProgress::onAchievementUnlocked.Unsubscribe(this, &ShopManager::OnAchievementUnlocked);
-    onItemUnlocked.Unsubscribe(this, &ShopManager::TrackItemUnlocked);
-    _subscribed = false;
+    // A manager that woke (and so subscribed) keeps the notifications it changed.
+    if (!_subscriptions.empty()) _shopNotificationData.Save();
 }
 
 // --- lookups ---

@@ -83,7 +83,7 @@ private:
 
     static inline engine::Ref<ShopManager> _instance;
     ShopNotificationData _shopNotificationData;
-    bool _subscribed = false;
+    std::vector<engine::Subscription> _subscriptions;  // from waking, for the manager's life
 };
 
 }  // namespace Korvane::Zintaro

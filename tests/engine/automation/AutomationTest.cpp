@@ -218,10 +218,13 @@ TEST_F(DriverTest, AppCommandsAreLoggedAsTheyAreCarriedOut) {
     };
     GameObject::Create("Probe")->AddComponent<PauseProbe>();
     std::vector<std::string> log;
-    double resumedAt = -1;
+    double resumedAt = -1, resumedReal = -1;
     const int id = EventLog::AddListener([&](const nlohmann::json& e) {
         log.push_back(e["event"].get<std::string>() + " " + (e.contains("state") ? e["state"] : e["paused"]).dump());
-        if (e.value("state", "") == "resume") resumedAt = e["t"].get<double>();
+        if (e.value("state", "") == "resume") {
+            resumedAt = e["t"].get<double>();
+            resumedReal = Time::unscaledTime;
+        }
     });
     auto d = Make("{\"app\": \"pause\"}\n{\"wait\": 0.5, \"app\": \"resume\"}\n{\"app\": \"quit\"}\n{\"tap\": [1, 1]}");
     RunUntilQuit();
@@ -229,8 +232,10 @@ TEST_F(DriverTest, AppCommandsAreLoggedAsTheyAreCarriedOut) {
     // Each before what it causes; quit ends the run before the tap.
     EXPECT_EQ(log, (std::vector<std::string>{"app \"pause\"", "probe true", "app \"resume\"", "probe false",
                                              "app \"quit\""}));
-    EXPECT_GE(resumedAt, 0.5 - 1e-3);  // after its wait
-    EXPECT_LT(resumedAt, 0.5 + 2.0 / 60.0);
+    // After its wait, which counts real time: the game clock stood still meanwhile.
+    EXPECT_GE(resumedReal, 0.5 - 1e-3);
+    EXPECT_LT(resumedReal, 0.5 + 2.0 / 60.0);
+    EXPECT_LT(resumedAt, 2.0 / 60.0);
     EXPECT_TRUE(input.empty());
 }
 

@@ -99,4 +99,60 @@ TEST_F(EventTest, FreeFunctionsSubscribeToo) {
     EXPECT_EQ(g_freeCalls, 4);
 }
 
+TEST_F(EventTest, AScopedSubscriptionEndsWithItsOwnerAndOnlyItsOwnRegistration) {
+    Listener* a = Make("a");
+    g_event.Subscribe(a, &Listener::OnValue);  // a plain registration of the same handler
+    {
+        Subscription scoped = g_event.SubscribeScoped(a, &Listener::OnValue);
+        EXPECT_TRUE(scoped);
+        g_event.Raise(1);
+    }
+    g_event.Raise(2);
+    EXPECT_EQ(rec.events(), (std::vector<std::string>{"a:1", "a:1", "a:2"}));
+    EXPECT_EQ(g_event.Count(), 1u);
+}
+
+TEST_F(EventTest, AMovedSubscriptionEndsOnceWithItsLastOwner) {
+    int calls = 0;
+    Subscription first = g_event.SubscribeScoped([&calls](int v) { calls += v; });
+    Subscription second = std::move(first);
+    EXPECT_FALSE(first);
+    first.Reset();  // moved from: ends nothing
+    g_event.Raise(1);
+    Subscription third;
+    third = std::move(second);
+    g_event.Raise(10);
+    third = Subscription();  // assigning over a live one ends it
+    g_event.Raise(100);
+    EXPECT_EQ(calls, 11);
+    EXPECT_TRUE(g_event.Empty());
+}
+
+TEST_F(EventTest, ARaiseStillCallsAHandlerWhoseSubscriptionEndedDuringIt) {
+    int calls = 0;
+    Subscription later;
+    Subscription first = g_event.SubscribeScoped([&](int) { later.Reset(); });
+    later = g_event.SubscribeScoped([&calls](int) { ++calls; });
+    g_event.Raise(1);  // the snapshot keeps the second handler for this raise
+    g_event.Raise(2);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(g_event.Count(), 1u);
+}
+
+TEST_F(EventTest, ASubscriptionMayOutliveItsEventAndACopyKeepsOnlyPlainHandlers) {
+    int calls = 0;
+    Subscription orphan;
+    {
+        Event<int> local;
+        local.Subscribe(&FreeHandler);
+        orphan = local.SubscribeScoped([&calls](int) { ++calls; });
+        Event<int> copy = local;
+        copy.Raise(0);
+        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(copy.Count(), 1u);
+    }
+    EXPECT_FALSE(orphan);
+    orphan.Reset();  // its event is gone: nothing to remove, nothing touched
+}
+
 }  // namespace

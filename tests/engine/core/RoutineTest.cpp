@@ -107,6 +107,27 @@ TEST_F(RoutineTest, GameSecondsFollowTheTimeScaleRealSecondsDoNot) {
     EXPECT_EQ(rec.Count("game"), 1);
 }
 
+TEST_F(RoutineTest, APausedApplicationStopsTheGameClockAndItsPhysicsStepsButNotRealTime) {
+    host->StartCoroutine(host->GameSeconds(0.5f));
+    host->StartCoroutine(host->RealSeconds(0.5f));
+    Frames(6);  // 0.1 s
+    const double before = Time::time;
+    Application::SetPaused(true);
+    int steps = 0;
+    for (int i = 0; i < 40; ++i) {  // 0.67 s of real time
+        runtime.Frame(1.0f / 60.0f);
+        steps += runtime.fixedStepsLastFrame();
+    }
+    EXPECT_DOUBLE_EQ(Time::time, before);
+    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(rec.events(), std::vector<std::string>{"real"});
+    Application::SetPaused(false);
+    Frames(23);
+    EXPECT_EQ(rec.Count("game"), 0);
+    Frames(2);
+    EXPECT_EQ(rec.Count("game"), 1);
+}
+
 TEST_F(RoutineTest, WaitUntilChecksOnceAFrame) {
     host->StartCoroutine(host->UntilFlag());
     Frames(3);

@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -94,6 +95,31 @@ TEST_F(Board, AnObstacleIsBuiltUnderTheContainerAndAnUnknownMovementHidesIt) {
     Frame();
     EXPECT_EQ(board->CurrentObstacle(), nullptr);
     EXPECT_TRUE(board->obstacleContainer->children().empty());
+}
+
+// A scaled piece is drawn scaled and collides as drawn.
+TEST_F(Board, AScaledObstaclePieceGetsAColliderAroundItsScaledShape) {
+    auto pillars = engine::Resources::Load<ObstacleData>("obstacles/Pillars");
+    ASSERT_TRUE(pillars);
+    auto wide = std::make_shared<ObstacleData>(*pillars);
+    PartData& left = wide->pieces.at(0).part;
+    ASSERT_EQ(left.shape, PartShape::Cylinder);
+    left.scale = Vector3(2.0f, 1.5f, 2.0f);
+    Obstacle* o = nullptr;
+    {
+        engine::World::ConstructionScope scope(world);
+        o = engine::Instantiate(MakeObstaclePrefab(wide), Vector3(0, 0, 10), engine::Quat::Identity());
+    }
+    ASSERT_NE(o, nullptr);
+    engine::Transform* piece = o->transform()->Find(left.name);
+    ASSERT_NE(piece, nullptr);
+    auto* collider = piece->GetComponent<engine::CapsuleCollider>();
+    ASSERT_NE(collider, nullptr);
+    EXPECT_FLOAT_EQ(collider->radius(), 2.0f * left.radius);
+    EXPECT_FLOAT_EQ(collider->height(), 1.5f * left.height);
+    engine::Transform* visual = piece->Find("Visual");
+    ASSERT_NE(visual, nullptr);
+    EXPECT_EQ(visual->localScale(), left.scale);
 }
 
 TEST_F(Board, TheNetBurnsOnceAStageFromTheThirdScoreInARow) {

@@ -173,3 +173,16 @@ TEST_F(WorldFaults, AWorldListNamesTheWorldThatCannotBeUsed) {
     EXPECT_EQ(logs.Errors("WorldList.json: availableWorldPrefabs[1]: the world \"Bad\" can't be used"), 1);
     EXPECT_EQ(logs.Errors("WorldList.json: availableWorldPrefabs[2]: the world \"Gone\" can't be used"), 1);
 }
+
+TEST_F(WorldFaults, AnObstacleMovementMayAvoidOnlyTheBoardsAnimations) {
+    zintaro::test::WriteFileBytes(dir / "obstacles" / "Test.json", R"({"name": "Test",
+        "parts": [{"name": "Box", "kind": "solid", "shape": "box", "size": [1, 1, 1], "position": [0, 0, 0], "color": "#808080"}],
+        "animations": [
+          {"name": "Still", "length": 1.0, "notWithBoards": ["AUpDown", "Wobble"], "curves": []},
+          {"name": "Also", "length": 1.0, "notWithBoards": "AUpDown", "curves": []}]})");
+    engine::Resources::ClearCache();
+    zintaro::test::LogCapture logs;
+    EXPECT_FALSE(engine::Resources::Load<ObstacleData>("obstacles/Test"));
+    EXPECT_EQ(logs.Errors("Test.json: animations[0].notWithBoards[1]: expected one of the board's 13 animations, found \"Wobble\""), 1);
+    EXPECT_EQ(logs.Errors("Test.json: animations[1].notWithBoards"), 1);
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
+#include <set>
 
 #include "engine/core/Random.h"
 #include "game/common/StoredKeys.h"
@@ -166,12 +168,32 @@ TEST_F(Progression, ADesignedStageBeyondTheListIsGeneratedTheSameEachTime) {
     engine::Random::InitState(1234);
     world->GetLevel(0);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(world->GetLevel(3)->stageAnimation, generated);
+    // Drawing the stage leaves the shared generator where it was, for the bots' draws that follow.
+    const auto before = engine::Random::GetState();
+    world->GetLevel(3);
+    EXPECT_EQ(engine::Random::GetState(), before);
     EXPECT_FALSE(world->GetLevel(3)->obstaclePrefab);
     EXPECT_EQ(world->GetLevel(3)->obstacleAnimation, "");
     // Stages from 3 on draw from their own seeds: over a few of them every listed animation shows up.
     std::set<std::string> seen;
     for (int stage = 3; stage < 40; ++stage) seen.insert(world->GetLevel(stage)->stageAnimation);
     EXPECT_EQ(seen.size(), allowed.size());
+}
+
+TEST_F(Progression, AGeneratedStageCombinesAnObstacleOnlyWithTheBoardsItsMovementFits) {
+    ObstaclePrefab fussy, unfit;
+    fussy.info = {"Fussy", {"Wide", "Narrow"}, {{"Wide", {"AUpDown"}}}};
+    unfit.info = {"Unfit", {"Only"}, {{"Only", {"AUpDown", "SMiddle"}}}};
+    Build({TestWorld("A", 4, false, {"SMiddle", "SMiddle", "SMiddle"}, {fussy, unfit}, {"AUpDown", "ALeftRight", "SMiddle"})});
+    World* world = levels->CurrentWorld();
+    std::map<std::string, std::set<std::string>> seen;  // board -> obstacle/movement
+    for (int stage = 3; stage < 300; ++stage) {
+        const auto level = world->GetLevel(stage);
+        seen[level->stageAnimation].insert(level->obstaclePrefab.info.name + "/" + level->obstacleAnimation);
+    }
+    EXPECT_EQ(seen["AUpDown"], (std::set<std::string>{"Fussy/Narrow"}));
+    EXPECT_EQ(seen["SMiddle"], (std::set<std::string>{"Fussy/Wide", "Fussy/Narrow"}));
+    EXPECT_EQ(seen["ALeftRight"], (std::set<std::string>{"Fussy/Wide", "Fussy/Narrow", "Unfit/Only"}));
 }
 
 TEST_F(Progression, WithoutItsOwnListAGeneratedStageUsesTheThirteenBoardAnimations) {

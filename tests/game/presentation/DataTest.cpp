@@ -14,6 +14,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
+#include "game/levels/WorldList.h"
 #include "game/presentation/BallData.h"
 #include "game/presentation/BallFactory.h"
 #include "game/presentation/BallPainter.h"
@@ -292,6 +293,25 @@ TEST(CharacterData, ASkeletonWithoutAHandIsRefused) {
     EXPECT_NE(all.find("bones[1].parent"), std::string::npos) << all;
     EXPECT_NE(all.find("\"Hand.R\""), std::string::npos) << all;
     EXPECT_NE(all.find("body[0]"), std::string::npos) << all;
+}
+
+// The worlds and the characters read their parts with one reader: the same
+// description makes the same mesh, whichever of them holds it.
+TEST(PartData, AWorldsDecorationAndACharactersAccessoryShareTheMeshOfOneDescription) {
+    Resources::SetRoot(ZINTARO_TEST_DATA_DIR);
+    auto character = Resources::Load<CharacterData>(CharacterData::DATA_PATH);
+    ASSERT_TRUE(character);
+    const nlohmann::json ball = nlohmann::json::parse(R"({"shape": "sphere", "radius": 0.2, "color": "#FF0000"})");
+    DataReader worldReader("worlds/Decorations.json");
+    const DecorationLibrary decorations =
+        DecorationLibrary::FromJson({{"models", {{"Bush", {{"parts", {ball}}}}}}}, worldReader);
+    DataReader skinReader("skins/Accessories.json");
+    const AccessoryLibrary accessories =
+        AccessoryLibrary::FromJson({{"accessories", {{"Pompom", {ball}}}}}, skinReader, *character);
+    ASSERT_TRUE(worldReader.ok() && skinReader.ok());
+    const PartData& bush = decorations.models.at("Bush").parts.at(0);
+    const PartData& pompom = accessories.accessories.at("Pompom").at(0);
+    EXPECT_EQ(bush.Mesh(), pompom.Mesh());
 }
 
 TEST(BallData, AnUnknownPatternAndAMissingDefaultAreRefused) {

@@ -3,6 +3,7 @@
 
 #include "engine/automation/AutomationDriver.h"
 #include "engine/automation/AutomationScript.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "game/levels/LevelManager.h"
@@ -250,4 +251,71 @@ TEST(Scenario, ProgressSurvivesInTheSaveFile) {
     game.RunFor(0.2);
     EXPECT_EQ(LevelManager::Instance()->CurrentGlobalLevelId, 2);
     EXPECT_EQ(LevelManager::Instance()->CurrentLocalLevelIndex(), 1);
+}
+
+// Desert designs four of its five stages; its fifth is generated.
+TEST(Scenario, TwoMatchesOnOneGeneratedStageDoNotReplayTheBotsLaunchTimes) {
+    struct Run {
+        std::string board;
+        std::vector<double> botLaunches;  // seconds after the human's launch of the same round
+    };
+    auto play = [](int seed) {
+        // The first throw waits while the stage is set up.
+        HeadlessGame game(Game(R"({"wait": 0.5, "until": "armed", "throw": "perfect"})" "\n" + Throws("perfect", 6), seed));
+        game.Frame();
+        LevelManager* levels = LevelManager::Instance();
+        const int desert = 1;
+        levels->NumberOfUnlockedWorlds = 1;
+        levels->PlayStage(desert, 4);
+        GameManager::Instance()->CancelGame();
+        Run run;
+        run.board = levels->CurrentLevel->stageAnimation;
+        EXPECT_LE(levels->CurrentWorld()->preDesignedLevels.size(), 4u) << "the stage is designed, not generated";
+        double human = 0.0;
+        game.OnEvent([&](const json& e) {
+            if (!Is(e, "ballLaunched")) return;
+            if (e["player"] == "User") human = e["t"].get<double>();
+            else run.botLaunches.push_back(e["t"].get<double>() - human);
+        });
+        EXPECT_TRUE(game.RunUntil([&] { return run.botLaunches.size() >= 6 || game.quit(); }, 60.0));
+        return run;
+    };
+    const Run first = play(7), second = play(8);
+    EXPECT_EQ(first.board, second.board) << "a generated stage looks the same every time";
+    ASSERT_GE(first.botLaunches.size(), 6u);
+    ASSERT_GE(second.botLaunches.size(), 6u);
+    EXPECT_NE(std::vector<double>(first.botLaunches.begin(), first.botLaunches.begin() + 6),
+              std::vector<double>(second.botLaunches.begin(), second.botLaunches.begin() + 6));
+}
+
+TEST(Scenario, APausedMatchStandsStillUntilItResumes) {
+    // The pause comes right after the human's first launch, while the bots
+    // wait out their delays and the human's ball flies; the script waits
+    // out the pause on real time.
+    HeadlessGame game(Game(R"({"until": "armed", "throw": "perfect"})" "\n"
+                           R"({"app": "pause"})" "\n"
+                           R"({"wait": 5})" "\n"
+                           R"({"app": "resume"})" "\n" +
+                           Throws("perfect", 3)));
+    int whilePaused = 0, launchesAfter = 0, resultsAfter = 0;
+    bool resumed = false;
+    game.OnEvent([&](const json& e) {
+        const bool counted = Is(e, "ballLaunched") || Is(e, "onPlayerFinishedHisTurn");
+        if (counted && engine::Application::paused()) ++whilePaused;
+        if (resumed && Is(e, "ballLaunched")) ++launchesAfter;
+        if (resumed && Is(e, "onPlayerFinishedHisTurn")) ++resultsAfter;
+    });
+    ASSERT_TRUE(game.RunUntil([] { return engine::Application::paused(); }, 20.0));
+    const double pausedAt = game.time();
+    const long framesAt = game.frames();
+    ASSERT_TRUE(game.RunUntil([] { return !engine::Application::paused(); }, 20.0));
+    resumed = true;
+    // Only the frame of the resume moved the game clock.
+    EXPECT_NEAR(game.time() - pausedAt, 1.0 / 60.0, 1e-6) << "the game clock ran while paused";
+    EXPECT_GE(game.frames() - framesAt, 5 * 60 - 1);
+    EXPECT_EQ(whilePaused, 0);
+    // The round goes on where it stood: both bots throw and every ball of the round has its result.
+    ASSERT_TRUE(game.RunUntil([&] { return resultsAfter >= 3; }, 20.0));
+    EXPECT_GE(launchesAfter, 2);
+    EXPECT_FALSE(game.driver()->failed()) << game.driver()->failure();
 }
