@@ -120,10 +120,15 @@ TEST_F(ShopScenario, ACommonSkinUnlockPaysAfterTheRevealSelectsTheSkinAndIsWornI
           400);
     RandomUnlockAnimation* reveal = Skins()->randomUnlockAnimation.get();
     ASSERT_TRUE(game->RunUntil([&] { return reveal->Running(); }, 5.0));
+    const double revealStart = game->time();
     EXPECT_EQ(DataProvider::GetPlayerGems(), 400) << "nothing is taken while the reveal runs";
     EXPECT_FALSE(Shown("Canvas/Shop/Panel/Skins/UnlockCommon"));
-    ASSERT_TRUE(game->RunUntil([&] { return !reveal->Running(); }, 5.0));
+    ASSERT_TRUE(game->RunUntil([&] { return DataProvider::GetPlayerGems() != 400; }, 5.0));
     EXPECT_EQ(DataProvider::GetPlayerGems(), 0);
+    ASSERT_FALSE(reveal->highlightObjects.empty());
+    const double revealLength =
+        static_cast<double>(reveal->highlightObjects.size()) * RandomUnlockAnimation::STEP + RandomUnlockAnimation::FINAL_WAIT;
+    EXPECT_NEAR(game->time() - revealStart, revealLength, 0.05) << "the gems go when the reveal ends";
 
     const std::string skin = CustomizationManager::Instance()->GetCurrentSelectedSkinID();
     const BaseShopItem* item = ShopManager::Instance()->GetManuallyUnlockedItem(skin);
@@ -275,6 +280,28 @@ TEST_F(ShopScenario, AnUnlockPressedWithoutTheGemsSaysNotEnoughGemsAndTakesNothi
     EXPECT_FALSE(Skins()->randomUnlockAnimation->Running());
     EXPECT_EQ(DataProvider::GetPlayerGems(), 100);
     EXPECT_EQ(CustomizationManager::Instance()->GetCurrentSelectedSkinID(), CustomizationManager::DEFAULT_SKIN);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShopScenario, ALockedVideoItemPlaysAVideoThatCountsTowardsItsAchievement) {
+    Start({OPEN_SHOP, SHOP_SHOWN, R"({"wait": 0.3, "press": "OnButtonNextPanel"})", R"({"wait": 0.3, "press": "OnButtonNextPanel"})",
+           R"({"wait": 0.3, "press": "OnButtonNextPanel"})",
+           R"({"wait": 0.5, "press": "Canvas/Shop/Panel/Skins/Viewport/Pages/Page3/SkinAngel"})"});
+    ASSERT_TRUE(game->RunUntil([] { return engine::publisher::Pellmark::IsShowingOverlay(); }, 10.0));
+    ASSERT_TRUE(game->RunUntil([] { return !engine::publisher::Pellmark::IsShowingOverlay(); }, 30.0));
+    game->RunFor(0.2);
+    EXPECT_EQ(AchievementManager::Instance()->GetAchievement("WatchAdsAngel")->currentProgress, 1);
+    GameObject* angel = GameObject::Find("Canvas/Shop/Panel/Skins/Viewport/Pages/Page3/SkinAngel");
+    EXPECT_EQ(UiLayout::Get<engine::Text>(angel, "Progress/Label")->text, "1 / 3");
+    int shown = 0;
+    for (const auto& e : game->events())
+        if (e["event"] == "analytics" && e["line"].value("event", "") == "pellmark:rewarded:shown")
+            shown += e["line"]["properties"].value("placement", "") == "shop:WatchAdsAngel";
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(DataProvider::GetPlayerHasInventoryItem("SkinAngel")) << "two more videos to go";
 }
 
 }  // namespace
