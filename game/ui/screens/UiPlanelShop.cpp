@@ -155,6 +155,8 @@ T* UiPlanelShop::Tab() const {
 void UiPlanelShop::OnLayoutBuilt(const UiLayout& layout) {
     engine::GameObject* root = gameObject();
     currentGemAmount.Reset(UiLayout::Get<engine::Text>(root, "TopBar/Gems/Amount"));
+    if (engine::GameObject* area = UiLayout::FindObject(root, PREVIEW_AREA))
+        _previewArea.Reset(dynamic_cast<engine::RectTransform*>(area->transform()));
     if (engine::GameObject* gems = UiLayout::FindObject(root, "TopBar/Gems"))
         gemCounter.Reset(RewardPopups::AttachGemCounter(gems));
     freeGemsBtn.Reset(UiLayout::FindObject(root, "Panel/FreeGems"));
@@ -297,10 +299,8 @@ void UiPlanelShop::Update() {
     // The shop camera draws into the layout's preview area, wherever the window's shape puts it.
     if (!_animateDressingRoom) return;
     CameraController* camera = CameraController::Instance();
-    engine::GameObject* area = UiLayout::FindObject(gameObject(), PREVIEW_AREA);
-    auto* rt = area ? dynamic_cast<engine::RectTransform*>(area->transform()) : nullptr;
-    if (!camera || !camera->shopCamera || !rt || engine::Screen::width <= 0 || engine::Screen::height <= 0) return;
-    const engine::UiRect r = rt->ScreenRect();
+    if (!camera || !camera->shopCamera || !_previewArea || engine::Screen::width <= 0 || engine::Screen::height <= 0) return;
+    const engine::UiRect r = _previewArea->ScreenRect();
     const float w = static_cast<float>(engine::Screen::width), h = static_cast<float>(engine::Screen::height);
     camera->shopCamera->rect = {r.x / w, r.y / h, r.width / w, r.height / h};
 }

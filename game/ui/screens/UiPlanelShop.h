@@ -5,6 +5,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
 #include "game/shop/ShopItemType.h"
@@ -83,6 +84,7 @@ private:
     void UpdateGemLabel(int amount);
     template <class T>
     T* Tab() const;
+    engine::Ref<engine::RectTransform> _previewArea;  // where the shop camera draws
     bool _gemsSubscribed = false;
 };
 
