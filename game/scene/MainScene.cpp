@@ -125,6 +125,7 @@ void MainSceneAssembly::CreateCameras(MainScene& scene) {
     scene.shopTurntable = turntable->transform();
     scene.skinPreviewSpot = Child("SkinSpot", turntable->transform())->transform();
     scene.ballPreviewSpot = Child("BallSpot", turntable->transform(), BALL_PREVIEW_SPOT)->transform();
+    scene.ballPreviewSpot->SetLocalScale(Vector3(BALL_PREVIEW_SCALE));
     GameObject* arm = Child("Arm", stage->transform());
     GameObject* shop = Child("ShopCamera", arm->transform());
     scene.shopCamera = shop->AddComponent<engine::Camera>();

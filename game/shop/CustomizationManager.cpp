@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/fx/TrailRenderer.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/levels/LevelManager.h"
 #include "game/match/PlayerLauncher.h"
@@ -169,10 +170,14 @@ void CustomizationManager::CreatePreviewBall(const std::string& ballID) {
     Ball* instance = parent ? engine::Instantiate(*ball, parent->position(), parent->rotation(), parent)
                             : engine::Instantiate(*ball);
     _currentBallPreview = instance;
-    // A preview is looked at, never thrown: it stays where it is put.
+    // A preview is looked at, never thrown: it stays where it is put, and turning leaves no trail.
     if (engine::Rigidbody* body = instance ? instance->Body() : nullptr) {
         body->SetUseGravity(false);
         body->SetIsKinematic(true);
+    }
+    if (engine::TrailRenderer* trail = instance ? instance->trail.get() : nullptr) {
+        trail->emitting = false;
+        trail->Clear();
     }
 }
 
