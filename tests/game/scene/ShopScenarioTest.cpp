@@ -305,3 +305,21 @@ TEST_F(ShopScenario, ALockedVideoItemPlaysAVideoThatCountsTowardsItsAchievement)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShopScenario, ADragAcrossThePagesSnapsToTheNextPage) {
+    Start({OPEN_SHOP, SHOP_SHOWN, R"({"wait": 0.3, "swipe": {"from": [450, 330], "to": [150, 330], "seconds": 0.3}})"});
+    SkinShopCategory* skins = Skins();
+    ASSERT_TRUE(game->RunUntil([&] { return skins->_currentPanel == 1; }, 5.0));
+    game->RunFor(0.5);
+    EXPECT_FALSE(skins->pager()->gliding());
+    EXPECT_NEAR(skins->pager()->offset(), skins->pager()->pageWidth, 0.5f) << "glided onto the page";
+    EXPECT_EQ(skins->_shopUiPanelIndicator->LitPanel(), 1);
+    EXPECT_TRUE(Shown("Canvas/Shop/Panel/Skins/ArrowPrevious"));
+    EXPECT_TRUE(Shown("Canvas/Shop/Panel/Skins/UnlockUnique"));
+    EXPECT_FALSE(Shown("Canvas/Shop/Panel/Skins/UnlockCommon"));
+    EXPECT_EQ(game->Count("ballLaunched"), 0);
+}
+
+}  // namespace
