@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-droid-fallback
   xvfb xauth libnotify-bin
   appstream desktop-file-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +13,9 @@
 #include "engine/automation/AutomationScript.h"
 #include "engine/automation/EventLog.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/OwnerOnlyFiles.h"
 #include "engine/core/Time.h"
 
 namespace fs = std::filesystem;
@@ -22,28 +25,76 @@ namespace zintaro::app {
 
 const char* Version() { return ZINTARO_VERSION; }
 
+namespace {
+
+// A whole decimal number in [low, high], nothing before or after it.
+std::optional<long> WholeNumber(std::string_view text, long low, long high) {
+    long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) return std::nullopt;
+    return value;
+}
+
+// An input file the game reads whole: a regular file within `maxBytes`.
+CLI::Validator InputFile(std::uintmax_t maxBytes) {
+    return CLI::Validator(
+        [maxBytes](std::string& path) -> std::string {
+            std::error_code ec;
+            if (!fs::is_regular_file(path, ec)) return "not a regular file: " + path;
+            if (fs::file_size(path, ec) > maxBytes) return path + " is larger than " + std::to_string(maxBytes) + " bytes";
+            return {};
+        },
+        "FILE");
+}
+
+// An output file: a new name, a regular file or a device such as /dev/stdout;
+// never a folder or a pipe that could block the run.
+CLI::Validator OutputFile() {
+    return CLI::Validator(
+        [](std::string& path) -> std::string {
+            std::error_code ec;
+            const auto type = fs::status(path, ec).type();
+            if (ec || type == fs::file_type::not_found || type == fs::file_type::regular ||
+                type == fs::file_type::character)
+                return {};
+            return "not a file that can be written: " + path;
+        },
+        "FILE");
+}
+
+}  // namespace
+
 void AddLaunchOptions(CLI::App& cli, LaunchOptions& o) {
     cli.add_flag("--headless", o.headless, "Run without a window, sound or GPU (simulated 1/60 s frames)");
-    cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    cli.add_option_function<std::string>(
+        "--frames",
+        [&o](const std::string& s) {
+            const auto n = WholeNumber(s, 1, kMaxFrames);
+            if (!n) throw CLI::ValidationError("--frames", "expected a whole number from 1 to " + std::to_string(kMaxFrames));
+            o.frames = *n;
+        },
+        "Stop after this many frames");
     cli.add_option("--data-dir", o.dataDir, "The player's data directory (save file, reminders, screenshots)");
     cli.add_option("--assets", o.assetsDir, "The game's data folder")->check(CLI::ExistingDirectory);
-    cli.add_option("--log-file", o.logFile, "Write the log here too");
+    cli.add_option("--log-file", o.logFile, "Write the log here too")->check(OutputFile());
     cli.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
     cli.add_option_function<std::string>(
            "--size",
            [&o](const std::string& s) {
-               int w = 0, h = 0;
-               char x = 0;
-               if (std::sscanf(s.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 ||
-                   w > 16384 || h > 16384)
-                   throw CLI::ValidationError("--size", "expected WIDTHxHEIGHT, e.g. 540x960");
-               o.width = w;
-               o.height = h;
+               const size_t x = s.find_first_of("xX");
+               const auto w = x == std::string::npos ? std::nullopt : WholeNumber(std::string_view(s).substr(0, x), 64, 16384);
+               const auto h = x == std::string::npos ? std::nullopt : WholeNumber(std::string_view(s).substr(x + 1), 64, 16384);
+               if (!w || !h) throw CLI::ValidationError("--size", "expected WIDTHxHEIGHT of 64 to 16384 each, e.g. 540x960");
+               o.width = static_cast<int>(*w);
+               o.height = static_cast<int>(*h);
            },
            "Window size as WIDTHxHEIGHT (default 540x960)");
     cli.add_option("--screenshot", o.screenshot, "Write the last frame (see --frames) as a PNG and exit");
-    cli.add_option("--script", o.script, "Automation script of timed input (JSON lines)")->check(CLI::ExistingFile);
-    cli.add_option("--events", o.events, "Write the game's events here (JSON lines)");
+    cli.add_flag("--fixed-step", o.fixedStep,
+                 "Frames of 1/60 s of game time in a window too, so that --frames N shows the game at N/60 s");
+    cli.add_option("--script", o.script, "Automation script of timed input (JSON lines)")
+        ->check(InputFile(engine::AutomationScript::kMaxBytes));
+    cli.add_option("--events", o.events, "Write the game's events here (JSON lines)")->check(OutputFile());
     cli.add_option("--cohort", o.cohort, "Experiment cohort of this player (kept in the save file)");
     cli.add_option("--seed", o.seed, "Seed of the random generator (default: the clock)");
     cli.add_flag("--offline", o.offline, "Make no network requests");
@@ -104,7 +155,7 @@ static void RunFrames(host::GameHost& game, const LaunchOptions& options,
         const bool lastFrame = options.frames >= 0 && frame == options.frames - 1;
         if (lastFrame && !options.screenshot.empty()) game.RequestScreenshot(options.screenshot);
         float dt = 1.0f / 60.0f;
-        if (!options.headless) {
+        if (!options.headless && !options.fixedStep) {
             const auto now = clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
@@ -117,7 +168,7 @@ static void RunFrames(host::GameHost& game, const LaunchOptions& options,
                                                       clock::now() - started).count());
         }
         if (engine::Application::quitRequested()) break;
-        if (!options.headless && engine::Time::targetFrameRate > 0) {
+        if (!options.headless && !options.fixedStep && engine::Time::targetFrameRate > 0) {
             const auto target = last + std::chrono::duration<double>(1.0 / engine::Time::targetFrameRate);
             std::this_thread::sleep_until(target);
         }
@@ -130,11 +181,11 @@ int RunGame(const LaunchOptions& options) {
 
     const std::string logFile = options.logFile.empty() ? DefaultLogFile() : options.logFile;
     std::error_code ec;
-    fs::create_directories(fs::path(logFile).parent_path(), ec);
+    engine::OwnerOnlyFiles::CreateDirectories(fs::path(logFile).parent_path(), ec);
     if (!Log::OpenFile(logFile)) Log::Warning("The log file {} can't be opened; logging to the console only", logFile);
 
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-    fs::create_directories(dataDir, ec);
+    engine::OwnerOnlyFiles::CreateDirectories(dataDir, ec);
     if (ec) {
         Log::Error("The data directory {} can't be created: {}", dataDir, ec.message());
         return 1;
@@ -174,9 +225,17 @@ int RunGame(const LaunchOptions& options) {
         if (!game.ok()) exitCode = 1;
         else RunFrames(game, options, started);
         if (exitCode == 0) exitCode = game.exitCode();
+        // A headless run is a check of the game: faulty data fails it.
+        if (exitCode == 0 && options.headless && engine::DataReader::FaultCount() > 0) {
+            Log::Error("The game's data has {} set-up fault(s) (see zintaro check-data)",
+                       engine::DataReader::FaultCount());
+            exitCode = 1;
+        }
     }
     engine::EventLog::CloseFile();
     Log::Info("Bye");
+    // What the run was asked to write and could not is a failure of the run.
+    if (exitCode == 0 && (engine::EventLog::WriteFailed() || Log::FileWriteFailed())) exitCode = 2;
     Log::OpenFile("");
     return exitCode;
 }

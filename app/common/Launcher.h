@@ -11,6 +11,7 @@ namespace zintaro::app {
 // How one run of the game is set up, from the command line.
 struct LaunchOptions {
     bool headless = false;
+    bool fixedStep = false;      // windowed too: every frame is 1/60 s of game time, however long it takes
     long frames = -1;            // stop after this many frames; -1 = until the game quits
     std::string dataDir;         // the player's data: save file, reminders, analytics, screenshots
     std::string assetsDir;       // the game's data/ folder
@@ -29,6 +30,9 @@ struct LaunchOptions {
     std::string uiDemo;          // "widgets", "video" or "consent": a demo scene instead of the game
     bool uiDemoGiven = false;
 };
+
+// --frames at most: a week of frames at 60 per second.
+inline constexpr long kMaxFrames = 7L * 24 * 3600 * 60;
 
 // Adds the options every executable shares to `cli`.
 void AddLaunchOptions(CLI::App& cli, LaunchOptions& options);

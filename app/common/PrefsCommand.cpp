@@ -1,6 +1,7 @@
 #include "app/common/PrefsCommand.h"
 
 #include <filesystem>
+#include <iostream>
 
 #include <nlohmann/json.hpp>
 
@@ -14,8 +15,12 @@ int PrintPrefs(const std::string& dataDir, std::ostream& out) {
     nlohmann::ordered_json all = nlohmann::ordered_json::object();
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
-        auto store = engine::SqliteStore::Open(file);
-        if (!store) return 1;
+        // Only reads: the file is never created, moved aside, repaired or written.
+        auto store = engine::SqliteStore::Open(file, engine::SqliteStore::Access::ReadOnly);
+        if (!store) {
+            std::cerr << "zintaro prefs: " << file.string() << " can't be read (see the log line above)\n";
+            return 1;
+        }
         for (const auto& entry : store->AllEntries()) {
             std::visit([&](const auto& v) { all[entry.key] = v; }, entry.value);
         }

@@ -1,6 +1,7 @@
 #include "app/host/GameHost.h"
 
 #include "app/host/UiRenderBridge.h"
+#include "engine/core/DataReader.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/TweenManager.h"
 #include "engine/audio/AudioSystem.h"
@@ -69,6 +70,7 @@ void ProcessState::Reset() {
     Korvane::Zintaro::AndroidVibration::UseVibrator(nullptr);
     if (engine::publisher::Pellmark::IsInitialized()) engine::publisher::Pellmark::Shutdown();
     engine::PlayerPrefs::Close();
+    engine::DataReader::ResetFaultCount();
 }
 
 // Declared in the order of the frame; destroyed in reverse, the world last

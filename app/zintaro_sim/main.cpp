@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/common/CommandLine.h"
 #include "app/common/Launcher.h"
 #include "app/zintaro_sim/ScriptedPlayer.h"
 #include "app/zintaro_sim/SimReport.h"
@@ -253,7 +254,7 @@ int main(int argc, char** argv) {
     stages->add_option("--assets", assets, "The game's data folder")->check(CLI::ExistingDirectory);
     stages->add_option("--csv", stage.csvFile, "Also write the report as CSV to this file");
     stages->add_option("--plot", stage.plotFile, "Draw a row of small charts per world into this SVG file");
-    CLI11_PARSE(cli, argc, argv);
+    if (auto code = zintaro::app::ParseCommandLine(cli, argc, argv, "zintaro-sim")) return *code;
     if (*stages) {
         if (release[0] > release[1] || release[0] < 0.0f) {
             std::cerr << "zintaro-sim: --release takes MIN,MAX with 0 <= MIN <= MAX\n";

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -10,6 +12,13 @@
 namespace engine {
 
 namespace {
+
+// A number of seconds, finite and within the script's bound.
+bool Seconds(const nlohmann::json& v, bool positive) {
+    if (!v.is_number()) return false;
+    const double s = v.get<double>();
+    return std::isfinite(s) && (positive ? s > 0 : s >= 0) && s <= AutomationScript::kMaxSeconds;
+}
 
 bool ReadPoint(const nlohmann::json& j, Vector2& out) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
@@ -42,7 +51,7 @@ public:
             const std::string& key = it.key();
             const auto& v = it.value();
             if (key == "wait") {
-                if (!v.is_number() || v.get<double>() < 0) Fail("\"wait\" must be a number of seconds >= 0");
+                if (!Seconds(v, false)) Fail(fmt::format("\"wait\" must be a number of seconds from 0 to {}", AutomationScript::kMaxSeconds));
                 else line.wait = v.get<double>();
             } else if (key == "until") {
                 if (!IsName(v)) Fail("\"until\" must be an event name");
@@ -50,7 +59,7 @@ public:
             } else if (key == "with") {
                 ReadFields(v, "with", line.with);
             } else if (key == "timeout") {
-                if (!v.is_number() || v.get<double>() <= 0) Fail("\"timeout\" must be a number of seconds > 0");
+                if (!Seconds(v, true)) Fail(fmt::format("\"timeout\" must be a number of seconds above 0, at most {}", AutomationScript::kMaxSeconds));
                 else line.timeout = v.get<double>();
             } else if (key == "throw") {
                 ++actions;
@@ -65,7 +74,7 @@ public:
                     !ReadPoint(v["to"], line.to)) {
                     Fail("\"swipe\" must be {\"from\":[x,y],\"to\":[x,y],\"seconds\":s}");
                 } else if (v.contains("seconds")) {
-                    if (!v["seconds"].is_number() || v["seconds"].get<double>() <= 0) Fail("swipe \"seconds\" must be > 0");
+                    if (!Seconds(v["seconds"], true)) Fail("swipe \"seconds\" must be > 0");
                     else line.seconds = v["seconds"].get<float>();
                 }
             } else if (key == "tap") {
@@ -186,14 +195,25 @@ std::optional<std::vector<ScriptLine>> AutomationScript::Parse(std::string_view 
 
 std::optional<std::vector<ScriptLine>> AutomationScript::Load(const std::string& path,
                                                               std::vector<std::string>& errors) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        errors.push_back(fmt::format("the script {} is not a regular file", path));
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         errors.push_back(fmt::format("the script {} can't be opened", path));
         return std::nullopt;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), errors);
+    // Read at most one byte past the limit, so a file that grows is still refused.
+    std::string text(kMaxBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxBytes) {
+        errors.push_back(fmt::format("the script {} is larger than {} bytes", path, kMaxBytes));
+        return std::nullopt;
+    }
+    return Parse(text, errors);
 }
 
 }  // namespace engine

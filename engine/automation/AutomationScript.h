@@ -38,6 +38,11 @@ struct ScriptLine {
 // expected; any fault rejects the script.
 class AutomationScript {
 public:
+    // Larger scripts are refused: a script is typed by hand or written by a test.
+    static constexpr size_t kMaxBytes = 1u << 20;
+    // "wait", "timeout" and swipe "seconds" are finite and at most this (a day).
+    static constexpr double kMaxSeconds = 86400.0;
+
     static std::optional<std::vector<ScriptLine>> Parse(std::string_view text, std::vector<std::string>& errors);
     static std::optional<std::vector<ScriptLine>> Load(const std::string& path, std::vector<std::string>& errors);
 };

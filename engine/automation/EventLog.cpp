@@ -13,6 +13,8 @@ namespace engine {
 namespace {
 struct State {
     std::FILE* file = nullptr;
+    std::string fileName;
+    bool writeFailed = false;
     std::map<int, std::function<void(const nlohmann::json&)>> listeners;
     int nextId = 1;
     int logSink = 0;
@@ -41,8 +43,10 @@ void EventLog::Record(std::string_view event, Fields fields) {
         if (fields.is_object())
             for (auto it = fields.begin(); it != fields.end(); ++it) ordered[it.key()] = it.value();
         const std::string text = ordered.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        std::fprintf(s.file, "%s\n", text.c_str());
-        std::fflush(s.file);
+        if (!s.writeFailed && (std::fprintf(s.file, "%s\n", text.c_str()) < 0 || std::fflush(s.file) != 0)) {
+            s.writeFailed = true;
+            Log::Error("The event log {} can't be written; the run will end as failed", s.fileName);
+        }
     }
     const auto listeners = s.listeners;  // a listener may detach itself
     for (const auto& [id, l] : listeners) l(line);
@@ -51,13 +55,20 @@ void EventLog::Record(std::string_view event, Fields fields) {
 bool EventLog::OpenFile(const std::string& path) {
     CloseFile();
     S().file = OwnerOnlyFiles::Open(path, "w");
+    S().fileName = path;
+    S().writeFailed = false;
     return S().file != nullptr;
 }
 
 void EventLog::CloseFile() {
-    if (S().file) std::fclose(S().file);
+    if (S().file && std::fclose(S().file) != 0 && !S().writeFailed) {
+        S().writeFailed = true;
+        Log::Error("The event log {} can't be written; the run will end as failed", S().fileName);
+    }
     S().file = nullptr;
 }
+
+bool EventLog::WriteFailed() { return S().writeFailed; }
 
 int EventLog::AddListener(std::function<void(const nlohmann::json&)> listener) {
     const int id = S().nextId++;

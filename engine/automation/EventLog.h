@@ -20,6 +20,8 @@ public:
     // Appends every event to `path` (truncated first); false when it can't be opened.
     static bool OpenFile(const std::string& path);
     static void CloseFile();
+    // True once an event could not be written to the file (until one is opened again).
+    static bool WriteFailed();
 
     // Called with each event line, in order. Returns an id for RemoveListener.
     static int AddListener(std::function<void(const nlohmann::json&)> listener);

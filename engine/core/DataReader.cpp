@@ -1,13 +1,77 @@
 #include "engine/core/DataReader.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
 
 namespace engine {
 
+namespace {
+struct FaultLog {
+    int count = 0;
+    std::vector<std::string> kept;
+};
+FaultLog& TheFaults() {
+    static FaultLog faults;
+    return faults;
+}
+}  // namespace
+
+void DataReader::ReportFault(std::string_view text) {
+    FaultLog& f = TheFaults();
+    Log::Error("{}", text);
+    // A load that fails is tried again by each user of the file: keep each fault once.
+    if (std::find(f.kept.begin(), f.kept.end(), text) != f.kept.end()) return;
+    ++f.count;
+    if (f.kept.size() < kKeptFaults) f.kept.emplace_back(text);
+}
+int DataReader::FaultCount() { return TheFaults().count; }
+const std::vector<std::string>& DataReader::Faults() { return TheFaults().kept; }
+void DataReader::ResetFaultCount() { TheFaults() = FaultLog{}; }
+
 void DataReader::LogErrors() const {
-    for (const auto& e : errors_) Log::Error("{}", e);
+    for (const auto& e : errors_) ReportFault(e);
+}
+
+std::optional<DataReader::json> DataReader::Parse(std::string_view text) {
+    try {
+        return json::parse(text);
+    } catch (const json::parse_error& e) {
+        // The byte where parsing stopped, as a 1-based line and column.
+        const size_t end = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+        size_t line = 1, column = 1;
+        for (size_t i = 0; i < end; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        std::string why = e.what();
+        if (const size_t colon = why.find(": ", why.find("parse error")); colon != std::string::npos)
+            why = why.substr(colon + 2);
+        errors_.push_back(fmt::format("{}:{}:{}: not valid JSON: {}", file_, line, column, why));
+        return std::nullopt;
+    } catch (const json::exception& e) {
+        // A number beyond a double, which the parser reports without its place.
+        std::string why = e.what();
+        if (const size_t end = why.find("] "); end != std::string::npos) why = why.substr(end + 2);
+        errors_.push_back(fmt::format("{}: not valid JSON: {}", file_, why));
+        return std::nullopt;
+    }
+}
+
+bool DataReader::Number(const json& v, std::string_view where, std::optional<double> min, std::optional<double> max) {
+    const double x = v.get<double>();
+    const double low = min.value_or(-kLargestNumber), high = max.value_or(kLargestNumber);
+    if (std::isfinite(x) && x >= low && x <= high && std::fabs(x) <= double(FLT_MAX)) return true;
+    Fail(where, fmt::format("expected a number in {:g}..{:g}, found {}", low, high, v.dump()));
+    return false;
 }
 
 void DataReader::Fail(std::string_view where, std::string_view what) {
@@ -58,13 +122,8 @@ float DataReader::Float(const json& obj, std::string_view where, const char* fie
         Fail(Member(where, field), fmt::format("expected a number, found {}", v->dump()));
         return fallback;
     }
-    const float x = v->get<float>();
-    if ((min && x < *min) || (max && x > *max)) {
-        Fail(Member(where, field), fmt::format("expected a number in {}..{}, found {}", min ? *min : -1e30f,
-                                               max ? *max : 1e30f, x));
-        return fallback;
-    }
-    return x;
+    if (!Number(*v, Member(where, field), min, max)) return fallback;
+    return v->get<float>();
 }
 
 bool DataReader::Bool(const json& obj, std::string_view where, const char* field, bool fallback) {
@@ -95,6 +154,8 @@ Vector3 DataReader::Vec3(const json& obj, std::string_view where, const char* fi
         Fail(Member(where, field), fmt::format("expected [x, y, z], found {}", v->dump()));
         return fallback;
     }
+    for (size_t i = 0; i < 3; ++i)
+        if (!Number((*v)[i], Index(Member(where, field), i), std::nullopt, std::nullopt)) return fallback;
     return {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>()};
 }
 

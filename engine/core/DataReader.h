@@ -13,10 +13,31 @@ namespace engine {
 // Reads fields of designer data and records every fault with the file, the
 // field's path and what was expected ("data/worlds.json: worlds[2].slots:
 // expected at least 9 entries, found 7"). Each read returns the fallback on a fault.
+//
+// Numbers must be finite, and a number read without a range of its own must
+// lie within +-kLargestNumber: no designed length, time or colour comes near it,
+// and geometry built from larger ones would be useless.
+//
+// Every fault logged (LogErrors, ReportFault) is counted for the process, so a
+// run can tell afterwards that its data had set-up faults.
 class DataReader {
 public:
     using json = nlohmann::json;
+    static constexpr double kLargestNumber = 1e6;
+
     explicit DataReader(std::string file) : file_(std::move(file)) {}
+
+    // Parses `text` as the JSON of this reader's file; a syntax fault is
+    // recorded as "<file>:<line>:<column>: not valid JSON: <why>".
+    std::optional<json> Parse(std::string_view text);
+
+    // Logs a set-up fault of the data and counts it, once per text.
+    static void ReportFault(std::string_view text);
+    static int FaultCount();
+    // The texts of the faults counted (the first kKeptFaults of them).
+    static const std::vector<std::string>& Faults();
+    static void ResetFaultCount();
+    static constexpr size_t kKeptFaults = 1000;
 
     const std::string& file() const { return file_; }
     bool ok() const { return errors_.empty(); }
@@ -49,6 +70,7 @@ public:
 
 private:
     const json* Field(const json& obj, std::string_view where, const char* field, const char* expected);
+    bool Number(const json& v, std::string_view where, std::optional<double> min, std::optional<double> max);
     std::string file_;
     std::vector<std::string> errors_;
 };

@@ -1,10 +1,12 @@
 #include "engine/core/Log.h"
-#include "engine/core/OwnerOnlyFiles.h"
 
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <string>
+
+#include "engine/core/OwnerOnlyFiles.h"
 
 namespace engine {
 namespace {
@@ -15,6 +17,8 @@ struct LogState {
     int nextId = 1;
     LogLevel consoleLevel = LogLevel::Info;
     std::FILE* file = nullptr;
+    std::string fileName;
+    bool fileFailed = false;
 };
 
 LogState& State() {
@@ -42,9 +46,16 @@ void Log::Write(LogLevel level, std::string_view text) {
         if (level >= s.consoleLevel) {
             std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()), text.data());
         }
-        if (s.file) {
-            std::fprintf(s.file, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()), text.data());
-            std::fflush(s.file);
+        if (s.file && !s.fileFailed) {
+            const bool written =
+                std::fprintf(s.file, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()), text.data()) >= 0 &&
+                std::fflush(s.file) == 0;
+            if (!written) {
+                // Said once on the console; the run then ends as failed.
+                s.fileFailed = true;
+                std::fprintf(stderr, "[error] the log file %s can't be written; the run will end as failed\n",
+                             s.fileName.c_str());
+            }
         }
         sinks = s.sinks;
     }
@@ -80,9 +91,17 @@ bool Log::OpenFile(const std::string& path) {
         std::fclose(s.file);
         s.file = nullptr;
     }
+    s.fileFailed = false;
+    s.fileName = path;
     if (path.empty()) return true;
     s.file = OwnerOnlyFiles::Open(path, "a");
     return s.file != nullptr;
+}
+
+bool Log::FileWriteFailed() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.fileFailed;
 }
 
 }  // namespace engine

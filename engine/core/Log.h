@@ -38,8 +38,11 @@ public:
 
     // Lines below this level are not printed to stderr (sinks see everything).
     static void SetConsoleLevel(LogLevel level);
-    // Appends every line to this file; an empty path closes it. False when the file cannot be opened.
+    // Appends every line to this file (created 0600, never through a symlink);
+    // an empty path closes it. False when the file cannot be opened.
     static bool OpenFile(const std::string& path);
+    // True once a line could not be written to the file (until it is reopened).
+    static bool FileWriteFailed();
 };
 
 }  // namespace engine

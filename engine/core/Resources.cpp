@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <fmt/format.h>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -51,12 +53,12 @@ bool Resources::Exists(std::string_view path, std::string_view extension) {
 std::optional<std::string> Resources::LoadText(std::string_view path, std::string_view extension) {
     auto file = FilePath(path, extension);
     if (!file) {
-        Log::Error("Resources: '{}' is not a resource path", path);
+        DataReader::ReportFault(fmt::format("Resources: '{}' is not a resource path", path));
         return std::nullopt;
     }
     std::ifstream in(*file, std::ios::binary);
     if (!in) {
-        Log::Error("Resources: {} can't be opened", *file);
+        DataReader::ReportFault(fmt::format("Resources: {} can't be opened", *file));
         return std::nullopt;
     }
     std::ostringstream ss;
@@ -69,12 +71,13 @@ const nlohmann::json* Resources::LoadJson(std::string_view path) {
     if (auto it = cache.find(path); it != cache.end()) return &it->second;
     auto text = LoadText(path, ".json");
     if (!text) return nullptr;
-    auto parsed = nlohmann::json::parse(*text, nullptr, false);
-    if (parsed.is_discarded()) {
-        Log::Error("Resources: {} is not valid JSON", FilePath(path).value_or(std::string(path)));
+    DataReader reader(FilePath(path).value_or(std::string(path)));
+    auto parsed = reader.Parse(*text);
+    if (!parsed) {
+        reader.LogErrors();
         return nullptr;
     }
-    auto [it, inserted] = cache.emplace(std::string(path), std::move(parsed));
+    auto [it, inserted] = cache.emplace(std::string(path), std::move(*parsed));
     return &it->second;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/platform/Localization.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -25,6 +26,11 @@ std::string Normalise(std::string_view name) {
     return out;
 }
 
+bool IsLanguageCode(std::string_view code) {
+    if (code.empty() || code.size() > 16) return false;
+    return std::all_of(code.begin(), code.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; });
+}
+
 std::optional<nlohmann::json> ReadJson(const fs::path& file, DataReader& reader) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -33,11 +39,8 @@ std::optional<nlohmann::json> ReadJson(const fs::path& file, DataReader& reader)
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
-    auto json = nlohmann::json::parse(buffer.str(), nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded()) {
-        reader.Fail("", "not valid JSON");
-        return std::nullopt;
-    }
+    auto json = reader.Parse(buffer.str());
+    if (!json) return std::nullopt;
     return json;
 }
 
@@ -64,6 +67,12 @@ bool Localization::Load(const fs::path& folder) {
             }
             Language lang;
             lang.code = Normalise(reader.String(e, where, "code"));
+            // The code names its table file beside this one: a plain name, never a path.
+            if (!lang.code.empty() && !IsLanguageCode(lang.code)) {
+                reader.Fail(DataReader::Member(where, "code"),
+                            fmt::format("expected a language code of letters, digits and '-', found \"{}\"", lang.code));
+                continue;
+            }
             lang.name = reader.OptString(e, where, "name", lang.code);
             lang.enabled = reader.OptBool(e, where, "enabled", true);
             if (!lang.code.empty()) languages.push_back(std::move(lang));

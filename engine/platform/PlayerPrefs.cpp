@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/platform/MemoryStore.h"
@@ -25,6 +26,7 @@ struct PrefsState {
     std::set<std::string, std::less<>> noticed;
     bool saving = false;  // the store keeps what is written beyond the process
     int depth = 0;        // open Transaction scopes
+    bool begun = false;   // the store in use has begun the outermost scope's step
     std::vector<PendingWrite> step;
 };
 
@@ -35,7 +37,8 @@ PrefsState& State() {
 
 void Replace(std::unique_ptr<KeyValueStore> store, bool saving) {
     auto& s = State();
-    if (s.store && s.depth > 0) s.store->Rollback();
+    if (s.store && s.begun) s.store->Rollback();
+    s.begun = false;
     s.store = std::move(store);
     s.saving = saving;
     s.wrongKindWarned.clear();
@@ -108,16 +111,15 @@ PlayerPrefs::Transaction::Transaction() {
     if (s.depth++ > 0 || !s.saving) return;
     s.step.clear();
     KeyValueStore& store = Store();
-    if (!store.Begin()) PlayOnFromMemory(store.LastError());
+    s.begun = store.Begin();
+    if (!s.begun) PlayOnFromMemory(store.LastError());
 }
 
 PlayerPrefs::Transaction::~Transaction() {
     auto& s = State();
     if (--s.depth > 0) return;
-    if (s.saving && !s.store->Commit()) {
-        s.depth = 0;
-        PlayOnFromMemory(s.store->LastError());
-    }
+    const bool begun = std::exchange(s.begun, false);
+    if (s.saving && begun && !s.store->Commit()) PlayOnFromMemory(s.store->LastError());
     s.step.clear();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/publisher/Pellmark.h"
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -116,6 +117,7 @@ std::string InterstitialRefusal(State& s, bool ignoreConditions) {
     if (s.now - s.lastInterstitialEnd < o.minIntervalSeconds) return "interval";
     if (s.now - s.lastRewardedEnd < o.afterRewardedSeconds) return "after_rewarded";
     if (s.gamesSinceInterstitial < o.minGamesBetween) return "games";
+    if (PlayerPrefs::GetInt(Pellmark::LEVELS_COMPLETED_KEY, 0) < o.minLevelsCompleted) return "levels";
     return {};
 }
 
@@ -311,6 +313,10 @@ void Pellmark::OnGameFinished(bool levelComplete, float score, std::optional<Pro
                               std::optional<Properties> contextProperties) {
     State& s = S();
     ++s.gamesSinceInterstitial;
+    if (levelComplete) {
+        const int completed = PlayerPrefs::GetInt(LEVELS_COMPLETED_KEY, 0);
+        if (completed < INT_MAX) PlayerPrefs::SetInt(LEVELS_COMPLETED_KEY, completed + 1);
+    }
     nlohmann::json p{{"level_complete", levelComplete}, {"score", score}};
     if (properties)
         for (const auto& [k, v] : *properties) p[k] = v;

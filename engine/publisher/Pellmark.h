@@ -110,6 +110,8 @@ public:
     static constexpr const char* CONSENT_ANALYTICS_KEY = "PELLMARK_CONSENT_ANALYTICS";
     static constexpr const char* CONSENT_ADS_KEY = "PELLMARK_CONSENT_ADS";
     static constexpr const char* CROSS_PROMO_NEXT_KEY = "PELLMARK_CROSSPROMO_NEXT";
+    // Levels completed (games finished with the level complete), kept for the interstitials' pacing.
+    static constexpr const char* LEVELS_COMPLETED_KEY = "PELLMARK_LEVELS_COMPLETED";
 };
 
 }  // namespace engine::publisher

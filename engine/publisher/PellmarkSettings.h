@@ -36,6 +36,8 @@ struct PellmarkSettings {
         float minIntervalSeconds = 60.0f;   // between the end of one and the next
         float afterRewardedSeconds = 30.0f; // none right after a rewarded video
         int minGamesBetween = 1;            // finished games since the last one
+        // Levels the player must have completed (over every run) before the first one.
+        int minLevelsCompleted = 0;
     } interstitial;
 
     struct Banner {

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/animation/Animator.h"
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/platform/Localization.h"
@@ -428,7 +429,7 @@ std::shared_ptr<const UiLayout> UiLayout::Load(const UiLayoutContract& contract,
 std::shared_ptr<const UiLayout> UiLayout::Load(const UiLayoutContract& contract, const Localization* texts) {
     std::vector<std::string> errors;
     auto layout = Load(contract, texts, errors);
-    for (const auto& e : errors) Log::Error("{}", e);
+    for (const auto& e : errors) DataReader::ReportFault(e);
     return layout;
 }
 

@@ -10,7 +10,7 @@
 
 namespace engine {
 class GameObject;
-class Material;
+struct Material;
 class Mesh;
 class Transform;
 }  // namespace engine

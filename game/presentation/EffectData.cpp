@@ -77,6 +77,7 @@ EffectData EffectData::FromJson(const nlohmann::json& e, DataReader& reader, con
     d.fade = reader.OptBool(e, where, "fade", d.fade);
     d.endAlpha = reader.OptFloat(e, where, "endAlpha", d.endAlpha);
     d.drag = reader.OptFloat(e, where, "drag", d.drag);
+    d.attract = reader.OptFloat(e, where, "attract", d.attract);
     d.worldSpace = reader.OptBool(e, where, "worldSpace", d.worldSpace);
     d.maxParticles = reader.OptInt(e, where, "maxParticles", d.maxParticles);
     if (e.contains("position")) d.position = reader.Vec3(e, where, "position");
@@ -132,6 +133,7 @@ engine::ParticleSystem* BuildEffect(const EffectData& d, engine::Transform* pare
     ps->fadeOverLifetime = d.fade;
     ps->endAlpha = d.endAlpha;
     ps->drag = d.drag;
+    ps->attractorStrength = d.attract;
     ps->randomSeed = d.seed;
     for (const EffectData& child : d.children) BuildEffect(child, go->transform());
     if (d.destroyAfter > 0.0f) go->AddComponent<SelfDestruct>()->delay = d.destroyAfter;

@@ -21,7 +21,7 @@ namespace Korvane::Zintaro {
 //   { "duration": 1, "looping": false, "playOnAwake": false, "lifetime": [1, 2], "speed": [3, 6],
 //     "size": [0.08, 0.14], "color": "#FF4D6D", "gravity": 0.5, "rate": 0,
 //     "bursts": [ { "time": 0, "count": 40 } ], "shape": "cone", "angle": 30, "radius": 0.2,
-//     "fade": true, "endAlpha": 0, "drag": 0.8, "worldSpace": true, "maxParticles": 200,
+//     "fade": true, "endAlpha": 0, "drag": 0.8, "attract": 0, "worldSpace": true, "maxParticles": 200,
 //     "position": [0, 0, 0], "rotation": [-90, 0, 0], "destroyAfter": 2, "seed": 7,
 //     "children": [ { ...an effect... } ] }
 // Ranges are [min, max] or one number. "destroyAfter" removes a one-shot
@@ -44,6 +44,8 @@ struct EffectData {
     bool fade = true;
     float endAlpha = 0.0f;
     float drag = 0.0f;
+    // The pull towards the system's attractor, set by whoever plays it (the gem counter).
+    float attract = 0.0f;
     bool worldSpace = false;
     int maxParticles = 300;
     engine::Vector3 position{0.0f};

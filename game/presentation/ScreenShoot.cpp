@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/OwnerOnlyFiles.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/ScreenCapture.h"
 
@@ -26,7 +27,7 @@ std::string ScreenShoot::Folder() {
 std::string ScreenShoot::TakeScreenshot() const {
     const std::string folder = Folder();
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    engine::OwnerOnlyFiles::CreateDirectories(folder, ec);
     if (ec) {
         engine::Log::Error("ScreenShoot: the folder {} can't be made: {}", folder, ec.message());
         return {};

@@ -8,7 +8,7 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
-class Material;
+struct Material;
 class MeshRenderer;
 }  // namespace engine
 

@@ -75,7 +75,13 @@ void DataProvider::AddPlayerChestKey() { SetPlayerChestKeys(GetPlayerChestKeys()
 
 engine::Date DataProvider::GetLastDiscountDate() {
     const std::string text = StoredKeys::Get(StoredKeys::DISCOUNT_DATE);
-    if (auto date = engine::Date::Parse(text)) return *date;
+    if (auto date = engine::Date::Parse(text)) {
+        // A day still to come (a clock set back, a hand-edited store) would hold the discount off until then.
+        if (*date <= engine::Clock::Current().Today()) return *date;
+        engine::Log::Warning("DataProvider: stored discount date {} lies after today; using {}", text,
+                             kNoDiscountYet.ToString());
+        return kNoDiscountYet;
+    }
     engine::Log::Warning("DataProvider: stored discount date \"{}\" is not a yyyy-MM-dd date; using {}",
                          text.substr(0, 64), kNoDiscountYet.ToString());
     return kNoDiscountYet;

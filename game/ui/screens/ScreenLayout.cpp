@@ -3,22 +3,29 @@
 #include <filesystem>
 
 #include "engine/animation/Animator.h"
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/platform/Localization.h"
 #include "game/services/LocalizationController.h"
 #include "game/shop/RewardPopups.h"
 #include "game/ui/screens/UiPanelMenu.h"
+#include "game/ui/screens/UiPanelGameOver.h"
 #include "game/ui/screens/UiPanelInGame.h"
+#include "game/ui/screens/UiPanelLeaderBoard.h"
 #include "game/ui/screens/UiPanelSettings.h"
 #include "game/ui/screens/UiPlanelShop.h"
+#include "game/ui/screens/UiPanelWin.h"
+#include "game/ui/screens/UiPanelWinBonusLevel.h"
 #include "game/ui/screens/UiWorldBar.h"
 
 namespace Korvane::Zintaro {
 
 std::vector<engine::UiLayoutContract> ScreenLayout::All() {
-    std::vector<engine::UiLayoutContract> all = {UiPanelMenu::Contract(), UiPanelSettings::Contract(),
-                                                 UiPanelInGame::Contract(), UiWorldBar::Contract(),
+    std::vector<engine::UiLayoutContract> all = {UiPanelMenu::Contract(),     UiPanelSettings::Contract(),
+                                                 UiPanelInGame::Contract(),   UiWorldBar::Contract(),
+                                                 UiPanelWin::Contract(),      UiPanelWinBonusLevel::Contract(),
+                                                 UiPanelGameOver::Contract(), UiPanelLeaderBoard::Contract(),
                                                  UiPlanelShop::Contract()};
     for (auto& popup : RewardPopups::Contracts()) all.push_back(std::move(popup));
     return all;
@@ -85,7 +92,7 @@ void ScreenLayout::AddTransitions(engine::GameObject* root, std::vector<MUI::MTr
 }
 
 void ScreenLayout::LogFaults(const std::vector<std::string>& errors) {
-    for (const auto& e : errors) engine::Log::Error("{}", e);
+    for (const auto& e : errors) engine::DataReader::ReportFault(e);
 }
 
 }  // namespace Korvane::Zintaro

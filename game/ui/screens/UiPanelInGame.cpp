@@ -14,6 +14,7 @@
 #include "game/match/PlayerController.h"
 #include "game/match/PlayerLauncher.h"
 #include "game/ui/screens/ScreenLayout.h"
+#include "game/ui/screens/TextKeyList.h"
 
 namespace Korvane::Zintaro {
 
@@ -70,31 +71,7 @@ engine::UiLayoutContract UiPanelInGame::Contract() {
 
 bool UiPanelInGame::LoadPraiseTexts(const engine::Localization* texts, std::vector<std::string>& keys,
                                     std::vector<std::string>& errors) {
-    const std::string file = engine::Resources::FilePath(PRAISE_TEXTS).value_or(PRAISE_TEXTS);
-    const nlohmann::json* j = engine::Resources::LoadJson(PRAISE_TEXTS);
-    if (!j) {
-        errors.push_back(file + ": the praise texts can't be read");
-        return false;
-    }
-    engine::DataReader reader(file);
-    if (const nlohmann::json* list = reader.Array(*j, "", "labelTexts", 1)) {
-        for (size_t i = 0; i < list->size(); ++i) {
-            const std::string where = engine::DataReader::Index("labelTexts", i);
-            const auto& key = (*list)[i];
-            if (!key.is_string() || key.get_ref<const std::string&>().empty() || key.get_ref<const std::string&>()[0] != '_') {
-                reader.Fail(where, "expected a text key beginning with '_', found " + key.dump());
-                continue;
-            }
-            if (texts)
-                for (const auto& language : texts->Languages())
-                    if (!texts->HasText(language.code, key.get<std::string>()))
-                        reader.Fail(where, "the text key '" + key.get<std::string>() + "' is missing in the language file " +
-                                               language.code + ".json");
-            keys.push_back(key.get<std::string>());
-        }
-    }
-    errors.insert(errors.end(), reader.errors().begin(), reader.errors().end());
-    return reader.ok();
+    return TextKeyList::Load(PRAISE_TEXTS, "labelTexts", texts, keys, errors);
 }
 
 const engine::UiHandlerTable<UiPanelInGame>& UiPanelInGame::Handlers() {

@@ -7,10 +7,14 @@
 #include "game/ui/screens/ChangeNameFx.h"
 #include "game/ui/screens/ScreenLayout.h"
 #include "game/ui/screens/UiManager.h"
+#include "game/ui/screens/UiPanelGameOver.h"
 #include "game/ui/screens/UiPanelInGame.h"
+#include "game/ui/screens/UiPanelLeaderBoard.h"
 #include "game/ui/screens/UiPanelMenu.h"
 #include "game/ui/screens/UiPanelSettings.h"
 #include "game/ui/screens/UiPlanelShop.h"
+#include "game/ui/screens/UiPanelWin.h"
+#include "game/ui/screens/UiPanelWinBonusLevel.h"
 #include "game/ui/screens/UiWorldBar.h"
 
 namespace Korvane::Zintaro {
@@ -42,6 +46,15 @@ UiManager* UiScreens::Create(PlayerLauncher* launcher, PellmarkProxy* proxy, eng
         settings->playerLaunccher.Reset(launcher);
         if (proxy) proxy->gdprButton = settings->gdprButton;
         manager->ViewReferences.push_back(settings);
+    }
+    // The screens after a match and the leaderboard.
+    if (auto* win = ScreenLayout::Build<UiPanelWin>(canvas->transform())) manager->ViewReferences.push_back(win);
+    if (auto* bonus = ScreenLayout::Build<UiPanelWinBonusLevel>(canvas->transform())) manager->ViewReferences.push_back(bonus);
+    if (auto* gameOver = ScreenLayout::Build<UiPanelGameOver>(canvas->transform())) manager->ViewReferences.push_back(gameOver);
+    if (auto* leaderboard = ScreenLayout::Build<UiPanelLeaderBoard>(canvas->transform())) {
+        leaderboard->uiManager.Reset(manager);
+        leaderboard->playerLaunccher.Reset(launcher);
+        manager->ViewReferences.push_back(leaderboard);
     }
     if (auto* shop = ScreenLayout::Build<UiPlanelShop>(canvas->transform())) {
         shop->uiManager.Reset(manager);

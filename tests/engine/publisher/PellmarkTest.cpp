@@ -213,6 +213,12 @@ INSTANTIATE_TEST_SUITE_P(
                         Pellmark::CloseOverlay();
                     }},
         RefusalCase{"games", [](PellmarkSettings& s) { s.interstitial.minGamesBetween = 1; }, [] {}},
+        RefusalCase{"levels", [](PellmarkSettings& s) { s.interstitial.minLevelsCompleted = 3; },
+                    [] {
+                        Pellmark::OnGameFinished(true, 1.0f);
+                        Pellmark::OnGameFinished(false, 2.0f);
+                        Pellmark::OnGameFinished(true, 2.0f);
+                    }},
         RefusalCase{"overlay_showing", [](PellmarkSettings&) {},
                     [] { Pellmark::ShowRewardedVideo([](bool) {}, "a"); }}));
 
@@ -233,6 +239,24 @@ TEST_F(PellmarkTest, PacingLetsAnInterstitialThroughOnceItsConditionsHold) {
     Pellmark::ShowInterstitial([&] { ++done; });  // the game count starts again
     EXPECT_EQ(done, 3);
     EXPECT_FALSE(view.overlay);
+}
+
+TEST_F(PellmarkTest, TheFirstInterstitialWaitsForTheThirdCompletedLevelOverRuns) {
+    settings.interstitial.minLevelsCompleted = 3;
+    Start();
+    int done = 0;
+    for (bool complete : {true, false, true}) Pellmark::OnGameFinished(complete, 1.0f);
+    Pellmark::ShowInterstitial([&] { ++done; });
+    EXPECT_EQ(done, 1) << "two levels completed: refused, called back at once";
+    EXPECT_FALSE(view.overlay);
+    // A new run remembers the two levels; the third lets the advert through.
+    Pellmark::Shutdown();
+    Start();
+    Pellmark::OnGameFinished(true, 3.0f);
+    Pellmark::ShowInterstitial([&] { ++done; });
+    EXPECT_EQ(done, 1);
+    ASSERT_TRUE(view.overlay);
+    EXPECT_EQ(view.overlay->kind, OverlayKind::Interstitial);
 }
 
 TEST_F(PellmarkTest, ShutdownEndsARunningVideoAsClosedEarly) {
@@ -277,6 +301,24 @@ TEST_F(PellmarkTest, AnOversizedAnalyticsFileIsSetAsideBeforeMoreIsWritten) {
     Pellmark::TrackCustomEvent("main_menu:open:leaderboard");
     EXPECT_EQ(FileLines().size(), 1u);
     EXPECT_EQ(std::filesystem::file_size(dir / "analytics.jsonl.1"), old.size());
+}
+
+TEST_F(PellmarkTest, TheAnalyticsFileIsThePlayersAndNotFollowedThroughASymlink) {
+    zintaro::test::WriteFileBytes(dir / "elsewhere", "keep");
+    std::filesystem::create_symlink(dir / "elsewhere", dir / "analytics.jsonl");
+    Start();
+    zintaro::test::LogCapture log;
+    Pellmark::TrackCustomEvent("main_menu:open:leaderboard");
+    EXPECT_EQ(zintaro::test::ReadFileBytes(dir / "elsewhere"), "keep");
+    EXPECT_EQ(log.Errors("analytics file"), 1);
+    Pellmark::Shutdown();
+
+    std::filesystem::remove(dir / "analytics.jsonl");
+    Start();
+    Pellmark::TrackCustomEvent("main_menu:open:leaderboard");
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(dir / "analytics.jsonl").permissions() & perms::all,
+              perms::owner_read | perms::owner_write);
 }
 
 TEST_F(PellmarkTest, WithdrawnAnalyticsConsentKeepsEventsOutOfTheFile) {

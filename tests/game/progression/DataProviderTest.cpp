@@ -148,11 +148,11 @@ TEST_F(DataProviderTest, DiscountDateReadsBackAndFallsBackTo2019) {
     EXPECT_EQ(PlayerPrefs::GetString("DiscountDate"), "2024-03-09");
     EXPECT_EQ(DataProvider::GetLastDiscountDate(), (engine::Date{2024, 3, 9}));
 
-    for (const char* bad : {"", "09/03/2024", "2024-02-30", "yesterday"}) {
+    for (const char* bad : {"", "09/03/2024", "2024-02-30", "yesterday", "2024-03-10", "9999-12-31"}) {
         PlayerPrefs::SetString("DiscountDate", bad);
         EXPECT_EQ(DataProvider::GetLastDiscountDate(), (engine::Date{2019, 1, 1})) << bad;
     }
-    EXPECT_EQ(log.Warnings("discount date"), 4);
+    EXPECT_EQ(log.Warnings("discount date"), 6);
     PlayerPrefs::SetInt("DiscountDate", 20240309);  // wrong kind
     EXPECT_EQ(DataProvider::GetLastDiscountDate(), (engine::Date{2019, 1, 1}));
 }

@@ -165,6 +165,22 @@ std::string Show(const Entries& entries) {
 
 enum class Step { Won, Credited };
 
+// A mount namespace of this process's own: directly when privileged, else
+// inside a new user namespace that maps this user to root.
+bool PrivateMountNamespace() {
+    if (unshare(CLONE_NEWNS) == 0) return true;
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    auto write = [](const char* file, const std::string& text) {
+        std::ofstream out(file);
+        out << text;
+        return static_cast<bool>(out.flush());
+    };
+    return write("/proc/self/setgroups", "deny") && write("/proc/self/uid_map", fmt::format("0 {} 1", uid)) &&
+           write("/proc/self/gid_map", fmt::format("0 {} 1", gid));
+}
+
 // Exit codes of the child.
 constexpr int kDone = 0;            // the step ran to its end
 constexpr int kNotSaving = 3;       // the store failed before the armed step began
@@ -315,7 +331,7 @@ TEST_F(SaveStep, ADiskThatFillsAtAnyWriteOfTheStepLeavesTheOldStepOrTheNew) {
             fs::create_directories(disk);
             fs::create_directories(copy);
             const int rc = Run([&] {
-                if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                if (!PrivateMountNamespace() || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
                     mount("tmpfs", disk.c_str(), "tmpfs", 0, fmt::format("size={}k", kDiskPages * 4).c_str()) != 0)
                     _exit(kNoMount);
                 // Fill the disk but for `freePages`.

@@ -3,6 +3,7 @@
 // in every language, and the built screens fit their texts and the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -24,6 +25,10 @@
 #include "game/ui/screens/UiPanelSettings.h"
 #include "game/ui/screens/UiPlanelShop.h"
 #include "game/ui/screens/UiWorldBar.h"
+#include "game/ui/screens/UiPanelGameOver.h"
+#include "game/ui/screens/UiPanelLeaderBoard.h"
+#include "game/ui/screens/UiPanelWin.h"
+#include "game/ui/screens/UiPanelWinBonusLevel.h"
 #include "support/TestSupport.h"
 
 using namespace engine;
@@ -101,6 +106,10 @@ protected:
         inGame = ScreenLayout::Build<UiPanelInGame>(canvas->transform());
         shop = ScreenLayout::Build<UiPlanelShop>(canvas->transform());
         if (menu && menu->worldBar) worldBar = UiWorldBar::Create(menu->worldBar->transform());
+        results = {ScreenLayout::Build<UiPanelWin>(canvas->transform()),
+                   ScreenLayout::Build<UiPanelWinBonusLevel>(canvas->transform()),
+                   ScreenLayout::Build<UiPanelGameOver>(canvas->transform()),
+                   ScreenLayout::Build<UiPanelLeaderBoard>(canvas->transform())};
     }
     void TearDown() override {
         world.Clear();
@@ -118,6 +127,17 @@ protected:
         if (n == "RandomUnlock" || n == "UnknownLook") return;
         go->SetActive(true);
         for (Transform* child : go->transform()->children()) ShowAll(child->gameObject());
+    }
+    // The texts the code fills on the result screens, at their longest: big
+    // amounts, long names.
+    static void FillWithLongestValues(GameObject* root) {
+        for (Text* t : root->GetComponentsInChildren<Text>(true)) {
+            if (t->GetComponent<LocalizedText>() || t->transform()->Path().find("/WorldBar/") != std::string::npos) continue;
+            const std::string& n = t->gameObject()->name();
+            if (n == "Amount" || n == "Trophies") t->text = "999999";
+            else if (n == "Position") t->text = "9999";
+            else if (n == "Name" || n == "LeagueName" || n == "Label" || n == "MainLabel") t->text = "WWWWWWWWWWWWWWW";
+        }
     }
     // Each shown text at the size it was drawn at fits its rectangle, and each
     // graphic lies inside the window.
@@ -160,6 +180,8 @@ protected:
     UiPanelInGame* inGame = nullptr;
     UiPlanelShop* shop = nullptr;
     UiWorldBar* worldBar = nullptr;
+    // The screens after a match and the leaderboard, laid out for upright windows.
+    std::vector<MUI::MBaseView*> results;
 };
 
 TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLanguage) {
@@ -168,11 +190,14 @@ TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLangua
     ASSERT_NE(inGame, nullptr);
     ASSERT_NE(worldBar, nullptr);
     ASSERT_NE(shop, nullptr);
-    const std::initializer_list<MUI::MBaseView*> screens{menu, settings, inGame, shop};
+    for (auto* screen : results) ASSERT_NE(screen, nullptr);
     for (const auto& language : texts.Languages()) {
         texts.SetCurrentLanguage(language.code);
+        std::vector<MUI::MBaseView*> screens{menu, settings, inGame, shop};
+        if (Screen::height > Screen::width) screens.insert(screens.end(), results.begin(), results.end());
         for (auto* screen : screens) {
             for (auto* other : screens) other->gameObject()->SetActive(other == screen);
+            if (std::find(results.begin(), results.end(), screen) != results.end()) FillWithLongestValues(screen->gameObject());
             ShowAll(screen->gameObject());
             screen->gameObject()->GetComponent<CanvasGroup>()->alpha = 1.0f;  // as when shown
             menu->globalLevelIdLabel->text = "9999";

@@ -1,0 +1,55 @@
+#include "app/common/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "app/common/CheckDataCommand.h"
+#include "app/common/Launcher.h"
+#include "app/common/NotificationsCommand.h"
+#include "app/common/PrefsCommand.h"
+
+namespace zintaro::app {
+
+std::optional<int> ParseCommandLine(CLI::App& cli, int argc, char** argv, std::string_view program) {
+    try {
+        cli.parse(argc, argv);
+        return std::nullopt;
+    } catch (const CLI::ParseError& e) {
+        // --help and --version are "errors" of code 0 that print what was asked.
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return cli.exit(e);
+        std::string what = e.what();
+        std::replace(what.begin(), what.end(), '\n', ' ');
+        std::cerr << program << ": " << what << " (see " << program << " --help)\n";
+        return kUsageError;
+    }
+}
+
+int RunCommandLine(int argc, char** argv) {
+    CLI::App cli{"Zintaro: a casual 3D basketball race"};
+    cli.set_version_flag("--version", Version());
+    LaunchOptions options;
+    AddLaunchOptions(cli, options);
+
+    std::string prefsDir = DefaultDataDir();
+    CLI::App* prefs = cli.add_subcommand("prefs", "Print every stored key and value as one JSON object (read-only)");
+    prefs->add_option("--data-dir", prefsDir, "The player's data directory");
+
+    std::string remindersDir = DefaultDataDir();
+    CLI::App* notifications =
+        cli.add_subcommand("notifications", "List the pending reminder notifications (read-only)");
+    notifications->add_option("--data-dir", remindersDir, "The player's data directory");
+
+    std::string checkedAssets;
+    CLI::App* checkData =
+        cli.add_subcommand("check-data", "Load every designer file and report every fault; exit 1 on any");
+    checkData->add_option("--assets", checkedAssets, "The game's data folder (default: as the game finds it)");
+
+    if (auto code = ParseCommandLine(cli, argc, argv, "zintaro")) return *code;
+    if (*prefs) return PrintPrefs(prefsDir, std::cout);
+    if (*notifications) return ListNotifications(remindersDir, std::cout);
+    if (*checkData) return CheckData(ResolveAssetsDir(checkedAssets), std::cout);
+    return RunGame(options);
+}
+
+}  // namespace zintaro::app

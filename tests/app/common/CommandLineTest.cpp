@@ -1,0 +1,280 @@
+// The command line of `zintaro`, run in-process: usage errors, the exit codes
+// of headless runs, and the commands that only read the player's files.
+#include "app/common/CommandLine.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "app/common/CheckDataCommand.h"
+#include "engine/platform/sqlite/SqliteStore.h"
+#include "support/TempDir.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+using zintaro::test::TempDir;
+
+namespace {
+
+// Runs `zintaro args...` and keeps what it printed.
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+};
+
+Outcome Zintaro(std::vector<std::string> args) {
+    args.insert(args.begin(), "zintaro");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    std::ostringstream out, err;
+    auto* oldOut = std::cout.rdbuf(out.rdbuf());
+    auto* oldErr = std::cerr.rdbuf(err.rdbuf());
+    Outcome r;
+    r.code = zintaro::app::RunCommandLine(static_cast<int>(argv.size()), argv.data());
+    std::cout.rdbuf(oldOut);
+    std::cerr.rdbuf(oldErr);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+TEST(CommandLine, UsageErrorsExitOneWithOneClearLine) {
+    TempDir dir("cli");
+    zintaro::test::WriteFileBytes(dir / "big.jsonl", std::string((1u << 20) + 1, '\n'));
+    fs::create_directory(dir / "folder");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"--size", "540x960junk"},
+        {"--size", "540x"},
+        {"--size", "32x960"},
+        {"--frames", "99999999999999999999"},
+        {"--frames", "0"},
+        {"--frames", "12abc"},
+        {"--script", "/dev/zero"},
+        {"--script", (dir / "missing.jsonl").string()},
+        {"--script", (dir / "big.jsonl").string()},
+        {"--events", (dir / "folder").string()},
+        {"prefs", "--bogus"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+        const Outcome r = Zintaro(args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(Lines(r.err), 1) << r.err;
+        EXPECT_EQ(r.err.rfind("zintaro: ", 0), 0u) << r.err;
+    }
+}
+
+TEST(CommandLine, HelpAndVersionExitZero) {
+    EXPECT_EQ(Zintaro({"--help"}).code, 0);
+    EXPECT_EQ(Zintaro({"--version"}).code, 0);
+}
+
+TEST(CommandLine, AScriptWaitThatIsNotFiniteOrTooLongIsRefused) {
+    TempDir dir("cli");
+    for (const char* line : {R"({"wait": 1e308})", R"({"wait": 86401})", R"({"until": "x", "timeout": 1e308})"}) {
+        SCOPED_TRACE(line);
+        zintaro::test::WriteFileBytes(dir / "s.jsonl", line);
+        const Outcome r = Zintaro({"--headless", "--data-dir", (dir / "d").string(), "--log-file", (dir / "log").string(),
+                               "--script", (dir / "s.jsonl").string()});
+        EXPECT_EQ(r.code, 1);
+    }
+}
+
+TEST(CommandLine, AHeadlessRunThatCannotWriteItsEventLogEndsWithTwo) {
+    TempDir dir("cli");
+    const Outcome r = Zintaro({"--headless", "--frames", "30", "--data-dir", (dir / "d").string(), "--log-file",
+                           (dir / "log").string(), "--events", "/dev/full"});
+    EXPECT_EQ(r.code, 2);
+}
+
+TEST(CommandLine, TheLogAndTheEventLogAreNotWrittenThroughASymlink) {
+    TempDir dir("cli");
+    zintaro::test::WriteFileBytes(dir / "victim", "keep");
+    fs::create_symlink(dir / "victim", dir / "events.jsonl");
+    const Outcome r = Zintaro({"--headless", "--frames", "5", "--data-dir", (dir / "d").string(), "--log-file",
+                           (dir / "log").string(), "--events", (dir / "events.jsonl").string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(zintaro::test::ReadFileBytes(dir / "victim"), "keep");
+}
+
+TEST(CommandLine, TheDataDirectoryAndItsFilesAreThePlayersAlone) {
+    TempDir dir("cli");
+    const fs::path data = dir / "new" / "zintaro";
+    const Outcome r = Zintaro({"--headless", "--frames", "30", "--data-dir", data.string(), "--log-file",
+                           (dir / "state" / "zintaro.log").string()});
+    ASSERT_EQ(r.code, 0);
+    using fs::perms;
+    EXPECT_EQ(fs::status(data).permissions() & perms::all, perms::owner_all);
+    EXPECT_EQ(fs::status(dir / "state").permissions() & perms::all, perms::owner_all);
+    for (const auto& entry : fs::directory_iterator(data)) {
+        if (entry.is_regular_file()) {
+            EXPECT_EQ(entry.status().permissions() & (perms::group_all | perms::others_all), perms::none)
+                << entry.path();
+        }
+    }
+    EXPECT_EQ(fs::status(dir / "state" / "zintaro.log").permissions() & perms::all,
+              perms::owner_read | perms::owner_write);
+}
+
+// ---- Designer data ------------------------------------------------------------
+
+// A copy of the shipped data with one text replaced in one file.
+struct DataFault {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* expected;  // what the report names: the file with a line and column, or a field
+};
+
+class CheckData : public testing::Test {
+protected:
+    fs::path CopyWith(const DataFault& f) {
+        const fs::path root = dir / "data";
+        fs::remove_all(root);
+        fs::copy(zintaro::test::DataDir(), root, fs::copy_options::recursive);
+        const fs::path file = root / f.file;
+        std::string text = zintaro::test::ReadFileBytes(file);
+        const size_t at = text.find(f.from);
+        EXPECT_NE(at, std::string::npos) << f.file << " holds no " << f.from;
+        if (at != std::string::npos) text.replace(at, std::string_view(f.from).size(), f.to);
+        zintaro::test::WriteFileBytes(file, text);
+        return root;
+    }
+    TempDir dir{"check-data"};
+};
+
+TEST_F(CheckData, TheShippedDataHasNoFault) {
+    std::ostringstream out;
+    EXPECT_EQ(zintaro::app::CheckData(zintaro::test::DataDir().string(), out), 0) << out.str();
+    EXPECT_NE(out.str().find("no faults"), std::string::npos);
+}
+
+TEST_F(CheckData, EachFaultIsNamedWithItsFileAndLineOrFieldAndExitsOne) {
+    const DataFault faults[] = {
+        {"leagues/Leagues.json", "[", "[ ,", "leagues/Leagues.json:2:"},
+        {"worlds/Decorations.json", "\"radius\": 0.28", "\"radius\": 1e308", "models.Cactus.parts[0].radius"},
+        {"worlds/Decorations.json", "\"position\": [0, 1.1, 0]", "\"position\": [0, 1e300, 0]",
+         "models.Cactus.parts[0].position[1]"},
+        {"worlds/WorldList.json", "\"Desert\"", "\"Desertt\"", "availableWorldPrefabs[1]"},
+        {"localization/languages.json", "\"code\": \"fr\"", "\"code\": \"../../outside\"", "languages[1].code"},
+        {"Difficulty/Difficulty2.json", "\"MinSuccessChance\": 10", "\"MinSuccessChance\": 1e400",
+         "Difficulty/Difficulty2.json: not valid JSON"},
+        {"obstacles/Spinner.json", "\"name\"", "\"nam\"", "obstacles/Spinner.json: name"},
+        {"themes/Themes.json", "\"#3E8FD8\"", "\"blue\"", "themes[0].topSky"},
+        {"achievements/Achievements.json", "\"goal\": 1,", "\"goal\": \"one\",", "achievementData[0].goal"},
+        {"worlds/Playground.json", "\"ballTravelTime\": 1.6", "\"ballTravelTime\": -1e20", "path[0].ballTravelTime"},
+        {"catalogue/items.json", "\"type\": \"Skin\"", "\"type\": \"Hat\"", "items[0].type"},
+        {"ui/InGame.json", "\"onClick\": \"OnButtonCancel\"", "\"onClick\": \"OnButtonNothing\"",
+         "ui/InGame.json: InGame/Cancel"},
+    };
+    for (const DataFault& f : faults) {
+        SCOPED_TRACE(std::string(f.file) + ": " + f.to);
+        const fs::path root = CopyWith(f);
+        std::ostringstream out;
+        EXPECT_EQ(zintaro::app::CheckData(root.string(), out), 1);
+        EXPECT_NE(out.str().find(f.expected), std::string::npos) << out.str();
+    }
+}
+
+TEST_F(CheckData, AHeadlessRunWhoseDataHasASetUpFaultExitsOne) {
+    const fs::path root = CopyWith({"worlds/WorldList.json", "\"Desert\"", "\"Desertt\"", ""});
+    const Outcome r = Zintaro({"--headless", "--frames", "30", "--assets", root.string(), "--data-dir",
+                           (dir / "d").string(), "--log-file", (dir / "log").string()});
+    EXPECT_EQ(r.code, 1);
+}
+
+// ---- Inspection only reads ----------------------------------------------------
+
+void RawSql(const fs::path& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir)) files[e.path().filename().string()] = zintaro::test::ReadFileBytes(e.path());
+    return files;
+}
+
+TEST(Inspection, PrefsListsAStoreWithoutChangingAnything) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        int code;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {"an extra table",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);"
+         "INSERT INTO prefs VALUES('CurrentGlobalLevelId', 1, 6); CREATE TABLE mine(x);",
+         0, "\"CurrentGlobalLevelId\": 6"},
+        {"a newer version",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);"
+         "INSERT INTO prefs VALUES('PlayerGems', 1, 70); PRAGMA user_version = 7;",
+         0, "\"PlayerGems\": 70"},
+        {"another program's database", "CREATE TABLE scores(p, n);", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir("inspect");
+        RawSql(dir / "prefs.sqlite", c.sql);
+        const auto before = Snapshot(dir.path());
+        const Outcome r = Zintaro({"prefs", "--data-dir", dir.path().string()});
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.out.find(c.shows), std::string::npos) << r.out;
+        EXPECT_EQ(Snapshot(dir.path()), before);
+    }
+    {
+        SCOPED_TRACE("garbage");
+        TempDir dir("inspect");
+        zintaro::test::WriteFileBytes(dir / "prefs.sqlite", std::string(4096, 'z'));
+        const auto before = Snapshot(dir.path());
+        EXPECT_EQ(Zintaro({"prefs", "--data-dir", dir.path().string()}).code, 1);
+        EXPECT_EQ(Snapshot(dir.path()), before);
+    }
+    {
+        SCOPED_TRACE("no store");
+        TempDir dir("inspect");
+        const Outcome r = Zintaro({"prefs", "--data-dir", (dir / "none").string()});
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out, "{}\n");
+        EXPECT_FALSE(fs::exists(dir / "none"));
+    }
+}
+
+TEST(Inspection, NotificationsListsOrRefusesWithoutChangingAnything) {
+    struct Case {
+        const char* contents;
+        int code;
+    };
+    const Case cases[] = {
+        {R"({"version":1,"notifications":[{"id":1,"title":"Zintaro","text":"x","due":4102444800}]})", 0},
+        {R"({"version":1,"notifications":[{"id":1,"title":"Zintaro","text":"x","due":-9223372036854775808}]})", 1},
+        {"{oops", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.contents);
+        TempDir dir("inspect");
+        zintaro::test::WriteFileBytes(dir / "notifications.json", c.contents);
+        const auto before = Snapshot(dir.path());
+        const Outcome r = Zintaro({"notifications", "--data-dir", dir.path().string()});
+        EXPECT_EQ(r.code, c.code) << r.err;
+        if (c.code != 0) {
+            EXPECT_EQ(Lines(r.err), 1) << r.err;
+        }
+        EXPECT_EQ(Snapshot(dir.path()), before);
+    }
+}
+
+}  // namespace

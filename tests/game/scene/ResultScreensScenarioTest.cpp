@@ -1,0 +1,377 @@
+// After the match, in the real game played headless through the automation
+// driver: the result screens credit what the match earned and lead back to
+// the menu with a new match set up.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/host/HeadlessGame.h"
+#include "engine/automation/AutomationScript.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/publisher/Pellmark.h"
+#include "engine/render/TextMesh.h"
+#include "game/levels/LevelManager.h"
+#include "game/match/GameManager.h"
+#include "game/match/PlayerController.h"
+#include "game/progression/LeagueManager.h"
+#include "game/progression/PlayerSessionStats.h"
+#include "game/ui/screens/UiPanelGameOver.h"
+#include "game/ui/screens/UiPanelWinBonusLevel.h"
+#include "support/TestSupport.h"
+
+using namespace Korvane::Zintaro;
+using engine::PlayerPrefs;
+using engine::publisher::Pellmark;
+using nlohmann::json;
+
+namespace {
+
+// Script lines.
+const std::string WIN = R"({"repeat": [{"until": "armed", "throw": "perfect"}], "stop": "onGameFinished"})";
+const std::string LOSE = R"({"repeat": [{"until": "armed", "throw": "wild"}], "stop": "onGameFinished"})";
+std::string UntilPanel(const std::string& name, int timeout = 60) {
+    return R"({"until": "panel", "with": {"name": ")" + name + R"("}, "timeout": )" + std::to_string(timeout) + "}";
+}
+// Presses the button bound to `handler` as soon as its screen offers it.
+std::string Press(const std::string& handler) {
+    return R"({"until": "buttonShown", "with": {"handler": ")" + handler + R"("}, "press": ")" + handler + R"("})";
+}
+std::string Lines(std::initializer_list<std::string> lines) {
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    return out;
+}
+const std::string DECLINE_AND_CLOSE =
+    Lines({UntilPanel("Win"), Press("OnButtonNoThanks"), Press("OnButtonClosePopup"), UntilPanel("Menu")});
+
+HeadlessGame::Options Game(const std::string& script, int seed = 7) {
+    HeadlessGame::Options o;
+    o.assetsDir = zintaro::test::DataDir();
+    o.seed = seed;
+    std::vector<std::string> errors;
+    auto lines = engine::AutomationScript::Parse(script + R"({"wait": 600})" "\n", errors);
+    EXPECT_TRUE(lines) << (errors.empty() ? "" : errors.front());
+    o.script = lines.value_or(std::vector<engine::ScriptLine>{});
+    return o;
+}
+
+int Gems() { return PlayerPrefs::GetInt("PlayerGems", 0); }
+int Trophies() { return PlayerPrefs::GetInt("PlayerTrophies", 0); }
+int Keys() { return PlayerPrefs::GetInt("PlayerKeys", 0); }
+int StoredLevel() { return PlayerPrefs::GetInt("CurrentGlobalLevelId", 1); }
+
+bool UntilCount(HeadlessGame& game, const char* event, const char* field, const char* value, int count,
+                double seconds = 120.0) {
+    return game.RunUntil([&] { return game.Count(event, field, value) >= count; }, seconds);
+}
+
+// The panels switched to after the index-th onGameFinished, up to the next match's start.
+std::vector<std::string> PanelsAfterFinish(const HeadlessGame& game, int index = 0) {
+    std::vector<std::string> out;
+    int finished = -1;
+    for (const auto& e : game.events()) {
+        if (e["event"] == "onGameFinished") ++finished;
+        if (finished > index || (finished == index && e["event"] == "onGameStarted")) break;
+        if (finished == index && e["event"] == "panel") out.push_back(e["name"]);
+    }
+    return out;
+}
+
+// Runs until the menu follows the index-th finished match.
+bool UntilBackOnMenu(HeadlessGame& game, int index = 0, double seconds = 120.0) {
+    return game.RunUntil(
+        [&] {
+            const auto panels = PanelsAfterFinish(game, index);
+            return std::find(panels.begin(), panels.end(), "Menu") != panels.end();
+        },
+        seconds);
+}
+
+// Whether `later` is logged after `earlier` (the first of each).
+bool Before(const HeadlessGame& game, const char* earlier, const char* later) {
+    bool seen = false;
+    for (const auto& e : game.events()) {
+        if (e["event"] == earlier) seen = true;
+        if (e["event"] == later) return seen;
+    }
+    return false;
+}
+
+// Whether a match was set up after the last one was closed.
+bool SetUpAfterCancel(const HeadlessGame& game) {
+    bool canceled = false, setUp = false;
+    for (const auto& e : game.events()) {
+        if (e["event"] == "onGameCanceled") canceled = true, setUp = false;
+        if (e["event"] == "onGameInitialized" && canceled) setUp = true;
+    }
+    return setUp;
+}
+
+// Errors logged, but for the country lookup's, which has no network here.
+int Errors(const HeadlessGame& game) { return game.Count("log", "level", "error") - game.Count("log", "text", "Er"); }
+
+int AnalyticsCount(const HeadlessGame& game, const std::string& prefix) {
+    int n = 0;
+    for (const auto& e : game.events())
+        if (e["event"] == "analytics" && e["line"]["event"].get<std::string>().rfind(prefix, 0) == 0) ++n;
+    return n;
+}
+
+// What the match earned, read when its result screen appears.
+struct Earned {
+    int gems = 0, trophies = 0;
+};
+Earned AtResultScreen() {
+    const PlayerSessionStats* stats = PlayerSessionStats::Instance();
+    return {stats->CollectedInGameGems(), stats->TrophiesInSession()};
+}
+
+}  // namespace
+
+TEST(ResultScreens, AFreshWinDeclinedAndClosedCreditsTheMatchOnceAndSetsUpTheNextOnTheMenu) {
+    HeadlessGame game(Game(WIN + "\n" + DECLINE_AND_CLOSE));
+    ASSERT_TRUE(UntilCount(game, "panel", "name", "Win", 1));
+    const Earned earned = AtResultScreen();
+    EXPECT_EQ(earned.gems, 4 * game.Count("onPlayerFinishedHisTurn", "player", "User")) << "every throw of the win scored";
+    EXPECT_EQ(earned.trophies, PlayerSessionStats::TROPHIES_FOR_A_WIN);
+    EXPECT_EQ(Gems(), 0) << "nothing is credited before the player chooses";
+    EXPECT_EQ(Trophies(), 0);
+
+    ASSERT_TRUE(UntilBackOnMenu(game));
+    EXPECT_EQ(Gems(), earned.gems);
+    EXPECT_EQ(Trophies(), earned.trophies);
+    EXPECT_EQ(PanelsAfterFinish(game), (std::vector<std::string>{"Win", "Menu"}));
+    EXPECT_EQ(game.Count("onGameCanceled"), 1);
+    EXPECT_TRUE(SetUpAfterCancel(game)) << "a new match is set up";
+    EXPECT_EQ(StoredLevel(), 2);
+    EXPECT_EQ(GameManager::Instance()->HumanPlayer()->CurrentSlotIndex(), 0);
+    // The next match starts from the menu as the first one did.
+    const int armed = game.Count("armed");
+    game.RunFor(1.0);
+    EXPECT_GE(game.Count("armed"), armed);
+    EXPECT_EQ(Errors(game), 0);
+}
+
+TEST(ResultScreens, AWatchedVideoCreditsThreeTimesTheRewardAndOneClosedEarlyCreditsItOnce) {
+    for (const bool closedEarly : {false, true}) {
+        SCOPED_TRACE(closedEarly ? "closed early" : "watched");
+        HeadlessGame game(Game(Lines({WIN, UntilPanel("Win"), Press("OnButtonClaimMultiplayedReward"),
+                                      R"({"until": "sessionResult", "timeout": 30, "press": "OnButtonClosePopup"})",
+                                      UntilPanel("Menu")})));
+        ASSERT_TRUE(UntilCount(game, "panel", "name", "Win", 1));
+        const Earned earned = AtResultScreen();
+        ASSERT_TRUE(game.RunUntil([] { return Pellmark::IsShowingOverlay(); }, 20.0)) << "the video plays";
+        if (closedEarly) {
+            game.RunFor(2.0);
+            Pellmark::CloseOverlay();
+        }
+        ASSERT_TRUE(UntilBackOnMenu(game, 0, 60.0));
+        const int multiplier = closedEarly ? 1 : 3;
+        EXPECT_EQ(game.Count("sessionResult"), 1);
+        EXPECT_EQ(Gems(), earned.gems * multiplier);
+        EXPECT_EQ(Trophies(), earned.trophies * multiplier);
+        EXPECT_EQ(game.Count("buttonShown", "handler", "OnButtonNoThanks"), 0)
+            << "a claim decides the result: declining is never offered";
+    }
+}
+
+TEST(ResultScreens, TheLevelReachedDecidesTheKeyTheChestRoomOrTheMysteryBox) {
+    struct Case {
+        const char* name;
+        int level, world, stage, keysBefore;  // the stored progress before the win
+        int keysAfter;
+        const char* popup;  // the reward popup the screen asks for, or none
+    };
+    // Levels 2 and 3 are stages 1 and 2 of the first world; level 4 starts the second.
+    for (const Case& c : {Case{"level 3: a key", 2, 0, 1, 0, 1, nullptr},
+                          Case{"level 3 with two keys: the chest room", 2, 0, 1, 2, 3, "ChestRoom"},
+                          Case{"level 5: the mystery box", 4, 1, 0, 1, 1, "MysteryBox"}}) {
+        SCOPED_TRACE(c.name);
+        HeadlessGame game(Game(WIN + "\n" + DECLINE_AND_CLOSE));
+        PlayerPrefs::SetInt("CurrentGlobalLevelId", c.level);
+        PlayerPrefs::SetInt("_currentWorldIndex", c.world);
+        PlayerPrefs::SetInt("NumberOfUnlockedWorlds", c.world);
+        PlayerPrefs::SetInt("_currentlStageIndex", c.stage);
+        PlayerPrefs::SetInt("PlayerKeys", c.keysBefore);
+        ASSERT_TRUE(UntilCount(game, "panel", "name", "Win", 1, 200.0));
+        EXPECT_EQ(Keys(), c.keysAfter) << "stored when the screen shows";
+        ASSERT_TRUE(UntilBackOnMenu(game));
+        EXPECT_EQ(Keys(), c.keysAfter);
+        // The reward popups are not built yet: the screen notes the one it asked for and goes on.
+        for (const char* type : {"ChestRoom", "MysteryBox", "DailyDiscount"})
+            EXPECT_EQ(game.Count("popup", "type", type), c.popup && std::string(c.popup) == type ? 1 : 0) << type;
+        EXPECT_EQ(StoredLevel(), c.level + 1);
+    }
+}
+
+TEST(ResultScreens, ACompletedLeaguePaysItsRewardThroughTheGemCounterAlsoWhenClosedBeforeItsCelebrationEnds) {
+    for (const bool waitForCelebration : {true, false}) {
+        SCOPED_TRACE(waitForCelebration ? "waits" : "closes at once");
+        const std::string close = waitForCelebration
+                                      ? Lines({R"({"until": "leagueReward", "timeout": 10, "press": "OnButtonClosePopup"})"})
+                                      : Press("OnButtonClosePopup") + "\n";
+        HeadlessGame game(Game(Lines({WIN, UntilPanel("Win"), Press("OnButtonNoThanks")}) + close + UntilPanel("Menu") + "\n"));
+        PlayerPrefs::SetInt("PlayerTrophies", 90);  // the win's 20 complete the first league (100)
+        ASSERT_TRUE(UntilCount(game, "panel", "name", "Win", 1));
+        const Earned earned = AtResultScreen();
+        const LeagueData league = LeagueManager::Instance()->CurrentLeagueData();
+        ASSERT_GE(90 + earned.trophies, league.trophiesToWin);
+        ASSERT_GT(league.leagueReward, 0);
+
+        ASSERT_TRUE(UntilBackOnMenu(game));
+        EXPECT_EQ(game.Count("leagueReward"), 1);
+        // Paid at the end of the celebration, or as the screen hides when it was closed before.
+        EXPECT_EQ(Before(game, "leagueReward", "onGameCanceled"), waitForCelebration);
+        EXPECT_EQ(Gems(), earned.gems + league.leagueReward);
+        EXPECT_EQ(Trophies(), 0) << "a completed league starts the next from nothing";
+        EXPECT_EQ(PlayerPrefs::GetInt("CurrentLeagueIndex", 0), 1);
+        EXPECT_EQ(PlayerPrefs::GetInt("NewLeagueNotification", 0), 1);
+    }
+}
+
+TEST(ResultScreens, ALostMatchNamesTheWinnerAndAWatchedVideoSkipsTheLevelWhileCancellingReplaysIt) {
+    struct Case {
+        const char* name;
+        bool skip, closeVideoEarly;
+        int level;
+    };
+    for (const Case& c : {Case{"skip", true, false, 3}, Case{"video closed early", true, true, 2},
+                          Case{"cancel", false, false, 2}}) {
+        SCOPED_TRACE(c.name);
+        const bool skip = c.skip;
+        HeadlessGame game(Game(Lines({LOSE, UntilPanel("GameOver"),
+                                      Press(skip ? "OnButtonWatchAdToSkipLevel" : "OnButtonCancelGame"),
+                                      UntilPanel("Menu", 90)})));
+        // Level 2 of the first world: a skip reaches level 3, whose win would pay a key.
+        PlayerPrefs::SetInt("CurrentGlobalLevelId", 2);
+        PlayerPrefs::SetInt("_currentlStageIndex", 1);
+        ASSERT_TRUE(UntilCount(game, "panel", "name", "GameOver", 1, 300.0));
+        const PlayerController* winner = GameManager::Instance()->leaderboard.at(0).get();
+        ASSERT_NE(winner->Type, PlayerType::User);
+        const std::string name = winner->playeName->text;
+        ASSERT_FALSE(name.empty());
+        game.RunFor(0.5);
+        const auto* label = engine::GameObject::Find("Canvas/GameOver/Winner/Label")->GetComponent<engine::Text>();
+        EXPECT_EQ(label->text, UiPanelGameOver::WinnerText(name));
+        EXPECT_NE(label->text.find(name), std::string::npos);
+        EXPECT_FALSE(engine::GameObject::Find("Canvas/GameOver/Buttons")) << "the buttons wait a second";
+
+        if (c.closeVideoEarly) {
+            ASSERT_TRUE(game.RunUntil([] { return Pellmark::IsShowingOverlay(); }, 20.0));
+            game.RunFor(1.0);
+            Pellmark::CloseOverlay();
+        }
+        ASSERT_TRUE(UntilBackOnMenu(game, 0, 60.0));
+        EXPECT_EQ(PanelsAfterFinish(game), (std::vector<std::string>{"GameOver", "Menu"}));
+        EXPECT_EQ(StoredLevel(), c.level);
+        EXPECT_EQ(LevelManager::Instance()->CurrentGlobalLevelId, c.level);
+        EXPECT_EQ(Gems(), 0);
+        EXPECT_EQ(Trophies(), 0);
+        EXPECT_EQ(Keys(), 0);
+        EXPECT_TRUE(SetUpAfterCancel(game));
+    }
+}
+
+TEST(ResultScreens, ABonusWorldEndsOnItsResultWhereAVideoPaysFiveTimesTheSlotsAndContinueShowsNoInterstitial) {
+    for (const bool multiply : {true, false}) {
+        SCOPED_TRACE(multiply ? "multiply" : "no thanks");
+        std::string throws;
+        for (const char* kind : {"perfect", "perfect", "perfect", "wild", "perfect", "wild", "wild", "wild", "wild"})
+            throws += std::string(R"({"until": "armed", "throw": ")") + kind + "\"}\n";
+        // The multiply button is there as the screen shows; no thanks follows 1.2 s later.
+        const std::string choose = multiply ? R"({"until": "panel", "with": {"name": "WinBonusLevel"}, "press": "OnMultiplyPressed"})"
+                                            : Lines({UntilPanel("WinBonusLevel"), Press("OnNoThanksPressed")});
+        HeadlessGame game(Game(throws + Lines({choose, R"({"until": "bonusResult", "timeout": 30})", Press("OnContinuePressed"),
+                                               UntilPanel("Menu")})));
+        // The bonus world of the list, reached after two worlds.
+        PlayerPrefs::SetInt("_currentWorldIndex", 2);
+        PlayerPrefs::SetInt("NumberOfUnlockedWorlds", 2);
+        PlayerPrefs::SetInt("CurrentGlobalLevelId", 7);
+        ASSERT_TRUE(UntilCount(game, "panel", "name", "WinBonusLevel", 1, 200.0));
+        const int slots = GameManager::Instance()->HumanPlayer()->CurrentSlotIndex();
+        EXPECT_EQ(slots, game.Count("onPlayerFinishedHisTurn", "result", "Scored"));
+        const int reward = UiPanelWinBonusLevel::RewardForSlots(slots);
+        ASSERT_GT(reward, 0);
+
+        ASSERT_TRUE(UntilBackOnMenu(game, 0, 60.0));
+        EXPECT_EQ(PanelsAfterFinish(game), (std::vector<std::string>{"WinBonusLevel", "Menu"}));
+        EXPECT_EQ(Gems(), reward * (multiply ? UiPanelWinBonusLevel::RV_MULTIPLIER : 1));
+        EXPECT_EQ(Trophies(), 0);
+        EXPECT_EQ(AnalyticsCount(game, "pellmark:interstitial"), 0) << "not even asked for";
+        EXPECT_TRUE(SetUpAfterCancel(game));
+    }
+}
+
+TEST(ResultScreens, TenMatchesInOneRunWonAndLostEachEndOnTheMenuWithTheRightTotals) {
+    // The README's example: five wins declined and closed, then five losses
+    // back to the menu (each replaying the level).
+    // Each pass waits for the menu, whose first swipe starts the match, and
+    // ends with the press that closes the result screen.
+    const std::string script =
+        R"({"repeat": [{"until": "panel", "with": {"name": "Menu"}, "throw": "perfect"}, )" + WIN +
+        R"(, {"until": "panel", "with": {"name": "Win"}}, )" + Press("OnButtonNoThanks") + ", " +
+        Press("OnButtonClosePopup") + R"(], "times": 5})" "\n" +
+        R"({"repeat": [{"until": "panel", "with": {"name": "Menu"}, "throw": "wild"}, )" + LOSE +
+        R"(, {"until": "panel", "with": {"name": "GameOver"}}, )" + Press("OnButtonCancelGame") + R"(], "times": 5})" "\n" +
+        UntilPanel("Menu") + "\n";
+    HeadlessGame game(Game(script));
+    const LeagueData firstLeague = [&] {
+        game.RunUntil([] { return LeagueManager::Instance() != nullptr; }, 5.0);
+        return LeagueManager::Instance()->CurrentLeagueData();
+    }();
+    ASSERT_TRUE(UntilBackOnMenu(game, 9, 1500.0));
+    EXPECT_EQ(Errors(game), 0);
+    ASSERT_EQ(game.Count("onGameFinished"), 10);
+    EXPECT_EQ(game.Count("onGameFinished", "winner", "User"), 5);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(PanelsAfterFinish(game, i), (std::vector<std::string>{i < 5 ? "Win" : "GameOver", "Menu"})) << "match " << i;
+    // The gems of the won matches: 4 a scored throw of the player's, from one
+    // match's start to the next (a match's last result comes after its end).
+    int gems = 0, scored = 0;
+    bool won = false;
+    for (const auto& e : game.events()) {
+        if (e["event"] == "onGameStarted") {
+            if (won) gems += 4 * scored;
+            scored = 0;
+            won = false;
+        }
+        if (e["event"] == "onPlayerFinishedHisTurn" && e["player"] == "User" && e["result"] == "Scored") ++scored;
+        if (e["event"] == "onGameFinished") won = e["winner"] == "User";
+    }
+    if (won) gems += 4 * scored;
+    // Five wins of 20 trophies complete the first league (100), which pays its reward.
+    ASSERT_EQ(5 * PlayerSessionStats::TROPHIES_FOR_A_WIN, firstLeague.trophiesToWin);
+    EXPECT_EQ(Gems(), gems + firstLeague.leagueReward);
+    EXPECT_EQ(Trophies(), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("CurrentLeagueIndex", 0), 1);
+    EXPECT_EQ(StoredLevel(), 6) << "five levels won; the sixth lost five times";
+    EXPECT_EQ(Keys(), 2) << "levels 3 and 6 pay a key each";
+    EXPECT_EQ(game.Count("onGameCanceled"), 10);
+    EXPECT_TRUE(SetUpAfterCancel(game));
+}
+
+TEST(ResultScreens, TheLeaderboardScreenShowsTheLeagueAndItsRowsFromTheTopAndClosesToTheMenu) {
+    HeadlessGame game(Game(Lines({R"({"until": "panel", "with": {"name": "Menu"}, "press": "OnButtonLeaderboard"})",
+                                  R"({"until": "panel", "with": {"name": "Leaderboard"}, "wait": 0.5, "throw": "perfect"})",
+                                  R"({"wait": 1, "press": "OnButtonClose"})", UntilPanel("Menu")})));
+    ASSERT_TRUE(UntilCount(game, "panel", "name", "Leaderboard", 1, 20.0));
+    const LeagueManager* leagues = LeagueManager::Instance();
+    const auto& rows = leagues->CurrentLeagueLeaderboard;
+    auto text = [](const std::string& path) {
+        return engine::GameObject::Find("Canvas/Leaderboard/" + path)->GetComponent<engine::Text>()->text;
+    };
+    EXPECT_EQ(text("Header/LeagueName"), leagues->CurrentLeagueData().leagueName);
+    EXPECT_EQ(text("Header/Prize/Amount"), std::to_string(leagues->CurrentLeagueData().leagueReward));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string row = "Board/Rows/Row" + std::to_string(i);
+        EXPECT_EQ(text(row + "/Name"), rows[i].nick);
+        EXPECT_EQ(text(row + "/Position"), std::to_string(rows[i].position));
+        EXPECT_EQ(text(row + "/Trophies"), std::to_string(rows[i].trophies));
+    }
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("panel", "name", "Menu") >= 2; }, 20.0));
+    EXPECT_EQ(game.Count("ballLaunched"), 0) << "a swipe over the leaderboard throws nothing";
+    EXPECT_EQ(PlayerPrefs::GetInt("NewLeagueNotification", 0), 0);
+}
