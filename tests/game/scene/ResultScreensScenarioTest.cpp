@@ -46,6 +46,20 @@ std::string Lines(std::initializer_list<std::string> lines) {
 }
 const std::string DECLINE_AND_CLOSE =
     Lines({UntilPanel("Win"), Press("OnButtonNoThanks"), Press("OnButtonClosePopup"), UntilPanel("Menu")});
+// Declines a reward popup the win screen opens (the mystery box, the daily
+// discount) a second after it opens, until the screen offers its no-thanks,
+// then presses that: a win without a popup goes straight on.
+const std::string DECLINE_ANY_POPUP =
+    R"({"repeat": [{"until": "popup", "with": {"action": "open"}}, {"wait": 1.0, "press": "ClosePopup"}], )"
+    R"("stop": "buttonShown", "with": {"handler": "OnButtonNoThanks"}})";
+const std::string NO_THANKS_NOW = R"({"press": "OnButtonNoThanks"})";
+// Opens three chests of the chest room one after another, then leaves it.
+const std::string OPEN_THREE_CHESTS_AND_LEAVE = Lines({
+    R"({"until": "popup", "with": {"type": "ChestRoom", "action": "open"}, "timeout": 30})",
+    R"({"wait": 0.5, "press": "PopupCanvas/PopupContainer/ChestRoom/Panel/Chests/Chest0"})",
+    R"({"press": "PopupCanvas/PopupContainer/ChestRoom/Panel/Chests/Chest4"})",
+    R"({"press": "PopupCanvas/PopupContainer/ChestRoom/Panel/Chests/Chest8"})",
+    R"({"wait": 4.0, "press": "ClosePopup"})"});
 
 HeadlessGame::Options Game(const std::string& script, int seed = 7) {
     HeadlessGame::Options o;
@@ -187,22 +201,32 @@ TEST(ResultScreens, TheLevelReachedDecidesTheKeyTheChestRoomOrTheMysteryBox) {
     };
     // Levels 2 and 3 are stages 1 and 2 of the first world; level 4 starts the second.
     for (const Case& c : {Case{"level 3: a key", 2, 0, 1, 0, 1, nullptr},
-                          Case{"level 3 with two keys: the chest room", 2, 0, 1, 2, 3, "ChestRoom"},
+                          Case{"level 3 with two keys: the chest room", 2, 0, 1, 2, 0, "ChestRoom"},
                           Case{"level 5: the mystery box", 4, 1, 0, 1, 1, "MysteryBox"}}) {
         SCOPED_TRACE(c.name);
-        HeadlessGame game(Game(WIN + "\n" + DECLINE_AND_CLOSE));
+        const std::string popup = c.popup == nullptr                         ? ""
+                                  : std::string(c.popup) == "ChestRoom" ? OPEN_THREE_CHESTS_AND_LEAVE
+                                                                        : "";
+        const std::string decline = c.popup && std::string(c.popup) == "MysteryBox"
+                                        ? Lines({DECLINE_ANY_POPUP, NO_THANKS_NOW})
+                                        : Lines({Press("OnButtonNoThanks")});
+        HeadlessGame game(Game(Lines({WIN, UntilPanel("Win")}) + popup + decline +
+                               Lines({Press("OnButtonClosePopup"), UntilPanel("Menu")})));
         PlayerPrefs::SetInt("CurrentGlobalLevelId", c.level);
         PlayerPrefs::SetInt("_currentWorldIndex", c.world);
         PlayerPrefs::SetInt("NumberOfUnlockedWorlds", c.world);
         PlayerPrefs::SetInt("_currentlStageIndex", c.stage);
         PlayerPrefs::SetInt("PlayerKeys", c.keysBefore);
         ASSERT_TRUE(UntilCount(game, "panel", "name", "Win", 1, 200.0));
-        EXPECT_EQ(Keys(), c.keysAfter) << "stored when the screen shows";
+        if (!c.popup) {
+            EXPECT_EQ(Keys(), c.keysAfter) << "stored when the screen shows";
+        }
         ASSERT_TRUE(UntilBackOnMenu(game));
-        EXPECT_EQ(Keys(), c.keysAfter);
-        // The reward popups are not built yet: the screen notes the one it asked for and goes on.
-        for (const char* type : {"ChestRoom", "MysteryBox", "DailyDiscount"})
-            EXPECT_EQ(game.Count("popup", "type", type), c.popup && std::string(c.popup) == type ? 1 : 0) << type;
+        EXPECT_EQ(Keys(), c.keysAfter) << "the chest room spends every key it was opened with";
+        for (const char* type : {"ChestRoom", "MysteryBox", "DailyDiscount"}) {
+            const bool asked = c.popup && std::string(c.popup) == type;
+            EXPECT_EQ(game.Count("popup", "type", type), asked ? 2 : 0) << type << ": opened and closed";
+        }
         EXPECT_EQ(StoredLevel(), c.level + 1);
     }
 }
@@ -312,7 +336,7 @@ TEST(ResultScreens, TenMatchesInOneRunWonAndLostEachEndOnTheMenuWithTheRightTota
     // ends with the press that closes the result screen.
     const std::string script =
         R"({"repeat": [{"until": "panel", "with": {"name": "Menu"}, "throw": "perfect"}, )" + WIN +
-        R"(, {"until": "panel", "with": {"name": "Win"}}, )" + Press("OnButtonNoThanks") + ", " +
+        R"(, {"until": "panel", "with": {"name": "Win"}}, )" + DECLINE_ANY_POPUP + ", " + NO_THANKS_NOW + ", " +
         Press("OnButtonClosePopup") + R"(], "times": 5})" "\n" +
         R"({"repeat": [{"until": "panel", "with": {"name": "Menu"}, "throw": "wild"}, )" + LOSE +
         R"(, {"until": "panel", "with": {"name": "GameOver"}}, )" + Press("OnButtonCancelGame") + R"(], "times": 5})" "\n" +
