@@ -17,7 +17,7 @@ namespace Korvane::Zintaro {
 class BaseShopCategory;
 class PlayerLauncher;
 class PopupGemCounter;
-class ShopInventoryScriptable;
+struct ShopInventoryScriptable;
 class UiManager;
 
 // The dressing room: the skin and ball tabs of paged item buttons, seen with
