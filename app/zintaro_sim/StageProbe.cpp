@@ -54,7 +54,14 @@ std::vector<StageRef> ListStages(int endlessLevels) {
     const auto& list = worlds->availableWorldPrefabs;
     for (size_t w = 0; w < list.size(); ++w) add(w, list[w].info, false);
     const int firstEndless = level;
-    for (size_t w = 0; level - firstEndless < endlessLevels; w = (w + 1) % list.size()) add(w, list[w].info, true);
+    // Endless mode walks the worlds again; `add` counts the levels (bonus worlds give none), so
+    // the walk stops after one pass that added nothing.
+    for (size_t w = 0, sinceLevel = 0; !list.empty() && level - firstEndless < endlessLevels && sinceLevel <= list.size();
+         w = (w + 1) % list.size()) {
+        const int before = level;
+        add(w, list[w].info, true);
+        sinceLevel = level == before ? sinceLevel + 1 : 0;
+    }
     // The last world of endless mode may give more levels than asked for.
     while (!out.empty() && out.back().endless && out.back().level - firstEndless >= endlessLevels) out.pop_back();
     return out;

@@ -24,6 +24,7 @@ void InputField::SetTextWithoutNotify(std::string text) {
 void InputField::ActivateInputField() {
     if (focused_ || !IsInteractable()) return;
     focused_ = true;
+    allSelected_ = !text_.empty();
     Input::StartTextInput();
     onSelect.Raise();
     Refresh();
@@ -32,6 +33,7 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
     if (!focused_) return;
     focused_ = false;
+    allSelected_ = false;
     Input::StopTextInput();
     Refresh();
     onEndEdit.Raise(text_);
@@ -52,6 +54,10 @@ void InputField::Append(const std::string& utf8) {
     for (unsigned char c : utf8)
         if (c >= 0x20 && c != 0x7F) add.push_back(static_cast<char>(c));  // no control characters
     if (add.empty()) return;
+    if (allSelected_) {
+        allSelected_ = false;
+        text_.clear();
+    }
     if (characterLimit > 0) {
         // Cut at the limit on a code-point boundary.
         size_t room = static_cast<size_t>(characterLimit) - std::min(static_cast<size_t>(characterLimit), CodePoints(text_));
@@ -71,6 +77,12 @@ void InputField::Append(const std::string& utf8) {
 
 void InputField::Backspace() {
     if (text_.empty()) return;
+    if (allSelected_) {
+        allSelected_ = false;
+        text_.clear();
+        onValueChanged.Raise(text_);
+        return;
+    }
     size_t i = text_.size() - 1;
     while (i > 0 && (static_cast<unsigned char>(text_[i]) & 0xC0) == 0x80) --i;
     text_.erase(i);
@@ -93,7 +105,18 @@ void InputField::Refresh() {
     if (placeholder) placeholder->gameObject()->SetActive(text_.empty() && !focused_);
     if (!textComponent) return;
     std::string shown = text_;
-    if (focused_) {
+    // A selected text shows in the selection colour until the first key replaces or clears it.
+    if (allSelected_ && focused_) {
+        if (!tinted_) {
+            ownColor_ = textComponent->color;
+            tinted_ = true;
+        }
+        textComponent->color = selectionColor;
+    } else if (tinted_) {
+        textComponent->color = ownColor_;
+        tinted_ = false;
+    }
+    if (focused_ && !allSelected_) {
         shown += Input::compositionString();
         // The caret blinks twice a second, on real time.
         if (std::fmod(Time::unscaledTime, 1.0) < 0.5) shown += "|";

@@ -11,6 +11,8 @@ namespace engine {
 class InputField : public Selectable {
 public:
     Text* textComponent = nullptr;
+    // The colour of the text while it is all selected (when the field takes the focus).
+    Color selectionColor{0.35f, 0.65f, 1.0f, 1.0f};
     Graphic* placeholder = nullptr;  // shown while the text is empty and the field is not focused
     int characterLimit = 0;          // in code points; 0 = none
 
@@ -38,6 +40,11 @@ private:
     void Refresh();
     std::string text_;
     bool focused_ = false;
+    // Set when the field takes the focus: the whole text is selected, so the
+    // first character typed replaces it and the first backspace clears it.
+    bool allSelected_ = false;
+    bool tinted_ = false;
+    Color ownColor_ = Color::White();
 };
 
 }  // namespace engine

@@ -420,6 +420,7 @@ std::shared_ptr<const UiLayout> UiLayout::Load(const UiLayoutContract& contract,
     DataReader reader(Resources::FilePath(contract.resource).value_or(contract.resource));
     auto layout = std::make_shared<UiLayout>(FromJson(*j, reader));
     if (reader.ok()) layout->Check(contract, texts, reader);
+    if (reader.ok() && contract.check) contract.check(*layout, reader);
     errors.insert(errors.end(), reader.errors().begin(), reader.errors().end());
     if (!reader.ok()) return nullptr;
     return layout;

@@ -80,10 +80,14 @@ struct UiField {
 };
 
 // What a screen's code needs of its layout file: the handlers it offers and the fields it finds.
+class UiLayout;
 struct UiLayoutContract {
     std::string resource;  // "ui/Menu": data/ui/Menu.json
     std::vector<std::string> handlers;
     std::vector<UiField> fields;
+    // The screen's own checks of what its layout names (the items its buttons
+    // carry); faults go to the reader, naming the object path.
+    std::function<void(const UiLayout& layout, DataReader& reader)> check = nullptr;
 };
 
 // What a layout's button passes to the handler it names (the Button's

@@ -34,7 +34,8 @@ void GameScenes::BuildMainScene(engine::Scene&) {
     MainSceneAssembly::LinkSubsystems(scene);
     MainSceneAssembly::AddPresentation(scene);
     UiScreens::Create(scene.playerLauncher, scene.managers ? scene.managers->GetComponent<PellmarkProxy>() : nullptr,
-                      scene.board ? scene.board->visualTarget.get() : nullptr);
+                      scene.board ? scene.board->visualTarget.get() : nullptr,
+                      ShopStage{scene.shopTurntable, scene.shopCameraAnimator});
 }
 
 }  // namespace Korvane::Zintaro

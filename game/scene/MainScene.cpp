@@ -1,6 +1,7 @@
 #include "game/scene/MainScene.h"
 
 #include "engine/automation/AutomationDriver.h"
+#include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -119,9 +120,24 @@ void MainSceneAssembly::CreateCameras(MainScene& scene) {
     game->transform()->SetLocalEulerAngles(Vector3(CAMERA_PITCH, 0.0f, 0.0f));
     scene.gameCamera = game->AddComponent<engine::Camera>();
     scene.gameCamera->fieldOfView = 60.0f;
-    GameObject* shop = Child("ShopCamera", nullptr, Vector3(0.0f, 1.6f, -4.0f));
+    GameObject* stage = Child("ShopStage", nullptr, SHOP_STAGE);
+    GameObject* turntable = Child("Turntable", stage->transform());
+    scene.shopTurntable = turntable->transform();
+    scene.skinPreviewSpot = Child("SkinSpot", turntable->transform())->transform();
+    scene.ballPreviewSpot = Child("BallSpot", turntable->transform(), BALL_PREVIEW_SPOT)->transform();
+    scene.ballPreviewSpot->SetLocalScale(Vector3(BALL_PREVIEW_SCALE));
+    GameObject* arm = Child("Arm", stage->transform());
+    GameObject* shop = Child("ShopCamera", arm->transform());
     scene.shopCamera = shop->AddComponent<engine::Camera>();
+    scene.shopCamera->farClipPlane = SHOP_CAMERA_RANGE;
+    scene.shopCamera->clearFlags = engine::CameraClearFlags::SolidColor;
+    scene.shopCamera->backgroundColor = engine::Color(0.16f, 0.22f, 0.42f, 1.0f);
     scene.shopCamera->SetEnabled(false);
+    scene.shopCameraAnimator = stage->AddComponent<engine::Animator>();
+    if (auto graph = engine::Resources::Load<engine::AnimatorController>(SHOP_CAMERA_GRAPH))
+        scene.shopCameraAnimator->SetController(graph);
+    else
+        engine::Log::Error("MainScene: the shop camera's graph {} can't be used", SHOP_CAMERA_GRAPH);
 
     // The sky: two bands far behind the board, coloured by the theme.
     GameObject* sky = Child("Sky", nullptr, Vector3(0.0f, 0.0f, 90.0f));
@@ -157,6 +173,8 @@ void MainSceneAssembly::CreateManagers(MainScene& scene) {
                                                                             engine::Color(0.2f, 0.45f, 0.95f)));
     scene.customization->availableBallls.push_back(MatchTemplates::DefaultBall());
     scene.customization->ballFeverFxPrefab = MatchTemplates::BallFeverFx();
+    scene.customization->previewContainer = scene.skinPreviewSpot;
+    scene.customization->ballPreviewContainer = scene.ballPreviewSpot;
     for (PlayerController* pc : scene.competitors) {
         engine::Transform* slot = pc ? pc->transform()->Find("SkinSlot") : nullptr;
         scene.customization->playerSlots.emplace_back(slot);

@@ -6,6 +6,7 @@
 #include "game/levels/BoardData.h"
 
 namespace engine {
+class Animator;
 class Camera;
 class GameObject;
 class Scene;
@@ -47,6 +48,11 @@ struct MainScene {
     engine::Transform* cameraRig = nullptr;
     engine::Camera* gameCamera = nullptr;
     engine::Camera* shopCamera = nullptr;
+    // The dressing room the shop camera looks at, far from the match.
+    engine::Transform* shopTurntable = nullptr;  // turns the previews
+    engine::Transform* skinPreviewSpot = nullptr;
+    engine::Transform* ballPreviewSpot = nullptr;
+    engine::Animator* shopCameraAnimator = nullptr;  // "PanelID": the open tab
     engine::SpriteRenderer* skyTop = nullptr;
     engine::SpriteRenderer* skyBottom = nullptr;
 };
@@ -76,6 +82,12 @@ public:
     static constexpr float CAMERA_PITCH = 9.0f;
     static constexpr float SKY_WIDTH = 800.0f;  // no side edge in any window shape or camera pose
     static constexpr float MIN_SWIPE_LENGTH = 50.0f;  // pixels
+    static constexpr engine::Vector3 SHOP_STAGE{0.0f, -200.0f, 0.0f};
+    static constexpr engine::Vector3 BALL_PREVIEW_SPOT{0.5f, 0.5f, 0.0f};  // beside the skin, at its hand
+    // A preview skin stands at its model's size, half of what it is in a match: its ball is halved to match.
+    static constexpr float BALL_PREVIEW_SCALE = 0.5f;
+    static constexpr float SHOP_CAMERA_RANGE = 40.0f;  // metres: nothing of the match is seen
+    static constexpr const char* SHOP_CAMERA_GRAPH = "camera/ShopCamera";
 };
 
 }  // namespace Korvane::Zintaro

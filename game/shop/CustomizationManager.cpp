@@ -3,6 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/fx/TrailRenderer.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/levels/LevelManager.h"
 #include "game/match/PlayerLauncher.h"
 #include "game/common/StoredKeys.h"
@@ -21,6 +23,8 @@ void CustomizationManager::Awake() {
 }
 
 void CustomizationManager::OnDestroy() {
+    DestroyCurrentPreview();
+    DestroyCurrentBallPreview();
     if (_subscribed) ShopManager::onItemUnlocked.Unsubscribe(this, &CustomizationManager::OnItemUnlocked);
     _subscribed = false;
 }
@@ -103,15 +107,18 @@ void CustomizationManager::CreateRandomPlayableSkin(int slot) {
     CreatePlayableSkin(skin->info.skinID, slot);
 }
 
-void CustomizationManager::CreatePlayableBall(const std::string& ballID) {
-    const BallPrefab* ball = nullptr;
+const BallPrefab* CustomizationManager::FindBall(const std::string& id) const {
     for (const auto& b : availableBallls)
-        if (b.info.ballSkinID == ballID) ball = &b;
+        if (b.info.ballSkinID == id) return &b;
+    return nullptr;
+}
+
+void CustomizationManager::CreatePlayableBall(const std::string& ballID) {
+    const BallPrefab* ball = FindBall(ballID);
     if (!ball) {
         engine::Log::Error("ball {} can't be found", ballID);
         StoredKeys::Set(StoredKeys::CURRENT_BALL, DEFAULT_BALL);
-        for (const auto& b : availableBallls)
-            if (b.info.ballSkinID == DEFAULT_BALL) ball = &b;
+        ball = FindBall(DEFAULT_BALL);
         if (!ball) return;
     }
     if (playerLauncher) playerLauncher->InitializeNewBallSkin(*ball);
@@ -129,6 +136,54 @@ const BallPrefab* CustomizationManager::GetBallPrefab(const std::string& id) con
 const BallPrefab* CustomizationManager::GetRandomBall() const {
     if (availableBallls.empty()) return nullptr;
     return &availableBallls[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(availableBallls.size())))];
+}
+
+}  // namespace Korvane::Zintaro
+
+namespace Korvane::Zintaro {
+
+void CustomizationManager::CreatePreviewSkin(const std::string& skinID) {
+    const SkinPrefab* skin = FindSkin(skinID);
+    if (!skin) {
+        engine::Log::Error("SKIN {} can't be found", skinID);
+        return;
+    }
+    DestroyCurrentPreview();
+    engine::GameObject* instance = engine::Instantiate(*skin, previewContainer.get());
+    _currentSkinPreview = instance;
+    if (instance) instance->SendMessage("InitializeAsPreview");
+}
+
+void CustomizationManager::DestroyCurrentPreview() {
+    if (_currentSkinPreview) engine::Destroy(_currentSkinPreview.get());
+    _currentSkinPreview.Reset(nullptr);
+}
+
+void CustomizationManager::CreatePreviewBall(const std::string& ballID) {
+    const BallPrefab* ball = FindBall(ballID);
+    if (!ball) {
+        engine::Log::Error("ballToBuild {} can't be found", ballID);
+        return;
+    }
+    DestroyCurrentBallPreview();
+    engine::Transform* parent = ballPreviewContainer.get();
+    Ball* instance = parent ? engine::Instantiate(*ball, parent->position(), parent->rotation(), parent)
+                            : engine::Instantiate(*ball);
+    _currentBallPreview = instance;
+    // A preview is looked at, never thrown: it stays where it is put, and turning leaves no trail.
+    if (engine::Rigidbody* body = instance ? instance->Body() : nullptr) {
+        body->SetUseGravity(false);
+        body->SetIsKinematic(true);
+    }
+    if (engine::TrailRenderer* trail = instance ? instance->trail.get() : nullptr) {
+        trail->emitting = false;
+        trail->Clear();
+    }
+}
+
+void CustomizationManager::DestroyCurrentBallPreview() {
+    if (_currentBallPreview) engine::Destroy(_currentBallPreview->gameObject());
+    _currentBallPreview.Reset(nullptr);
 }
 
 }  // namespace Korvane::Zintaro

@@ -45,6 +45,9 @@ public:
     std::vector<engine::Ref<engine::GameObject>> currentSkins;
     BallFeverFxPrefab ballFeverFxPrefab;
     std::vector<BallPrefab> availableBallls;
+    // Where the shop's previews stand.
+    engine::Ref<engine::Transform> previewContainer;
+    engine::Ref<engine::Transform> ballPreviewContainer;
 
     static inline engine::Event<const std::string&> onSkinSelected;
 
@@ -76,10 +79,23 @@ public:
     // Forgets the pending selections (the shop selects its unlocks itself).
     void ResetSkinAndBallsAutoSelection();
 
+    // The shop's previews: one skin under previewContainer and one ball under
+    // ballPreviewContainer at a time. An id with no template is logged and
+    // leaves the current preview in place.
+    void CreatePreviewSkin(const std::string& skinID);
+    void DestroyCurrentPreview();
+    void CreatePreviewBall(const std::string& ballID);
+    void DestroyCurrentBallPreview();
+    engine::GameObject* CurrentSkinPreview() const { return _currentSkinPreview.get(); }
+    Ball* CurrentBallPreview() const { return _currentBallPreview.get(); }
+
     void Awake() override;
     void OnDestroy() override;
 
 private:
+    const BallPrefab* FindBall(const std::string& id) const;
+    engine::Ref<engine::GameObject> _currentSkinPreview;
+    engine::Ref<Ball> _currentBallPreview;
     bool _subscribed = false;
 };
 

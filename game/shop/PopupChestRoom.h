@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
 #include "game/shop/ChestReward.h"
+#include "game/shop/RewardPopupData.h"
 #include "game/ui/framework/Popups.h"
 
 namespace Korvane::Zintaro {
@@ -22,12 +23,6 @@ namespace Korvane::Zintaro {
 class BaseShopItem;
 class PopupChestRoom;
 class PopupGemCounter;
-
-// What the win screen hands the chest room.
-struct ChestRoomPopupData {
-    const BaseShopItem* topRewardItem = nullptr;  // none: the top prize becomes gems
-    std::function<void()> onCloseCallback;
-};
 
 // One chest of the room, on its button. Which prize it hides is decided when it opens.
 class PopupChestRoomChest : public engine::Behaviour {

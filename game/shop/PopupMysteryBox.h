@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
 #include "game/shop/ChestReward.h"
+#include "game/shop/RewardPopupData.h"
 #include "game/ui/framework/Popups.h"
 
 namespace Korvane::Zintaro {
@@ -17,12 +18,6 @@ namespace Korvane::Zintaro {
 class AchievementBasedShopItem;
 class BaseShopItem;
 class PopupGemCounter;
-
-// What the win screen hands the mystery box.
-struct MysteryBoxPopupData {
-    const BaseShopItem* rewardItem = nullptr;  // none: a box of gems
-    std::function<void()> onCloseCallback;
-};
 
 // The box itself: shows its prize as it opens and calls back at the end of its clip.
 class PopupMysteryBoxChest : public engine::Behaviour {
@@ -70,12 +65,6 @@ public:
 
 private:
     engine::Routine ShowContinueLater();
-};
-
-// What the win screen hands the daily discount.
-struct DailyDiscountData {
-    const AchievementBasedShopItem* discountedItem = nullptr;
-    std::function<void()> onCloseCallback;
 };
 
 // Today's offer: one rewarded video counts three towards a skin's watch-video achievement.

@@ -9,12 +9,12 @@ class AchievementBasedShopItem;
 // What the reward popups opened after a win are given: the item they offer
 // (none when there is nothing left to win) and what runs once they have closed.
 struct ChestRoomPopupData {
-    const BaseShopItem* topReward = nullptr;
+    const BaseShopItem* topRewardItem = nullptr;  // none: the top prize becomes gems
     std::function<void()> onCloseCallback;
 };
 
 struct MysteryBoxPopupData {
-    const BaseShopItem* rewardItem = nullptr;
+    const BaseShopItem* rewardItem = nullptr;  // none: a box of gems
     std::function<void()> onCloseCallback;
 };
 

@@ -14,6 +14,7 @@
 #include "game/ui/screens/UiPanelInGame.h"
 #include "game/ui/screens/UiPanelLeaderBoard.h"
 #include "game/ui/screens/UiPanelSettings.h"
+#include "game/ui/screens/UiPlanelShop.h"
 #include "game/ui/screens/UiPanelWin.h"
 #include "game/ui/screens/UiPanelWinBonusLevel.h"
 #include "game/ui/screens/UiWorldBar.h"
@@ -21,10 +22,11 @@
 namespace Korvane::Zintaro {
 
 std::vector<engine::UiLayoutContract> ScreenLayout::All() {
-    std::vector<engine::UiLayoutContract> all = {
-        UiPanelMenu::Contract(),   UiPanelSettings::Contract(),      UiPanelInGame::Contract(),
-        UiWorldBar::Contract(),    UiPanelWin::Contract(),           UiPanelWinBonusLevel::Contract(),
-        UiPanelGameOver::Contract(), UiPanelLeaderBoard::Contract()};
+    std::vector<engine::UiLayoutContract> all = {UiPanelMenu::Contract(),     UiPanelSettings::Contract(),
+                                                 UiPanelInGame::Contract(),   UiWorldBar::Contract(),
+                                                 UiPanelWin::Contract(),      UiPanelWinBonusLevel::Contract(),
+                                                 UiPanelGameOver::Contract(), UiPanelLeaderBoard::Contract(),
+                                                 UiPlanelShop::Contract()};
     for (auto& popup : RewardPopups::Contracts()) all.push_back(std::move(popup));
     return all;
 }

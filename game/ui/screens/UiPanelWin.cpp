@@ -293,7 +293,7 @@ engine::Routine UiPanelWin::AnimateResultScreen() {
     if (_resultScreenReward == Reward::Key && DataProvider::GetPlayerChestKeys() == DataProvider::MAX_CHEST_KEYS) {
         co_await engine::WaitForSeconds(1.0f);
         ChestRoomPopupData data;
-        data.topReward = shop ? shop->GetRandomManuallyUnlockedItemByTag(false, ItemTag::UnlockedByChectRoomOrMysteryBox) : nullptr;
+        data.topRewardItem = shop ? shop->GetRandomManuallyUnlockedItemByTag(false, ItemTag::UnlockedByChectRoomOrMysteryBox) : nullptr;
         data.onCloseCallback = [self = engine::Ref<UiPanelWin>(this)] {
             if (self) self->OnAdditionalPopupClosed();
         };

@@ -12,13 +12,15 @@
 #include "game/ui/screens/UiPanelLeaderBoard.h"
 #include "game/ui/screens/UiPanelMenu.h"
 #include "game/ui/screens/UiPanelSettings.h"
+#include "game/ui/screens/UiPlanelShop.h"
 #include "game/ui/screens/UiPanelWin.h"
 #include "game/ui/screens/UiPanelWinBonusLevel.h"
 #include "game/ui/screens/UiWorldBar.h"
 
 namespace Korvane::Zintaro {
 
-UiManager* UiScreens::Create(PlayerLauncher* launcher, PellmarkProxy* proxy, engine::Transform* boardPosition) {
+UiManager* UiScreens::Create(PlayerLauncher* launcher, PellmarkProxy* proxy, engine::Transform* boardPosition,
+                             const ShopStage& shopStage) {
     engine::LocalizedText::SetTranslator(&LocalizationController::Translate);
     engine::Canvas* canvas = engine::UiBuilder::MakeCanvas(CANVAS_NAME, CANVAS_ORDER);
     auto* manager = canvas->gameObject()->AddComponent<UiManager>();
@@ -53,6 +55,13 @@ UiManager* UiScreens::Create(PlayerLauncher* launcher, PellmarkProxy* proxy, eng
         leaderboard->uiManager.Reset(manager);
         leaderboard->playerLaunccher.Reset(launcher);
         manager->ViewReferences.push_back(leaderboard);
+    }
+    if (auto* shop = ScreenLayout::Build<UiPlanelShop>(canvas->transform())) {
+        shop->uiManager.Reset(manager);
+        shop->playerLaunccher.Reset(launcher);
+        shop->previewContainer.Reset(shopStage.turntable);
+        shop->shopCameraAnimator.Reset(shopStage.cameraAnimator);
+        manager->ViewReferences.push_back(shop);
     }
     return manager;
 }

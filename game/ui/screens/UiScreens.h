@@ -1,6 +1,7 @@
 #pragma once
 
 namespace engine {
+class Animator;
 class Transform;
 }
 
@@ -14,6 +15,12 @@ class UiManager;
 // controller on it and a screen per panel built from its layout (so a
 // screen's buttons are at "Canvas/<Screen>/..."). A screen whose layout is
 // faulty is left out and the controller skips switches to it.
+// The shop's dressing room in the scene.
+struct ShopStage {
+    engine::Transform* turntable = nullptr;          // holds and turns the previews
+    engine::Animator* cameraAnimator = nullptr;      // the shop camera's graph
+};
+
 class UiScreens {
 public:
     static constexpr int CANVAS_ORDER = 100;  // above the 3D scene, below popups and the publisher's overlays
@@ -21,7 +28,8 @@ public:
 
     // `proxy` shows the settings' consent button when consent rules apply;
     // the in-game display floats its praise over `boardPosition` (the visible hoop board).
-    static UiManager* Create(PlayerLauncher* launcher, PellmarkProxy* proxy, engine::Transform* boardPosition);
+    static UiManager* Create(PlayerLauncher* launcher, PellmarkProxy* proxy, engine::Transform* boardPosition,
+                             const ShopStage& shop = {});
 };
 
 }  // namespace Korvane::Zintaro

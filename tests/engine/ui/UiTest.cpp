@@ -251,6 +251,24 @@ TEST_F(UiTest, InputFieldTakesTypedTextUpToItsLimit) {
     Click({10, 10});  // a press elsewhere ends the edit
     EXPECT_FALSE(input->isFocused());
     EXPECT_EQ(ended, std::vector<std::string>{"Zoé日"});
+
+    // Focused again, the whole text is selected: typing replaces it, and a
+    // backspace right after the focus clears it.
+    const Color own = input->textComponent->color;
+    Click({270, 480});
+    runtime.Frame(1.0f / 60.0f);
+    EXPECT_EQ(input->textComponent->color, input->selectionColor) << "the selection shows";
+    Input::InjectText("Ann");
+    runtime.Frame(1.0f / 60.0f);
+    EXPECT_EQ(input->text(), "Ann");
+    EXPECT_EQ(input->textComponent->color, own);
+    Click({10, 10});
+    Click({270, 480});
+    Input::InjectKey(KeyCode::Backspace, true);
+    runtime.Frame(1.0f / 60.0f);
+    Input::InjectKey(KeyCode::Backspace, false);
+    runtime.Frame(1.0f / 60.0f);
+    EXPECT_EQ(input->text(), "");
 }
 
 }  // namespace

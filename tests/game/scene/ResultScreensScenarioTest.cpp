@@ -10,6 +10,7 @@
 #include "app/host/HeadlessGame.h"
 #include "engine/automation/AutomationScript.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Date.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/publisher/Pellmark.h"
 #include "engine/render/TextMesh.h"
@@ -18,6 +19,7 @@
 #include "game/match/PlayerController.h"
 #include "game/progression/LeagueManager.h"
 #include "game/progression/PlayerSessionStats.h"
+#include "game/shop/CustomizationManager.h"
 #include "game/ui/screens/UiPanelGameOver.h"
 #include "game/ui/screens/UiPanelWinBonusLevel.h"
 #include "support/TestSupport.h"
@@ -229,6 +231,59 @@ TEST(ResultScreens, TheLevelReachedDecidesTheKeyTheChestRoomOrTheMysteryBox) {
         }
         EXPECT_EQ(StoredLevel(), c.level + 1);
     }
+}
+
+TEST(ResultScreens, TheDailyDiscountFollowsALevelWithNoOtherRewardAtMostOnceACalendarDay) {
+    engine::FixedClock clock(engine::Date{2026, 12, 24});
+    engine::Clock::Set(&clock);
+    struct Case {
+        const char* name;
+        const char* lastShown;  // the stored date of the last offer
+        bool offered;
+    };
+    for (const Case& c : {Case{"never shown", "2019-01-01", true}, Case{"shown yesterday", "2026-12-23", true},
+                          Case{"shown today", "2026-12-24", false}}) {
+        SCOPED_TRACE(c.name);
+        HeadlessGame game(Game(Lines({WIN, UntilPanel("Win"), DECLINE_ANY_POPUP, NO_THANKS_NOW,
+                                      Press("OnButtonClosePopup"), UntilPanel("Menu")})));
+        // Level 6, the third stage of the second world: its win reaches level 7, which pays no key or box.
+        PlayerPrefs::SetInt("CurrentGlobalLevelId", 6);
+        PlayerPrefs::SetInt("_currentWorldIndex", 1);
+        PlayerPrefs::SetInt("NumberOfUnlockedWorlds", 1);
+        PlayerPrefs::SetInt("_currentlStageIndex", 2);
+        PlayerPrefs::SetString("DiscountDate", c.lastShown);
+        ASSERT_TRUE(UntilBackOnMenu(game, 0, 200.0));
+        EXPECT_EQ(game.Count("popup", "type", "DailyDiscount"), c.offered ? 2 : 0) << "opened and closed";
+        EXPECT_EQ(PlayerPrefs::GetString("DiscountDate", ""), c.offered ? "2026-12-24" : c.lastShown);
+    }
+    engine::Clock::Set(nullptr);
+}
+
+TEST(ResultScreens, AnItemWonInTheChestRoomIsWornInTheNextMatchWithOneSelectedTooltip) {
+    // Two videos give six more keys: all nine chests open, so the top prize is won wherever it hides.
+    std::string chests;
+    for (int round = 0; round < 3; ++round) {
+        for (int k = 0; k < 3; ++k)
+            chests += R"({"wait": 0.1, "press": "PopupCanvas/PopupContainer/ChestRoom/Panel/Chests/Chest)" +
+                      std::to_string(round * 3 + k) + "\"}\n";
+        chests += round < 2 ? R"({"wait": 4.0, "press": "OnMoreKeysPressed"})" "\n" R"({"wait": 17.0})" "\n"
+                            : R"({"wait": 4.0, "press": "ClosePopup"})" "\n";
+    }
+    HeadlessGame game(Game(Lines({WIN, UntilPanel("Win"),
+                                  R"({"until": "popup", "with": {"type": "ChestRoom", "action": "open"}, "timeout": 30})"}) +
+                           chests + Lines({Press("OnButtonNoThanks"), Press("OnButtonClosePopup"), UntilPanel("Menu")})));
+    PlayerPrefs::SetInt("CurrentGlobalLevelId", 2);
+    PlayerPrefs::SetInt("_currentlStageIndex", 1);
+    PlayerPrefs::SetInt("PlayerKeys", 2);
+    ASSERT_TRUE(UntilBackOnMenu(game, 0, 300.0));
+    EXPECT_EQ(Errors(game), 0);
+    // The top prize (a skin or a ball) is selected once the win screen has closed, and worn.
+    CustomizationManager* customization = CustomizationManager::Instance();
+    ASSERT_NE(customization, nullptr);
+    const bool newSkin = customization->GetCurrentSelectedSkinID() != CustomizationManager::DEFAULT_SKIN;
+    const bool newBall = customization->GetCurrentSelectedBallID() != CustomizationManager::DEFAULT_BALL;
+    EXPECT_TRUE(newSkin != newBall) << "exactly the prize is selected";
+    EXPECT_EQ(game.Count("tooltip", "text", "Selected!"), 1);
 }
 
 TEST(ResultScreens, ACompletedLeaguePaysItsRewardThroughTheGemCounterAlsoWhenClosedBeforeItsCelebrationEnds) {

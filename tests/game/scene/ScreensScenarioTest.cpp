@@ -225,6 +225,14 @@ TEST(ScreensScenario, TheShopAndLeaderboardButtonsReportWhatTheMenuShowed) {
     };
     ASSERT_TRUE(engine::UiSystem::PressButtonAt("Canvas/Menu/BottomBar/ButtonShop"));
     EXPECT_EQ(analytics("main_menu:open:shop:normal"), 1);
+    auto backFromShop = [&] {
+        ASSERT_TRUE(game.RunUntil([&] { return UiManager::Instance()->CurrentPanelType() == UiPanelType::Shop &&
+                                               Find("Shop/TopBar/ButtonClose"); }, 5.0));
+        game.RunFor(0.5);
+        ASSERT_TRUE(engine::UiSystem::PressButtonAt("Canvas/Shop/TopBar/ButtonClose"));
+        ASSERT_TRUE(UntilMenu(game));
+    };
+    backFromShop();
     // A new item puts the badge on the shop button when the menu is shown again.
     ShopManager::Instance()->AddItemToUnusedItems("SomeBall", ShopItemType::Ball);
     ASSERT_TRUE(engine::UiSystem::PressButtonAt("Canvas/Menu/TopBar/ButtonSettings"));
@@ -234,6 +242,7 @@ TEST(ScreensScenario, TheShopAndLeaderboardButtonsReportWhatTheMenuShowed) {
     EXPECT_TRUE(Find("Menu/BottomBar/ButtonShop/Badge"));
     ASSERT_TRUE(engine::UiSystem::PressButtonAt("Canvas/Menu/BottomBar/ButtonShop"));
     EXPECT_EQ(analytics("main_menu:open:shop:notification"), 1);
+    backFromShop();
 
     engine::PlayerPrefs::SetInt("NewLeagueNotification", 1);
     ASSERT_TRUE(engine::UiSystem::PressButtonAt("Canvas/Menu/BottomBar/ButtonLeaderboard"));

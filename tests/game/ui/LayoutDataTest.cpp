@@ -23,6 +23,7 @@
 #include "game/ui/screens/UiPanelInGame.h"
 #include "game/ui/screens/UiPanelMenu.h"
 #include "game/ui/screens/UiPanelSettings.h"
+#include "game/ui/screens/UiPlanelShop.h"
 #include "game/ui/screens/UiWorldBar.h"
 #include "game/ui/screens/UiPanelGameOver.h"
 #include "game/ui/screens/UiPanelLeaderBoard.h"
@@ -103,6 +104,7 @@ protected:
         menu = ScreenLayout::Build<UiPanelMenu>(canvas->transform());
         settings = ScreenLayout::Build<UiPanelSettings>(canvas->transform());
         inGame = ScreenLayout::Build<UiPanelInGame>(canvas->transform());
+        shop = ScreenLayout::Build<UiPlanelShop>(canvas->transform());
         if (menu && menu->worldBar) worldBar = UiWorldBar::Create(menu->worldBar->transform());
         results = {ScreenLayout::Build<UiPanelWin>(canvas->transform()),
                    ScreenLayout::Build<UiPanelWinBonusLevel>(canvas->transform()),
@@ -121,6 +123,8 @@ protected:
     static void ShowAll(GameObject* go) {
         const std::string& n = go->name();
         if (n == "LanguageTemplate" || n == "LookOn" || n == "LookOff") return;
+        // The shop's reveal shows only during an unlock, and its unknown-item look is a template.
+        if (n == "RandomUnlock" || n == "UnknownLook") return;
         go->SetActive(true);
         for (Transform* child : go->transform()->children()) ShowAll(child->gameObject());
     }
@@ -144,6 +148,8 @@ protected:
         const float w = static_cast<float>(Screen::width), h = static_cast<float>(Screen::height);
         for (Graphic* g : root->GetComponentsInChildren<Graphic>()) {
             const std::string where = language + " " + g->transform()->Path();
+            // The shop's touch blocker reaches past the window on purpose.
+            if (g->transform()->Path().ends_with("/RandomUnlock/Block")) continue;
             const UiRect r = g->rectTransform()->ScreenRect();
             EXPECT_TRUE(r.x >= -1 && r.y >= -1 && r.x + r.width <= w + 1 && r.y + r.height <= h + 1)
                 << where << " is cut by the window: " << r.x << "," << r.y << " " << r.width << "x" << r.height;
@@ -172,6 +178,7 @@ protected:
     UiPanelMenu* menu = nullptr;
     UiPanelSettings* settings = nullptr;
     UiPanelInGame* inGame = nullptr;
+    UiPlanelShop* shop = nullptr;
     UiWorldBar* worldBar = nullptr;
     // The screens after a match and the leaderboard, laid out for upright windows.
     std::vector<MUI::MBaseView*> results;
@@ -182,10 +189,11 @@ TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLangua
     ASSERT_NE(settings, nullptr);
     ASSERT_NE(inGame, nullptr);
     ASSERT_NE(worldBar, nullptr);
+    ASSERT_NE(shop, nullptr);
     for (auto* screen : results) ASSERT_NE(screen, nullptr);
     for (const auto& language : texts.Languages()) {
         texts.SetCurrentLanguage(language.code);
-        std::vector<MUI::MBaseView*> screens{menu, settings, inGame};
+        std::vector<MUI::MBaseView*> screens{menu, settings, inGame, shop};
         if (Screen::height > Screen::width) screens.insert(screens.end(), results.begin(), results.end());
         for (auto* screen : screens) {
             for (auto* other : screens) other->gameObject()->SetActive(other == screen);
@@ -211,6 +219,12 @@ TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLangua
             inGame->uiFeeddbackLabel->text = praise;
             for (const char* shown : {"Stage", "PraiseHolder/Praise"})  // as their "Show" clips show them
                 UiLayout::Get<CanvasGroup>(inGame->gameObject(), shown)->alpha = 1.0f;
+            shop->currentGemAmount->text = "9999999";
+            for (const char* price : {"Panel/Skins/UnlockUnique/Price", "Panel/Balls/UnlockUnique/Price"})
+                UiLayout::Get<Text>(shop->gameObject(), price)->text = "800";
+            for (const char* page : {"Panel/Skins/Viewport/Pages/Page3/SkinDragon/Progress/Label",
+                                     "Panel/Balls/Viewport/Pages/Page3/BallVeteran/Progress/Label"})
+                UiLayout::Get<Text>(shop->gameObject(), page)->text = "200 / 200";
             CheckFits(screen->gameObject(), language.code);
         }
     }
