@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/ui/RectTransform.h"
 #include "game/common/GameConfig.h"
 #include "game/presentation/RandomUnlockAnimation.h"
@@ -236,6 +237,8 @@ void ItemShopCategory::UnlockRandom(ItemTag tag, int price) {
         UpdateUnlockButtons();
         return;
     }
+    // The gems paid and the item drawn are kept together or not at all.
+    engine::PlayerPrefs::Transaction step;
     DataProvider::SubtractPlayerGems(price);
     const BaseShopItem* item = locked[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(locked.size())))];
     shop->ManuallyUnlockItem(*item);
