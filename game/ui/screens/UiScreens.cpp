@@ -6,6 +6,7 @@
 #include "game/services/PellmarkProxy.h"
 #include "game/ui/screens/ChangeNameFx.h"
 #include "game/ui/screens/ScreenLayout.h"
+#include "game/ui/screens/BackKey.h"
 #include "game/ui/screens/UiManager.h"
 #include "game/ui/screens/UiPanelGameOver.h"
 #include "game/ui/screens/UiPanelInGame.h"
@@ -41,7 +42,9 @@ UiManager* UiScreens::Create(PlayerLauncher* launcher, PellmarkProxy* proxy, eng
         inGame->boardPosition.Reset(boardPosition);
         manager->ViewReferences.push_back(inGame);
     }
+    auto* backKey = canvas->gameObject()->AddComponent<BackKey>();
     if (auto* settings = ScreenLayout::Build<UiPanelSettings>(canvas->transform())) {
+        backKey->settings.Reset(settings);
         settings->uiManager.Reset(manager);
         settings->playerLaunccher.Reset(launcher);
         if (proxy) proxy->gdprButton = settings->gdprButton;
@@ -52,11 +55,13 @@ UiManager* UiScreens::Create(PlayerLauncher* launcher, PellmarkProxy* proxy, eng
     if (auto* bonus = ScreenLayout::Build<UiPanelWinBonusLevel>(canvas->transform())) manager->ViewReferences.push_back(bonus);
     if (auto* gameOver = ScreenLayout::Build<UiPanelGameOver>(canvas->transform())) manager->ViewReferences.push_back(gameOver);
     if (auto* leaderboard = ScreenLayout::Build<UiPanelLeaderBoard>(canvas->transform())) {
+        backKey->leaderboard.Reset(leaderboard);
         leaderboard->uiManager.Reset(manager);
         leaderboard->playerLaunccher.Reset(launcher);
         manager->ViewReferences.push_back(leaderboard);
     }
     if (auto* shop = ScreenLayout::Build<UiPlanelShop>(canvas->transform())) {
+        backKey->shop.Reset(shop);
         shop->uiManager.Reset(manager);
         shop->playerLaunccher.Reset(launcher);
         shop->previewContainer.Reset(shopStage.turntable);
