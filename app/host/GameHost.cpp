@@ -203,15 +203,11 @@ GameHost::~GameHost() {
     if (systems_) {
         systems_->world.Clear();
         for (engine::EngineSystem* system : systems_->order) systems_->runtime.RemoveSystem(system);
-        // The services handed out die with the systems; nothing may reach them after.
-        Korvane::Zintaro::AndroidVibration::UseVibrator(nullptr);
-        Korvane::Zintaro::LeagueManager::SetHttp(nullptr);
-        engine::UiTextEngine::Set(nullptr);
-        if (engine::publisher::Pellmark::IsInitialized()) engine::publisher::Pellmark::Shutdown();
-        systems_.reset();
     }
     engine::EventLog::CaptureLog(false);
+    // The services handed out die with the systems: nothing may reach them after.
     ProcessState::Reset();
+    systems_.reset();
 }
 
 void GameHost::Start() { Start(Korvane::Zintaro::GameScenes::PRELOAD_SCENE); }

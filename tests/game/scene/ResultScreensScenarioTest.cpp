@@ -259,7 +259,7 @@ TEST(ResultScreens, TheDailyDiscountFollowsALevelWithNoOtherRewardAtMostOnceACal
     engine::Clock::Set(nullptr);
 }
 
-TEST(ResultScreens, AnItemWonInTheChestRoomIsWornInTheNextMatchWithOneSelectedTooltip) {
+TEST(ResultScreens, AnItemWonInTheChestRoomIsSelectedOnceTheWinScreenClosesWithOneSelectedTooltip) {
     // Two videos give six more keys: all nine chests open, so the top prize is won wherever it hides.
     std::string chests;
     for (int round = 0; round < 3; ++round) {
@@ -277,7 +277,7 @@ TEST(ResultScreens, AnItemWonInTheChestRoomIsWornInTheNextMatchWithOneSelectedTo
     PlayerPrefs::SetInt("PlayerKeys", 2);
     ASSERT_TRUE(UntilBackOnMenu(game, 0, 300.0));
     EXPECT_EQ(Errors(game), 0);
-    // The top prize (a skin or a ball) is selected once the win screen has closed, and worn.
+    // The top prize (a skin or a ball) is selected once the win screen has closed.
     CustomizationManager* customization = CustomizationManager::Instance();
     ASSERT_NE(customization, nullptr);
     const bool newSkin = customization->GetCurrentSelectedSkinID() != CustomizationManager::DEFAULT_SKIN;
