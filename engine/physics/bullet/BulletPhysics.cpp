@@ -179,7 +179,13 @@ BulletPhysics::BulletPhysics() {
     gCompoundChildShapePairCallback = &ChildPairAllowed;
     gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
 
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // The library's default pools hold 4096 contact manifolds and pair
+    // algorithms, several megabytes kept from the start; a match has a few
+    // dozen touching pairs. Past the pools Bullet allocates from the heap.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kContactPool;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPool;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<Dispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     filter_ = std::make_unique<PairFilter>();
