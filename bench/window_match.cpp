@@ -13,10 +13,14 @@
 //                the frame's start until its picture is presented and drawn
 //   floor_ms     the floor's frame with the match's triangles; ratio = game_ms / floor_ms
 //   clear_ms     the floor's clear and swap
-//   worst_ms     the slowest frame of the match; worst_x = worst_ms / game_ms
+//   worst_ms     the slowest frame of the match; worst_x = worst_ms / game_ms;
+//                worst_at_s its time into the match (the probe also prints the
+//                events of that frame)
 //   cpu_ms       the main thread's own CPU time of a match frame (median)
 //   game_MB, floor_MB, over_floor_MB   peak resident memory of the game, of the
-//                bare window, and the difference
+//                bare window drawing the triangles, and the difference
+//   clear_MB     peak resident memory of the bare window that only clears (its
+//                renderer compiles no shader of its own)
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -92,8 +96,10 @@ int GameProbe(int width, int height) {
     }
     // From the first throw until the win screen has shown.
     bool inMatch = false, won = false;
+    std::string frameEvents, worstEvents;  // what happened in the frame, and in the slowest one
     const int listener = engine::EventLog::AddListener([&](const nlohmann::json& e) {
         const std::string name = e.value("event", std::string());
+        if (name != "haptic") frameEvents += (frameEvents.empty() ? "" : ",") + name;
         if (name == "onGameStarted") inMatch = true;
         if (name == "panel" && e.value("name", std::string()) == "Win" && inMatch) {
             inMatch = false;
@@ -122,12 +128,15 @@ int GameProbe(int width, int height) {
             if (counted) bench::KeepEffectsRunning(frame);
             const auto t0 = Clock::now();
             const double c0 = ThreadCpuMs();
+            frameEvents.clear();
             host.Frame(kFrame);
             backend.Finish();
             if (!counted) continue;
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-            if (wall.empty() || ms > *std::max_element(wall.begin(), wall.end()))
+            if (wall.empty() || ms > *std::max_element(wall.begin(), wall.end())) {
                 worstFrame = static_cast<int>(wall.size());
+                worstEvents = frameEvents.empty() ? "-" : frameEvents;
+            }
             wall.push_back(ms);
             cpu.push_back(ThreadCpuMs() - c0);
             triangles.push_back(backend.stats().triangles);
@@ -139,9 +148,10 @@ int GameProbe(int width, int height) {
         std::fprintf(stderr, "the match was not played to a win\n");
         return 3;
     }
-    std::printf("frames=%zu triangles=%lld median_ms=%.4f max_ms=%.4f worst_at_s=%.2f cpu_ms=%.4f rss_kb=%ld\n",
+    std::printf("frames=%zu triangles=%lld median_ms=%.4f max_ms=%.4f worst_at_s=%.2f cpu_ms=%.4f rss_kb=%ld "
+                "worst_events=%s\n",
                 wall.size(), Median(triangles), Median(wall), *std::max_element(wall.begin(), wall.end()),
-                worstFrame * kFrame, Median(cpu), PeakRssKb());
+                worstFrame * kFrame, Median(cpu), PeakRssKb(), worstEvents.c_str());
     std::fflush(stdout);
     return 0;
 }
@@ -216,6 +226,7 @@ void BM_WindowedMatch(benchmark::State& state) {
         rounds["game_MB"].push_back(game.at("rss_kb") / 1024.0);
         rounds["floor_MB"].push_back(floor.at("rss_kb") / 1024.0);
         rounds["over_floor_MB"].push_back((game.at("rss_kb") - floor.at("rss_kb")) / 1024.0);
+        rounds["clear_MB"].push_back(clear.at("rss_kb") / 1024.0);
     }
     for (const auto& [name, values] : rounds) state.counters[name] = Median(values);
 }
