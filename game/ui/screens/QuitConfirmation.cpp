@@ -1,6 +1,7 @@
 #include "game/ui/screens/QuitConfirmation.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/publisher/Pellmark.h"
 
 namespace Korvane::Zintaro {
 
@@ -20,6 +21,15 @@ const engine::UiHandlerTable<QuitConfirmation>& QuitConfirmation::Handlers() {
                                   .On("OnButtonQuit", &QuitConfirmation::OnButtonQuit)
                                   .On("OnButtonCancelQuit", &QuitConfirmation::OnButtonCancelQuit);
     return table;
+}
+
+void QuitConfirmation::OnOpened() { engine::publisher::Pellmark::HideCrossPromo(); }
+
+// Back on the menu, which shows its tile again (a window closed because the
+// menu itself went leaves the tile put away, as the menu's hiding did).
+void QuitConfirmation::OnButtonCancelQuit() {
+    Close();
+    engine::publisher::Pellmark::ShowCrossPromo();
 }
 
 void QuitConfirmation::OnButtonQuit() {
