@@ -36,6 +36,9 @@ public:
     static constexpr size_t MAX_TEXT_BYTES = 64 * 1024;
 
     explicit StoredKeyRules(StoredKeyLimits limits);
+    // The rules read the limits they were made with in place.
+    StoredKeyRules(const StoredKeyRules&) = delete;
+    StoredKeyRules& operator=(const StoredKeyRules&) = delete;
 
     // Empty when `value` may be stored under `key`; otherwise why not, e.g.
     // "not a key the game keeps", "expected an integer, found a text" or
