@@ -141,10 +141,12 @@ TEST(BackKey, EscapeLandsWhereEachScreenSendsIt) {
 
 TEST(BackKey, ThePauseWindowStandsTheMatchStillAndResumesItWhereItStood) {
     // The pause comes as the second round begins: every competitor holds a
-    // ball and the bots wait out their delays. A swipe under the window, then
-    // Escape closes it and the round goes on.
+    // ball and the bots wait out their delays. A swipe under the window, the
+    // platform's pause and resume (the window losing and regaining the focus),
+    // then Escape closes it and the round goes on.
     HeadlessGame game(Game(Lines({R"({"until": "armed", "throw": "perfect"})", R"({"until": "armed", "timeout": 30})",
-                                  ESCAPE, UntilWindow("Pause"), SWIPE_UNDER, R"({"wait": 5})", ESCAPE,
+                                  ESCAPE, UntilWindow("Pause"), SWIPE_UNDER, R"({"app": "pause"})", R"({"wait": 1})",
+                                  R"({"app": "resume"})", R"({"wait": 4})", ESCAPE,
                                   UntilWindow("Pause", "closed"), R"({"wait": 0.3, "throw": "perfect"})",
                                   R"({"wait": 30})"})));
     bool paused = false;
