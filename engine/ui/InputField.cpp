@@ -24,6 +24,7 @@ void InputField::SetTextWithoutNotify(std::string text) {
 void InputField::ActivateInputField() {
     if (focused_ || !IsInteractable()) return;
     focused_ = true;
+    activatedFrame_ = Time::frameCount;
     allSelected_ = !text_.empty();
     Input::StartTextInput();
     onSelect.Raise();
@@ -90,7 +91,7 @@ void InputField::Backspace() {
 }
 
 void InputField::Update() {
-    if (!focused_) return;
+    if (!focused_ || activatedFrame_ == Time::frameCount) return;
     if (!Input::inputString().empty()) Append(Input::inputString());
     if (Input::GetKeyDown(KeyCode::Backspace)) Backspace();
     if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Escape)) DeactivateInputField();
