@@ -21,7 +21,7 @@ struct FocusState {
     // Set by the keys, cleared by a press of the mouse or a finger: the ring
     // shows only while the player is on the keys.
     bool keyboard = false;
-    long usedKeysFrame = -1;
+    bool usedKeys = false;  // this frame, from the UI's turn in the frame on
     HeldDirectionRepeat repeat;
     const PlayKeyTaker* taker = nullptr;
 };
@@ -167,15 +167,22 @@ std::optional<size_t> FocusNavigator::Nearest(const std::vector<UiRect>& rects, 
         if (i == from) continue;
         const UiRect& b = rects[i];
         const Vector2 offset = b.center() - a.center();
-        if (glm::dot(offset, d) <= 0.5f) continue;
+        // Its near edge must lie beyond the centre of `from`: a control beside
+        // it, or below it reaching a little further aside, is not "that way".
+        const float nearEdge = direction == FocusDirection::Up     ? b.y - a.center().y
+                               : direction == FocusDirection::Down ? a.center().y - (b.y + b.height)
+                               : direction == FocusDirection::Right ? b.x - a.center().x
+                                                                    : a.center().x - (b.x + b.width);
+        if (nearEdge < 0.0f) continue;
         const bool vertical = d.x == 0.0f;
         // Along the direction: the gap between the facing edges; sideways: the
-        // gap between the two spans, then the centres' offset to break ties.
+        // gap between the two spans, then the centres' offset, so that of two
+        // controls in line the one better centred wins.
         const float along = vertical ? Gap(a.y, a.y + a.height, b.y, b.y + b.height)
                                      : Gap(a.x, a.x + a.width, b.x, b.x + b.width);
         const float across = vertical ? Gap(a.x, a.x + a.width, b.x, b.x + b.width)
                                       : Gap(a.y, a.y + a.height, b.y, b.y + b.height);
-        const float score = along + 2.0f * across + 0.01f * std::fabs(glm::dot(offset, side));
+        const float score = along + 2.0f * across + 0.5f * std::fabs(glm::dot(offset, side));
         if (!best || score < bestScore) {
             best = i;
             bestScore = score;
@@ -217,7 +224,7 @@ Selectable* FocusNavigator::focused() { return F().focused.get(); }
 
 bool FocusNavigator::ringShown() { return F().keyboard && F().focused; }
 
-bool FocusNavigator::TakesPlayKeys() { return ringShown() || F().usedKeysFrame == Time::frameCount; }
+bool FocusNavigator::TakesPlayKeys() { return ringShown() || F().usedKeys; }
 
 void FocusNavigator::Focus(Selectable* control) {
     F().keyboard = control != nullptr;
@@ -234,6 +241,7 @@ void FocusNavigator::Reset() { F() = FocusState{}; }
 
 void FocusNavigator::Update() {
     FocusState& f = F();
+    f.usedKeys = false;
     if (Input::GetMouseButtonDown(0) || Input::GetMouseButtonDown(1)) f.keyboard = false;
     // A field being edited keeps its keys (Return and Escape end the edit).
     if (Input::textInputActive()) return;
@@ -258,7 +266,7 @@ void FocusNavigator::Update() {
 
     std::vector<Selectable*> controls = Candidates();
     if (controls.empty()) return;
-    f.usedKeysFrame = Time::frameCount;
+    f.usedKeys = true;
     if (!f.keyboard) {
         // The first key shows where the focus is; it does not act yet.
         f.keyboard = true;

@@ -59,8 +59,9 @@ public:
 
     // --- pure geometry, screen rectangles ---
     // The index of the rectangle nearest to `from` in `direction`, or none:
-    // only rectangles whose centre lies beyond the centre of `from` count; the
-    // gap along the direction counts once, a sideways offset twice.
+    // only rectangles whose near edge lies beyond the centre of `from` count;
+    // the gap along the direction counts once, a sideways gap twice, and the
+    // sideways offset of the centres half.
     static std::optional<size_t> Nearest(const std::vector<UiRect>& rects, size_t from, FocusDirection direction);
     // The indices in reading order.
     static std::vector<size_t> ReadingOrder(const std::vector<UiRect>& rects);
@@ -75,7 +76,7 @@ public:
     static Selectable* focused();
     static bool ringShown();
     // True when this frame's arrows and Space belong to the interface: the
-    // ring shows, or a key was used by it this frame.
+    // ring shows, or a key was used by it this frame (read after the UI's turn).
     static bool TakesPlayKeys();
     // The controls that can take the focus now, in no particular order.
     static std::vector<Selectable*> Candidates();

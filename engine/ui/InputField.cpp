@@ -24,7 +24,7 @@ void InputField::SetTextWithoutNotify(std::string text) {
 void InputField::ActivateInputField() {
     if (focused_ || !IsInteractable()) return;
     focused_ = true;
-    activatedFrame_ = Time::frameCount;
+    justActivated_ = true;
     allSelected_ = !text_.empty();
     Input::StartTextInput();
     onSelect.Raise();
@@ -91,7 +91,7 @@ void InputField::Backspace() {
 }
 
 void InputField::Update() {
-    if (!focused_ || activatedFrame_ == Time::frameCount) return;
+    if (!focused_ || justActivated_) return;
     if (!Input::inputString().empty()) Append(Input::inputString());
     if (Input::GetKeyDown(KeyCode::Backspace)) Backspace();
     if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Escape)) DeactivateInputField();
@@ -99,6 +99,7 @@ void InputField::Update() {
 
 void InputField::LateUpdate() {
     Selectable::LateUpdate();
+    justActivated_ = false;
     if (focused_) Refresh();
 }
 
