@@ -91,9 +91,10 @@ void InputField::Backspace() {
 }
 
 void InputField::Update() {
-    if (!focused_ || justActivated_) return;
+    if (!focused_) return;
     if (!Input::inputString().empty()) Append(Input::inputString());
     if (Input::GetKeyDown(KeyCode::Backspace)) Backspace();
+    if (justActivated_) return;
     if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Escape)) DeactivateInputField();
 }
 
