@@ -141,6 +141,42 @@ TEST(ControllerFlick, ThrowsAsASwipeInTheSameDirectionWould) {
     }
 }
 
+TEST(KeyboardAim, TheArrowsTurnTheAimAndTheThrowIsClassifiedAlongIt) {
+    struct Case {
+        engine::KeyCode key;
+        float seconds;  // held
+        const char* kind;
+    };
+    using K = engine::KeyCode;
+    const float degreesPerSecond = KeyboardAim::TURN_DEGREES_PER_SECOND;
+    const Case cases[] = {{K::None, 0.0f, "perfect"},
+                          {K::LeftArrow, 20.0f / degreesPerSecond, "near-left"},
+                          {K::RightArrow, 20.0f / degreesPerSecond, "near-right"},
+                          {K::LeftArrow, 45.0f / degreesPerSecond, "wild"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(engine::KeyName(c.key));
+        HeadlessGame game(Game());
+        PlayerLauncher* launcher = ArmedLauncher(game);
+        ASSERT_TRUE(launcher);
+        if (c.key != K::None) {
+            Input::InjectKey(c.key, true);
+            game.Frame();  // the key goes down: the aim turns from the next frame on
+            for (int i = 0; i < static_cast<int>(std::lround(c.seconds * 60.0f)); ++i) game.Frame();
+            Input::InjectKey(c.key, false);
+            game.Frame();
+            ASSERT_TRUE(launcher->aimArrow());
+            EXPECT_TRUE(launcher->aimArrow()->shown) << "the arrow shows the aim while the keys are in use";
+        }
+        EXPECT_TRUE(launcher->IsActive()) << "turning alone throws nothing";
+        Input::InjectKey(K::UpArrow, true);
+        game.Frame();
+        Input::InjectKey(K::UpArrow, false);
+        const auto kind = FirstThrow(game);
+        ASSERT_TRUE(kind);
+        EXPECT_EQ(*kind, c.kind);
+    }
+}
+
 // Stands for a controller's rumble motor.
 class Rumble : public engine::Vibrator {
 public:
