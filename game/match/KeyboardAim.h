@@ -28,8 +28,8 @@ private:
 // The arrow that shows a keyboard aim, from the ball in hand, over the scene.
 class AimArrow : public engine::Graphic {
 public:
-    static constexpr float LENGTH = 230.0f;  // reference units
-    static constexpr float WIDTH = 22.0f;
+    static constexpr float LENGTH = 320.0f;  // reference units
+    static constexpr float WIDTH = 26.0f;
 
     bool shown = false;
     engine::Vector2 origin{0.0f};     // screen pixels

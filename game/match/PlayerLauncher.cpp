@@ -153,7 +153,7 @@ void PlayerLauncher::UpdateAimArrow() {
         node->Stretch();
         _aimArrow = node->gameObject()->AddComponent<AimArrow>();
         _aimArrow->raycastTarget = false;
-        _aimArrow->color = engine::Color(1.0f, 1.0f, 1.0f, 0.9f);
+        _aimArrow->color = engine::Color(1.0f, 0.8f, 0.1f, 0.95f);
     }
     const engine::Camera* camera = engine::Camera::main();
     const Vector3 hand = camera ? camera->WorldToScreenPoint((spawnPoint ? spawnPoint.get() : transform())->position())
