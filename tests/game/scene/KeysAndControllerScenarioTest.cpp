@@ -47,14 +47,17 @@ TEST(KeysAlone, PlayFromTheMenuThroughAMatchAndItsResultBackToTheMenu) {
 {"repeat": [{"wait": 0.1, "key": "Tab"}], "stop": "focus", "with": {"handler": "OnButtonClosePopup"}, "times": 10}
 {"key": "Return"}
 {"until": "panel", "with": {"name": "Menu"}, "timeout": 30}
+{"wait": 0.5, "key": "Space"}
+{"until": "panel", "with": {"name": "InGame"}, "timeout": 10}
 {"wait": 60}
 )";
     HeadlessGame game(Game(script));
-    ASSERT_TRUE(game.RunUntil([&] { return game.Count("panel", "name", "Menu") >= 2 || game.driver()->failed(); }, 120.0));
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("panel", "name", "InGame") >= 2 || game.driver()->failed(); }, 120.0));
     ASSERT_FALSE(game.driver()->failed()) << game.driver()->failure();
     EXPECT_EQ(game.Count("onGameFinished", "winner", "User"), 1) << "the keys won the match";
     EXPECT_EQ(game.Count("panel", "name", "Win"), 1);
     EXPECT_EQ(game.Count("onGameCanceled"), 1) << "the result screen closed through its own button";
+    EXPECT_EQ(game.Count("panel", "name", "Menu"), 2) << "back on the menu, where Space starts the next match";
     int userThrows = 0;
     for (const auto& e : game.events())
         if (e.value("event", "") == "ballLaunched" && e.value("player", "") == "User") {
