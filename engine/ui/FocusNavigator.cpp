@@ -24,6 +24,10 @@ struct FocusState {
     bool usedKeys = false;  // this frame, from the UI's turn in the frame on
     HeldDirectionRepeat repeat;
     const PlayKeyTaker* taker = nullptr;
+    // The taker's own life when it is an object of the scene: a taker
+    // destroyed without being taken off first is never asked again.
+    Ref<const Object> takerObject;
+    bool takerIsObject = false;
 };
 
 FocusState& F() {
@@ -44,7 +48,11 @@ Vector2 Axis(FocusDirection d) {
 // The gap between two intervals (0 when they overlap).
 float Gap(float aMin, float aMax, float bMin, float bMax) { return std::max({0.0f, bMin - aMax, aMin - bMax}); }
 
-bool TakerWantsKeys() { return F().taker && F().taker->WantsPlayKeys(); }
+bool TakerWantsKeys() {
+    const FocusState& f = F();
+    if (!f.taker || (f.takerIsObject && !f.takerObject)) return false;
+    return f.taker->WantsPlayKeys();
+}
 
 bool Visible(const Selectable* s) {
     const Canvas* canvas = s->GetComponentInParent<Canvas>();
@@ -231,10 +239,19 @@ void FocusNavigator::Focus(Selectable* control) {
     MoveTo(control);
 }
 
-void FocusNavigator::SetPlayKeyTaker(const PlayKeyTaker* taker) { F().taker = taker; }
+void FocusNavigator::SetPlayKeyTaker(const PlayKeyTaker* taker) {
+    FocusState& f = F();
+    f.taker = taker;
+    const auto* object = dynamic_cast<const Object*>(taker);
+    f.takerIsObject = object != nullptr;
+    f.takerObject.Reset(object);
+}
 
 void FocusNavigator::ClearPlayKeyTaker(const PlayKeyTaker* taker) {
-    if (F().taker == taker) F().taker = nullptr;
+    if (F().taker != taker) return;
+    F().taker = nullptr;
+    F().takerObject.Reset();
+    F().takerIsObject = false;
 }
 
 void FocusNavigator::Reset() { F() = FocusState{}; }
