@@ -96,7 +96,12 @@ void PlayerLauncher::ResetSwipe() {
     _secondClickPos = _firstClickPos;
 }
 
-bool PlayerLauncher::WantsPlayKeys() const { return _isActive && isActiveAndEnabled(); }
+namespace {
+// The game clock stands still (a pause): no throw waits for the keys or the stick then.
+bool ClockStopped() { return engine::Application::paused() || engine::Time::timeScale <= 0.0f; }
+}  // namespace
+
+bool PlayerLauncher::WantsPlayKeys() const { return _isActive && isActiveAndEnabled() && !ClockStopped(); }
 
 void PlayerLauncher::OnEnable() { engine::FocusNavigator::SetPlayKeyTaker(this); }
 
@@ -119,7 +124,7 @@ void PlayerLauncher::ReadKeysAndStick() {
     // The stick is followed even while no ball waits, so that a flick begun
     // before the ball was in hand does not fire halfway.
     const std::optional<Vector2> flick = _flick.Feed(Input::GetPadStick(engine::GamepadStick::Right), engine::Time::unscaledTime);
-    if (!_isActive) return;
+    if (!_isActive || ClockStopped()) return;
     if (flick) {
         ThrowAlong(*flick);
         return;

@@ -67,6 +67,23 @@ TEST(KeysAlone, PlayFromTheMenuThroughAMatchAndItsResultBackToTheMenu) {
     EXPECT_GE(userThrows, 3);
 }
 
+// While paused the keys are the interface's (Space there shows the focus),
+// and a flick is dropped.
+TEST(KeysAndStick, ThrowNothingWhileTheGameIsPaused) {
+    HeadlessGame game(Game(R"(
+{"until": "panel", "with": {"name": "Menu"}, "app": "pause"}
+{"wait": 0.2, "key": "Space"}
+{"wait": 0.2, "stick": [0, 1]}
+{"wait": 1, "app": "resume"}
+{"wait": 0.5, "stick": [0, 1]}
+{"wait": 60}
+)"));
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("app", "state", "resume") == 1; }, 30.0));
+    EXPECT_EQ(game.Count("ballLaunched"), 0) << "neither the key nor the flick threw while paused";
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("ballLaunched", "player", "User") == 1; }, 5.0))
+        << "a flick throws once the game runs again";
+}
+
 // The player's launcher once it awaits the first throw on the menu.
 PlayerLauncher* ArmedLauncher(HeadlessGame& game) {
     PlayerLauncher* launcher = nullptr;
