@@ -48,11 +48,12 @@ Vector2 Axis(FocusDirection d) {
 // The gap between two intervals (0 when they overlap).
 float Gap(float aMin, float aMax, float bMin, float bMax) { return std::max({0.0f, bMin - aMax, aMin - bMax}); }
 
-bool TakerWantsKeys() {
+const PlayKeyTaker* Taker() {
     const FocusState& f = F();
-    if (!f.taker || (f.takerIsObject && !f.takerObject)) return false;
-    return f.taker->WantsPlayKeys();
+    return !f.taker || (f.takerIsObject && !f.takerObject) ? nullptr : f.taker;
 }
+bool TakerWantsKeys() { return Taker() && Taker()->WantsPlayKeys(); }
+bool TakerInPlay() { return Taker() && Taker()->InPlay(); }
 
 bool Visible(const Selectable* s) {
     const Canvas* canvas = s->GetComponentInParent<Canvas>();
@@ -273,11 +274,11 @@ void FocusNavigator::Update() {
     const std::optional<FocusDirection> step = f.repeat.Step(HeldDirection(playKeysFree), Time::unscaledTime);
 
     // The focused control went away (its screen closed, a popup covers it):
-    // on the keys, the focus moves to the first control there is, unless a
-    // throw waits, which takes the keys back.
+    // on the keys, the focus moves to the first control there is, unless
+    // play is on, which takes the keys back.
     if (f.keyboard && !CanTakeFocus(f.focused.get())) {
         f.focused.Reset();
-        if (!takerWants) MoveTo(FirstInReadingOrder(Candidates(), false));
+        if (!TakerInPlay()) MoveTo(FirstInReadingOrder(Candidates(), false));
     }
     if (!tab && !press && !step) return;
 

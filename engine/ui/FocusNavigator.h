@@ -17,6 +17,10 @@ class PlayKeyTaker {
 public:
     virtual ~PlayKeyTaker() = default;
     virtual bool WantsPlayKeys() const = 0;
+    // Play is on (also between two throws): when the focused control goes
+    // away meanwhile, the focus does not land on another by itself, where it
+    // would take the next throw's keys.
+    virtual bool InPlay() const { return WantsPlayKeys(); }
 };
 
 // How a held direction repeats: the first step at once, the next after

@@ -74,6 +74,7 @@ void PlayerLauncher::ThrowBall(std::function<void()> onBallThrowed, std::functio
     }
     BaseLauncher::ThrowBall(std::move(onBallThrowed), std::move(onThrowResult));
     _isActive = true;
+    _matchDecided = false;
     ResetSwipe();
     _keyboardAim.Straighten();
     const PlayerController* pc = playerController();
@@ -96,12 +97,21 @@ void PlayerLauncher::ResetSwipe() {
     _secondClickPos = _firstClickPos;
 }
 
-namespace {
-// The game clock stands still (a pause): no throw waits for the keys or the stick then.
-bool ClockStopped() { return engine::Application::paused() || engine::Time::timeScale <= 0.0f; }
-}  // namespace
+// While the game clock stands still (a pause) no throw waits for the keys or the stick.
+bool PlayerLauncher::WantsPlayKeys() const { return _isActive && InPlay(); }
 
-bool PlayerLauncher::WantsPlayKeys() const { return _isActive && isActiveAndEnabled() && !ClockStopped(); }
+bool PlayerLauncher::InPlay() const {
+    return !_matchDecided && isActiveAndEnabled() && !engine::Application::gameClockStopped();
+}
+
+void PlayerLauncher::Awake() {
+    BaseLauncher::Awake();
+    GameManager::onGameFinished.Subscribe(this, &PlayerLauncher::OnGameFinished);
+}
+
+void PlayerLauncher::OnDestroy() { GameManager::onGameFinished.Unsubscribe(this, &PlayerLauncher::OnGameFinished); }
+
+void PlayerLauncher::OnGameFinished(PlayerController*) { _matchDecided = true; }
 
 void PlayerLauncher::OnEnable() { engine::FocusNavigator::SetPlayKeyTaker(this); }
 
@@ -124,7 +134,7 @@ void PlayerLauncher::ReadKeysAndStick() {
     // The stick is followed even while no ball waits, so that a flick begun
     // before the ball was in hand does not fire halfway.
     const std::optional<Vector2> flick = _flick.Feed(Input::GetPadStick(engine::GamepadStick::Right), engine::Time::unscaledTime);
-    if (!_isActive || ClockStopped()) return;
+    if (!_isActive || engine::Application::gameClockStopped()) return;
     if (flick) {
         ThrowAlong(*flick);
         return;
@@ -212,10 +222,13 @@ engine::Routine PlayerLauncher::LaunchProjectile(Vector2 swipe) {
     MatchStage* levels = MatchLinks::Stage();
     PlayerController* pc = playerController();
     const int stage = pc ? pc->CurrentSlotIndex() : 0;
+    const engine::Ref<Ball> swiped = _currentBall;
     if (levels) co_await levels->RecalculatePerfectAimTarget(stage);
+    // A pause that came while the aim was placed holds the throw until it ends.
+    while (engine::Application::gameClockStopped()) co_await engine::NextFrame();
     levels = MatchLinks::Stage();  // the scene may have gone meanwhile
-    // The match may have been decided meanwhile, and the ball in hand removed.
-    if (!HoldsBall() || !levels || !levels->GetPerfectAimTarget()) co_return;
+    // The match may have been decided or abandoned meanwhile, and the swiped ball removed.
+    if (!HoldsBall() || _currentBall != swiped || !levels || !levels->GetPerfectAimTarget()) co_return;
 
     const Vector3 S = (spawnPoint ? spawnPoint.get() : transform())->position();
     const Vector3 T = levels->GetPerfectAimTarget()->position();

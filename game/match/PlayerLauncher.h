@@ -68,6 +68,11 @@ public:
     const AimArrow* aimArrow() const { return _aimArrow.get(); }
     // A ball awaits a throw and the launcher reads input: the arrows and Space are the throw's.
     bool WantsPlayKeys() const override;
+    // From a ball armed until the match is decided, while the launcher reads input.
+    bool InPlay() const override;
+
+    void Awake() override;
+    void OnDestroy() override;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -77,6 +82,7 @@ private:
     // Throws along a screen direction from the keys or a stick, as a swipe in that direction would.
     void ThrowAlong(engine::Vector2 direction);
     void ReadKeysAndStick();
+    void OnGameFinished(PlayerController* winner);
     // The screen direction from the ball in hand to the hoop as it stands now (nothing without a camera or board).
     engine::Vector2 ScreenDirectionToHoop() const;
     void UpdateAimArrow();
@@ -93,6 +99,7 @@ private:
     KeyboardAim _keyboardAim;
     // Set by a throw key, cleared by a press of the pointer: the aim's arrow shows while the keys are in use.
     bool _keysInUse = false;
+    bool _matchDecided = false;
     engine::StickFlick _flick;
     engine::Ref<AimArrow> _aimArrow;
 };

@@ -67,6 +67,30 @@ TEST(KeysAlone, PlayFromTheMenuThroughAMatchAndItsResultBackToTheMenu) {
     EXPECT_GE(userThrows, 3);
 }
 
+TEST(ControllerAlone, PausesPicksResumeAndPlaysOn) {
+    // B opens the pause window (as Escape); the d-pad brings the focus there
+    // and A presses it. Back in the match the focus does not land on the
+    // match's cancel button, so the next throw's keys stay the throw's.
+    HeadlessGame game(Game(R"(
+{"until": "panel", "with": {"name": "Menu"}, "key": "Space"}
+{"until": "panel", "with": {"name": "InGame"}, "pad": "B"}
+{"until": "popup", "with": {"type": "Pause", "action": "open"}, "pad": "DPadDown"}
+{"wait": 0.3, "pad": "DPadDown"}
+{"wait": 0.3, "pad": "DPadUp"}
+{"wait": 0.3, "pad": "A"}
+{"until": "popup", "with": {"type": "Pause", "action": "closed"}, "timeout": 5}
+{"until": "armed", "key": "Space"}
+{"wait": 60}
+)"));
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("ballLaunched", "player", "User") >= 2 || game.driver()->failed(); }, 30.0));
+    ASSERT_FALSE(game.driver()->failed()) << game.driver()->failure();
+    EXPECT_EQ(game.Count("focus", "handler", "OnButtonMenu"), 1) << "the d-pad moved down the window's buttons";
+    EXPECT_EQ(game.Count("focus", "handler", "OnButtonResume"), 2) << "shown on Resume, and back up to it";
+    EXPECT_EQ(game.Count("focus", "handler", "OnButtonCancel"), 0) << "the focus stays off the match's own button";
+    EXPECT_EQ(game.Count("onGameCanceled"), 0);
+    EXPECT_EQ(game.Count("panel", "name", "InGame"), 1);
+}
+
 // While paused the keys are the interface's (Space there shows the focus),
 // and a flick is dropped.
 TEST(KeysAndStick, ThrowNothingWhileTheGameIsPaused) {

@@ -19,6 +19,8 @@
 #include "engine/publisher/PellmarkSettings.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ui/screens/PauseOverlay.h"
+#include "game/ui/screens/QuitConfirmation.h"
 #include "game/ui/screens/ScreenLayout.h"
 #include "game/ui/screens/UiPanelInGame.h"
 #include "game/ui/screens/UiPanelMenu.h"
@@ -110,6 +112,8 @@ protected:
                    ScreenLayout::Build<UiPanelWinBonusLevel>(canvas->transform()),
                    ScreenLayout::Build<UiPanelGameOver>(canvas->transform()),
                    ScreenLayout::Build<UiPanelLeaderBoard>(canvas->transform())};
+        overlays = {ScreenLayout::BuildOverlay<PauseOverlay>(canvas->transform()),
+                    ScreenLayout::BuildOverlay<QuitConfirmation>(canvas->transform())};
     }
     void TearDown() override {
         world.Clear();
@@ -182,6 +186,8 @@ protected:
     UiWorldBar* worldBar = nullptr;
     // The screens after a match and the leaderboard.
     std::vector<MUI::MBaseView*> results;
+    // The back key's windows, each over the screen it belongs to.
+    std::vector<ModalOverlay*> overlays;
 };
 
 TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLanguage) {
@@ -191,6 +197,7 @@ TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLangua
     ASSERT_NE(worldBar, nullptr);
     ASSERT_NE(shop, nullptr);
     for (auto* screen : results) ASSERT_NE(screen, nullptr);
+    for (auto* overlay : overlays) ASSERT_NE(overlay, nullptr);
     for (const auto& language : texts.Languages()) {
         texts.SetCurrentLanguage(language.code);
         std::vector<MUI::MBaseView*> screens{menu, settings, inGame, shop};
@@ -227,6 +234,13 @@ TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLangua
                 UiLayout::Get<Text>(shop->gameObject(), page)->text = "200 / 200";
             CheckFits(screen->gameObject(), language.code);
         }
+        for (auto* screen : screens) screen->gameObject()->SetActive(false);
+        for (auto* overlay : overlays) {
+            for (auto* other : overlays) other->gameObject()->SetActive(other == overlay);
+            overlay->gameObject()->GetComponent<CanvasGroup>()->alpha = 1.0f;  // as when it has appeared
+            CheckFits(overlay->gameObject(), language.code);
+        }
+        for (auto* overlay : overlays) overlay->gameObject()->SetActive(false);
     }
 }
 
