@@ -235,11 +235,6 @@ bool FocusNavigator::ringShown() { return F().keyboard && F().focused; }
 
 bool FocusNavigator::TakesPlayKeys() { return ringShown() || F().usedKeys; }
 
-void FocusNavigator::Focus(Selectable* control) {
-    F().keyboard = control != nullptr;
-    MoveTo(control);
-}
-
 void FocusNavigator::SetPlayKeyTaker(const PlayKeyTaker* taker) {
     FocusState& f = F();
     f.taker = taker;

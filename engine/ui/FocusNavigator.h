@@ -84,8 +84,6 @@ public:
     static bool TakesPlayKeys();
     // The controls that can take the focus now, in no particular order.
     static std::vector<Selectable*> Candidates();
-    // Moves the focus (and shows it), as a key would; none hides the ring.
-    static void Focus(Selectable* control);
 
     static void SetPlayKeyTaker(const PlayKeyTaker* taker);
     static void ClearPlayKeyTaker(const PlayKeyTaker* taker);
