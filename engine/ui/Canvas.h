@@ -14,6 +14,10 @@ public:
     float matchWidthOrHeight = 0.5f;  // 0 = match the width, 1 = match the height
     int sortingOrder = 0;             // higher canvases draw over lower ones
 
+    // The player's enlargement of every canvas (1 = as designed): it multiplies
+    // the screen-fitting scale, so a canvas spans fewer reference units.
+    static inline float interfaceScale = 1.0f;
+
     // Screen pixels per reference unit.
     float scaleFactor() const;
     // Resizes the canvas rectangle to the current screen.

@@ -1,5 +1,6 @@
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -27,6 +28,23 @@ Vector2 RectTransform::PivotInParent() const {
     return aMin + (aMax - aMin) * pivot + anchoredPosition;
 }
 
+float RectTransform::FitScale() const {
+    const RectTransform* p = fitInParent ? parentRect() : nullptr;
+    if (!p) return 1.0f;
+    const UiRect pr = p->rect();
+    const UiRect r = rect();
+    const Vector2 at = PivotInParent();
+    // Each side: the room between the pivot and the parent's edge (less the
+    // margin) over the element's reach from its pivot towards that edge.
+    const float room[4] = {at.x - pr.x - fitMarginMin.x, pr.x + pr.width - fitMarginMax.x - at.x,
+                           at.y - pr.y - fitMarginMin.y, pr.y + pr.height - fitMarginMax.y - at.y};
+    const float reach[4] = {-r.x, r.x + r.width, -r.y, r.y + r.height};
+    float fit = 1.0f;
+    for (int side = 0; side < 4; ++side)
+        if (reach[side] > 0.0f) fit = std::min(fit, std::max(0.0f, room[side]) / reach[side]);
+    return fit;
+}
+
 Canvas* RectTransform::canvas() const {
     for (const Transform* t = this; t; t = t->parent())
         if (Canvas* c = t->gameObject()->GetComponent<Canvas>()) return c;
@@ -48,7 +66,8 @@ RectTransform::Affine RectTransform::ToParent() const {
     Affine a;
     a.offset = PivotInParent();
     const Vector3 s = localScale();
-    a.scale = {s.x, s.y};
+    const float fit = FitScale();
+    a.scale = {s.x * fit, s.y * fit};
     const float z = localEulerAngles().z * Mathf::Deg2Rad;
     a.cos = std::cos(z);
     a.sin = std::sin(z);

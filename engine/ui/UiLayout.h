@@ -179,6 +179,9 @@ struct UiLayoutNode {
     Vector2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f};
     Vector2 anchoredPosition{0.0f}, size{100.0f};
     float rotation = 0.0f;  // degrees about z
+    // Shrinks to lie inside the parent, this margin kept clear (RectTransform::fitInParent).
+    bool fitInParent = false;
+    Vector2 fitMarginMin{0.0f}, fitMarginMax{0.0f};
     // Where the object stands instead in a landscape window (wider than tall).
     struct RectSpec {
         Vector2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f};
@@ -224,6 +227,9 @@ struct UiLayoutNode {
 // clip of its name from any state when set.
 // "landscape": { "anchor": [0, 1], "position": [36, -180], ... } places the object
 // otherwise in a window wider than tall (members not given keep the object's own).
+// "fitInParent": true, or margins (a number for all four sides, [x, y], or
+// [left, bottom, right, top]), shrinks the object as far as it must to stay
+// inside its parent with those margins clear.
 // Every object is active unless "active": false.
 class UiLayout {
 public:
