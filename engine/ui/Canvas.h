@@ -17,6 +17,8 @@ public:
     // The player's enlargement of every canvas (1 = as designed): it multiplies
     // the screen-fitting scale, so a canvas spans fewer reference units.
     static inline float interfaceScale = 1.0f;
+    // False for a canvas drawn at its designed size whatever the player's scale.
+    bool followsInterfaceScale = true;
 
     // Screen pixels per reference unit.
     float scaleFactor() const;

@@ -14,6 +14,7 @@ UiRect RectTransform::rect() const {
         const UiRect pr = p->rect();
         size += (anchorMax - anchorMin) * pr.size();
     }
+    size = glm::max(size, minSize);
     return {-size.x * pivot.x, -size.y * pivot.y, size.x, size.y};
 }
 

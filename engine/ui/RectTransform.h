@@ -27,6 +27,10 @@ public:
     // fitMarginMax at the right and top), so a panel drawn for one window stays
     // whole in a smaller one or under a larger interface scale.
     bool fitInParent = false;
+    // The rectangle is never smaller than this (reference units), whatever its
+    // anchors span: with fitInParent, a bar that stretches across a wide window
+    // keeps its designed width in a narrow one and shrinks as a whole.
+    Vector2 minSize{0.0f, 0.0f};
     Vector2 fitMarginMin{0.0f, 0.0f};
     Vector2 fitMarginMax{0.0f, 0.0f};
 

@@ -209,7 +209,7 @@ void ReadNode(const json& j, const std::string& where, const std::string& parent
     CheckMembers(j, at,
                  {"name", "active", "anchor", "anchorMin", "anchorMax", "pivot", "position", "size", "stretch",
                   "rotation", "image", "text", "button", "canvasGroup", "inputField", "animator", "children", "landscape",
-                  "fitInParent"},
+                  "fitInParent", "minSize"},
                  reader);
     node.active = reader.OptBool(j, at, "active", true);
     Vector2 anchor;
@@ -231,6 +231,7 @@ void ReadNode(const json& j, const std::string& where, const std::string& parent
         }
     }
     node.rotation = reader.OptFloat(j, at, "rotation", 0.0f);
+    ReadVec2(j, at, "minSize", node.minSize, reader);
     if (auto it = j.find("fitInParent"); it != j.end()) {
         const bool numbers = it->is_array() && std::all_of(it->begin(), it->end(), [](const json& v) { return v.is_number(); });
         if (it->is_boolean()) {
@@ -467,6 +468,7 @@ GameObject* BuildNode(const UiLayoutNode& n, Transform* parent) {
     rt->sizeDelta = n.size;
     if (n.rotation != 0.0f) rt->SetLocalEulerAngles({0.0f, 0.0f, n.rotation});
     rt->fitInParent = n.fitInParent;
+    rt->minSize = n.minSize;
     rt->fitMarginMin = n.fitMarginMin;
     rt->fitMarginMax = n.fitMarginMax;
     if (n.landscape) {

@@ -182,6 +182,7 @@ struct UiLayoutNode {
     // Shrinks to lie inside the parent, this margin kept clear (RectTransform::fitInParent).
     bool fitInParent = false;
     Vector2 fitMarginMin{0.0f}, fitMarginMax{0.0f};
+    Vector2 minSize{0.0f};  // RectTransform::minSize
     // Where the object stands instead in a landscape window (wider than tall).
     struct RectSpec {
         Vector2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f};
@@ -229,7 +230,8 @@ struct UiLayoutNode {
 // otherwise in a window wider than tall (members not given keep the object's own).
 // "fitInParent": true, or margins (a number for all four sides, [x, y], or
 // [left, bottom, right, top]), shrinks the object as far as it must to stay
-// inside its parent with those margins clear.
+// inside its parent with those margins clear; "minSize": [w, h] keeps the
+// rectangle at least that large whatever its anchors span.
 // Every object is active unless "active": false.
 class UiLayout {
 public:

@@ -87,16 +87,23 @@ TEST_F(LayoutDataTest, EveryTextKeyOfTheGamesDataExistsInEveryLanguage) {
     EXPECT_GT(keys, 40);
 }
 
+// A window's size and the player's interface scale (percent).
+struct FitCase {
+    int width, height, scale;
+};
+
 // The menu and the settings built as the game builds them, on a window of
-// the given size, with the longest values their code fills in.
-class ScreenFitTest : public ::testing::TestWithParam<std::pair<int, int>> {
+// the given size under the given interface scale, with the longest values
+// their code fills in.
+class ScreenFitTest : public ::testing::TestWithParam<FitCase> {
 protected:
     void SetUp() override {
         Resources::SetRoot(zintaro::test::DataDir().string());
         PlayerPrefs::Use(std::make_unique<MemoryStore>());
         publisher::Pellmark::SetView(&pellmark);
-        Screen::width = GetParam().first;
-        Screen::height = GetParam().second;
+        Screen::width = GetParam().width;
+        Screen::height = GetParam().height;
+        Canvas::interfaceScale = static_cast<float>(GetParam().scale) / 100.0f;
         texts.Load(zintaro::test::DataDir() / "localization");
         LocalizedText::SetTranslator([this](std::string_view k) { return texts.GetText(k); });
         engine::World::ConstructionScope scope(world);
@@ -117,6 +124,7 @@ protected:
         LocalizedText::SetTranslator(nullptr);
         Screen::width = 540;
         Screen::height = 960;
+        Canvas::interfaceScale = 1.0f;
     }
     // Every object of a screen shown, the optional ones too (bonus label, badge,
     // consent button), but not the layout's templates and switch looks.
@@ -153,9 +161,10 @@ protected:
             const UiRect r = g->rectTransform()->ScreenRect();
             EXPECT_TRUE(r.x >= -1 && r.y >= -1 && r.x + r.width <= w + 1 && r.y + r.height <= h + 1)
                 << where << " is cut by the window: " << r.x << "," << r.y << " " << r.width << "x" << r.height;
-            // The publisher's banner strip covers the bottom of the window for the whole run.
+            // The publisher's banner strip covers the bottom of the window for the
+            // whole run, at its own size whatever the interface scale.
             if (g->GetComponent<Selectable>()) {
-                EXPECT_GE(r.y, static_cast<float>(bannerHeight) * canvas->scaleFactor() - 0.5f)
+                EXPECT_GE(r.y, static_cast<float>(bannerHeight) * canvas->scaleFactor() / Canvas::interfaceScale - 0.5f)
                     << where << " lies under the banner";
             }
             auto* t = dynamic_cast<Text*>(g);
@@ -231,9 +240,12 @@ TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLangua
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenFitTest,
-                         ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}, std::pair{960, 540}),
+                         ::testing::Values(FitCase{540, 960, 100}, FitCase{1080, 1920, 100}, FitCase{960, 540, 100},
+                                           FitCase{540, 960, 200}, FitCase{1080, 1920, 200}, FitCase{960, 540, 200},
+                                           FitCase{960, 540, 150}),
                          [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+                                    "_at" + std::to_string(info.param.scale);
                          });
 
 }  // namespace
