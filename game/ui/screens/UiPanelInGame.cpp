@@ -1,5 +1,7 @@
 #include "game/ui/screens/UiPanelInGame.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -63,6 +65,7 @@ engine::UiLayoutContract UiPanelInGame::Contract() {
                 {"Cancel", UiFieldKind::Button}};
     for (int row = 0; row < 3; ++row) {
         if (row != 0) c.fields.push_back({std::string(ROW_PATHS[row]) + "/Name", UiFieldKind::Text});
+        c.fields.push_back({std::string(ROW_PATHS[row]) + "/Shape", UiFieldKind::Image});
         c.fields.push_back({TrackPath(row) + "/Slot0/Marker", UiFieldKind::Image});
     }
     for (int i = 0; i < PlayerController::BONUS_BALLS; ++i) c.fields.push_back({BallPath(i), UiFieldKind::Image});
@@ -79,7 +82,35 @@ const engine::UiHandlerTable<UiPanelInGame>& UiPanelInGame::Handlers() {
     return table;
 }
 
-void UiPanelInGame::OnLayoutBuilt(const engine::UiLayout&) {
+std::vector<std::string> UiPanelInGame::RaceShapeFaults(const engine::UiLayout& layout) {
+    std::vector<std::string> faults;
+    const std::string file = "data/" + Contract().resource + ".json";
+    std::string shapes[3];
+    for (int row = 0; row < 3; ++row) {
+        std::vector<const engine::UiLayoutNode*> drawn;
+        if (const auto* head = layout.root().Find(std::string(ROW_PATHS[row]) + "/Shape")) drawn.push_back(head);
+        if (const auto* track = layout.root().Find(TrackPath(row)))
+            for (const auto& place : track->children) {
+                drawn.push_back(&place);
+                if (const auto* marker = place.Find("Marker")) drawn.push_back(marker);
+            }
+        for (const auto* node : drawn) {
+            const std::string icon = node->image ? node->image->icon : std::string();
+            if (shapes[row].empty()) shapes[row] = icon;
+            if (icon.empty() || icon != shapes[row])
+                faults.push_back(fmt::format("{}: {} draws \"{}\", expected the row's one shape \"{}\"", file,
+                                             node->path, icon, shapes[row]));
+        }
+        for (int other = 0; other < row; ++other)
+            if (!shapes[row].empty() && shapes[row] == shapes[other])
+                faults.push_back(fmt::format("{}: {} and {} both draw \"{}\": the rows must differ by shape", file,
+                                             ROW_PATHS[other], ROW_PATHS[row], shapes[row]));
+    }
+    return faults;
+}
+
+void UiPanelInGame::OnLayoutBuilt(const engine::UiLayout& layout) {
+    for (const auto& fault : RaceShapeFaults(layout)) engine::Log::Error("{}", fault);
     FindFields(gameObject());
     // Now rather than when woken: the panel controller hides the panel before it
     // wakes, and the first match is set up and started before it is first shown.

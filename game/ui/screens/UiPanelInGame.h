@@ -99,6 +99,11 @@ public:
     static bool worldToUISpace(const engine::RectTransform* parentCanvas, const engine::Vector3& worldPos,
                                engine::Vector2& local);
 
+    // The rows tell the competitors apart by shape as well as by colour: each
+    // row's head, places and markers draw one icon, and no two rows the same.
+    // The faults of `layout` against that, each naming the file and the objects.
+    static std::vector<std::string> RaceShapeFaults(const engine::UiLayout& layout);
+
     void SetBonusContainers(UiBonusBallsContainer* balls, UiBonusGemsContainer* gems);
     UiBonusBallsContainer* BonusBalls() const { return bonusBallContainer.get(); }
     UiBonusGemsContainer* BonusGems() const { return bonusGemsContainer.get(); }

@@ -7,8 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <functional>
 #include <set>
+#include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/DataReader.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/platform/Localization.h"
@@ -91,6 +96,64 @@ TEST_F(LayoutDataTest, EveryTextKeyOfTheGamesDataExistsInEveryLanguage) {
 struct FitCase {
     int width, height, scale;
 };
+
+// The race rows tell the competitors apart by shape as well as colour: the
+// game's rows do, and a layout where two rows (or two places of one row) draw
+// different shapes than they should is reported.
+TEST_F(LayoutDataTest, EachCompetitorsRaceRowHasAShapeOfItsOwn) {
+    std::ifstream in(zintaro::test::DataDir() / "ui" / "InGame.json");
+    const nlohmann::json game = nlohmann::json::parse(in);
+    const auto faults = [](const nlohmann::json& j) {
+        DataReader reader("data/ui/InGame.json");
+        UiLayout layout = UiLayout::FromJson(j, reader);
+        EXPECT_TRUE(reader.ok());
+        return UiPanelInGame::RaceShapeFaults(layout);
+    };
+    EXPECT_EQ(faults(game), std::vector<std::string>{});
+
+    // The rows by index under "Progress": User, BotA, BotB; a row's children: Shape, Name, Track.
+    const auto row = [](nlohmann::json& j, int r) -> nlohmann::json& {
+        for (auto& child : j["root"]["children"])
+            if (child["name"] == "Progress") return child["children"][r];
+        throw std::runtime_error("no Progress");
+    };
+    const auto track = [&](nlohmann::json& j, int r) -> nlohmann::json& {
+        for (auto& child : row(j, r)["children"])
+            if (child["name"] == "Track") return child;
+        throw std::runtime_error("no Track");
+    };
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::json&)> change;
+        const char* expected;
+    };
+    const std::string botA = row(const_cast<nlohmann::json&>(game), 1)["children"][0]["image"]["icon"];
+    const Case cases[] = {
+        {"two rows share a shape",
+         [&](nlohmann::json& j) {
+             row(j, 2)["children"][0]["image"]["icon"] = botA;
+             for (auto& place : track(j, 2)["children"]) {
+                 place["image"]["icon"] = botA;
+                 place["children"][0]["image"]["icon"] = botA;
+             }
+         },
+         "Progress/BotA and Progress/BotB both draw"},
+        {"a marker of another shape",
+         [&](nlohmann::json& j) { track(j, 0)["children"][3]["children"][0]["image"]["icon"] = botA; },
+         "InGame/Progress/User/Track/Slot3/Marker draws"},
+        {"a place drawn as a plain colour",
+         [&](nlohmann::json& j) { track(j, 1)["children"][0]["image"].erase("icon"); },
+         "InGame/Progress/BotA/Track/Slot0 draws \"\""},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json j = game;
+        c.change(j);
+        const auto found = faults(j);
+        ASSERT_FALSE(found.empty()) << c.what;
+        EXPECT_NE(found[0].find(c.expected), std::string::npos) << c.what << ": " << found[0];
+        EXPECT_EQ(found[0].rfind("data/ui/InGame.json: ", 0), 0u) << found[0];
+    }
+}
 
 // The menu and the settings built as the game builds them, on a window of
 // the given size under the given interface scale, with the longest values
