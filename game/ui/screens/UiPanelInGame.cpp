@@ -2,19 +2,24 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/platform/Localization.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/Texture.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/World.h"
 #include "game/common/GameConfig.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
 #include "game/match/PlayerLauncher.h"
+#include "game/presentation/CompetitorLabel.h"
 #include "game/ui/screens/ScreenLayout.h"
 #include "game/ui/screens/TextKeyList.h"
 
@@ -135,6 +140,8 @@ void UiPanelInGame::FindFields(engine::GameObject* root) {
             }
         }
         if (row != 0) rowNames[static_cast<size_t>(row)] = UiLayout::Get<engine::Text>(root, std::string(ROW_PATHS[row]) + "/Name");
+        rowShapes[static_cast<size_t>(row)] = UiLayout::Get<engine::Image>(root, std::string(ROW_PATHS[row]) + "/Shape");
+        labelShapes[static_cast<size_t>(row)] = nullptr;
     }
     OnGameCanceled();  // every marker starts off
     currentLevelLabel = UiLayout::Get<engine::Text>(root, "Levels/CurrentLevel/Label");
@@ -237,8 +244,30 @@ void UiPanelInGame::ShowRows(int slots) {
         engine::TextMesh* overHead = competitor ? competitor->playeName.get() : nullptr;
         if (rowNames[row]) rowNames[row]->text = overHead ? overHead->text : std::string();
         const auto& markers = Row(type);
-        if (overHead && !markers.empty() && markers[0]) overHead->color = markers[0]->color;
+        if (!overHead || markers.empty() || !markers[0]) continue;
+        overHead->color = markers[0]->color;
+        // And the row's shape beside its flag.
+        const auto* label = overHead->gameObject()->GetComponent<CompetitorLabel>();
+        if (label && label->shape) {
+            label->shape->sprite = LabelShape(row);
+            label->shape->color = markers[0]->color;
+        }
     }
+}
+
+std::shared_ptr<engine::Texture> UiPanelInGame::LabelShape(size_t row) {
+    if (row >= rowShapes.size() || !rowShapes[row]) return nullptr;
+    if (labelShapes[row]) return labelShapes[row];
+    const std::shared_ptr<engine::UiTexture>& drawn = rowShapes[row]->sprite.texture;
+    if (!drawn || drawn->width <= 0 || drawn->height <= 0) return nullptr;
+    // The interface's pictures run bottom-up, the scene's top-down.
+    const size_t rowBytes = static_cast<size_t>(drawn->width) * 4;
+    std::vector<uint8_t> rgba(drawn->rgba.size());
+    for (int y = 0; y < drawn->height; ++y)
+        std::copy_n(drawn->rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * rowBytes), rowBytes,
+                    rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(drawn->height - 1 - y) * rowBytes));
+    labelShapes[row] = engine::Texture::Create(drawn->width, drawn->height, std::move(rgba));
+    return labelShapes[row];
 }
 
 std::string UiPanelInGame::StageText(int k, int n) {
