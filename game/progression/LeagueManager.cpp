@@ -12,6 +12,7 @@
 #include "game/progression/RandomPlayerName.h"
 #include "game/progression/SeededRandom.h"
 #include "game/common/StoredKeys.h"
+#include "game/services/ComfortSettings.h"
 
 namespace Korvane::Zintaro {
 
@@ -197,6 +198,11 @@ std::optional<std::string> LeagueManager::ReadCountryCode(std::string_view answe
 }
 
 engine::Routine LeagueManager::DetectCountry() {
+    if (!ComfortSettings::CountryLookup()) {
+        engine::Log::Info("LeagueManager: the country lookup is switched off; the player's country stays {}",
+                          CodeOf(playerCountry));
+        co_return;
+    }
     engine::Http* http = SharedHttp();
     if (!http || !http->reachesNetwork()) {
         // Offline no request is made, so none can fail: that is not an error.
