@@ -17,6 +17,7 @@ void OrientationRect::Apply() {
     rt->pivot = p.pivot;
     rt->anchoredPosition = p.anchoredPosition;
     rt->sizeDelta = p.sizeDelta;
+    rt->minSize = p.minSize;
 }
 
 }  // namespace engine

@@ -253,8 +253,10 @@ void ReadNode(const json& j, const std::string& where, const std::string& parent
     }
     if (const json* c = Component(j, at, "landscape", reader)) {
         const std::string w = DataReader::Member(at, "landscape");
-        CheckMembers(*c, w, {"anchor", "anchorMin", "anchorMax", "pivot", "position", "size", "stretch"}, reader);
-        UiLayoutNode::RectSpec r{node.anchorMin, node.anchorMax, node.pivot, node.anchoredPosition, node.size};
+        CheckMembers(*c, w, {"anchor", "anchorMin", "anchorMax", "pivot", "position", "size", "stretch", "minSize"},
+                     reader);
+        UiLayoutNode::RectSpec r{node.anchorMin, node.anchorMax, node.pivot, node.anchoredPosition, node.size,
+                                 node.minSize};
         Vector2 anchor;
         if (ReadVec2(*c, w, "anchor", anchor, reader)) r.anchorMin = r.anchorMax = anchor;
         ReadVec2(*c, w, "anchorMin", r.anchorMin, reader);
@@ -262,6 +264,7 @@ void ReadNode(const json& j, const std::string& where, const std::string& parent
         ReadVec2(*c, w, "pivot", r.pivot, reader);
         ReadVec2(*c, w, "position", r.anchoredPosition, reader);
         ReadVec2(*c, w, "size", r.size, reader);
+        ReadVec2(*c, w, "minSize", r.minSize, reader);
         if (auto it = c->find("stretch"); it != c->end()) {
             const float inset = it->is_number() ? it->get<float>() : 0.0f;
             r.anchorMin = {0.0f, 0.0f};
@@ -473,9 +476,9 @@ GameObject* BuildNode(const UiLayoutNode& n, Transform* parent) {
     rt->fitMarginMax = n.fitMarginMax;
     if (n.landscape) {
         auto* turn = go->AddComponent<OrientationRect>();
-        turn->portrait = {n.anchorMin, n.anchorMax, n.pivot, n.anchoredPosition, n.size};
+        turn->portrait = {n.anchorMin, n.anchorMax, n.pivot, n.anchoredPosition, n.size, n.minSize};
         const auto& l = *n.landscape;
-        turn->landscape = {l.anchorMin, l.anchorMax, l.pivot, l.anchoredPosition, l.size};
+        turn->landscape = {l.anchorMin, l.anchorMax, l.pivot, l.anchoredPosition, l.size, l.minSize};
         turn->Apply();
     }
 

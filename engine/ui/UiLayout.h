@@ -187,6 +187,7 @@ struct UiLayoutNode {
     struct RectSpec {
         Vector2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f};
         Vector2 anchoredPosition{0.0f}, size{100.0f};
+        Vector2 minSize{0.0f};
     };
     std::optional<RectSpec> landscape;
 

@@ -305,7 +305,7 @@ TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLangua
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenFitTest,
                          ::testing::Values(FitCase{540, 960, 100}, FitCase{1080, 1920, 100}, FitCase{960, 540, 100},
                                            FitCase{540, 960, 200}, FitCase{1080, 1920, 200}, FitCase{960, 540, 200},
-                                           FitCase{960, 540, 150}),
+                                           FitCase{960, 540, 150}, FitCase{1280, 1024, 100}, FitCase{1280, 1024, 200}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
                                     "_at" + std::to_string(info.param.scale);
