@@ -18,6 +18,8 @@ void OrientationRect::Apply() {
     rt->anchoredPosition = p.anchoredPosition;
     rt->sizeDelta = p.sizeDelta;
     rt->minSize = p.minSize;
+    // Only a scaled placement owns the scale; others leave it to their animations.
+    if (portrait.scale != 1.0f || landscape.scale != 1.0f) rt->SetLocalScale(Vector3(p.scale, p.scale, 1.0f));
 }
 
 }  // namespace engine

@@ -253,10 +253,10 @@ void ReadNode(const json& j, const std::string& where, const std::string& parent
     }
     if (const json* c = Component(j, at, "landscape", reader)) {
         const std::string w = DataReader::Member(at, "landscape");
-        CheckMembers(*c, w, {"anchor", "anchorMin", "anchorMax", "pivot", "position", "size", "stretch", "minSize"},
+        CheckMembers(*c, w, {"anchor", "anchorMin", "anchorMax", "pivot", "position", "size", "stretch", "scale", "minSize"},
                      reader);
         UiLayoutNode::RectSpec r{node.anchorMin, node.anchorMax, node.pivot, node.anchoredPosition, node.size,
-                                 node.minSize};
+                                 1.0f, node.minSize};
         Vector2 anchor;
         if (ReadVec2(*c, w, "anchor", anchor, reader)) r.anchorMin = r.anchorMax = anchor;
         ReadVec2(*c, w, "anchorMin", r.anchorMin, reader);
@@ -272,6 +272,8 @@ void ReadNode(const json& j, const std::string& where, const std::string& parent
             r.anchoredPosition = {0.0f, 0.0f};
             r.size = {-2.0f * inset, -2.0f * inset};
         }
+        r.scale = reader.OptFloat(*c, w, "scale", 1.0f);
+        if (!(r.scale > 0.0f && r.scale <= 4.0f)) reader.Fail(DataReader::Member(w, "scale"), "expected a scale above 0 and at most 4");
         node.landscape = r;
     }
 
@@ -476,9 +478,9 @@ GameObject* BuildNode(const UiLayoutNode& n, Transform* parent) {
     rt->fitMarginMax = n.fitMarginMax;
     if (n.landscape) {
         auto* turn = go->AddComponent<OrientationRect>();
-        turn->portrait = {n.anchorMin, n.anchorMax, n.pivot, n.anchoredPosition, n.size, n.minSize};
+        turn->portrait = {n.anchorMin, n.anchorMax, n.pivot, n.anchoredPosition, n.size, 1.0f, n.minSize};
         const auto& l = *n.landscape;
-        turn->landscape = {l.anchorMin, l.anchorMax, l.pivot, l.anchoredPosition, l.size, l.minSize};
+        turn->landscape = {l.anchorMin, l.anchorMax, l.pivot, l.anchoredPosition, l.size, l.scale, l.minSize};
         turn->Apply();
     }
 

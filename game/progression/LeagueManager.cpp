@@ -12,7 +12,6 @@
 #include "game/progression/RandomPlayerName.h"
 #include "game/progression/SeededRandom.h"
 #include "game/common/StoredKeys.h"
-#include "game/services/ComfortSettings.h"
 
 namespace Korvane::Zintaro {
 
@@ -44,6 +43,10 @@ void LeagueManager::SetHttp(engine::Http* http) { SharedHttp() = http; }
 void LeagueManager::SetGeoEndpoint(std::string baseUrl) { SharedGeoEndpoint() = std::move(baseUrl); }
 const std::string& LeagueManager::GeoEndpoint() { return SharedGeoEndpoint(); }
 engine::Http* LeagueManager::SharedHttpClient() { return SharedHttp(); }
+bool LeagueManager::CountryLookupEnabled() { return StoredKeys::Get(StoredKeys::COUNTRY_LOOKUP) == 1; }
+void LeagueManager::SetCountryLookupEnabled(bool enabled) {
+    StoredKeys::Set(StoredKeys::COUNTRY_LOOKUP, enabled ? 1 : 0);
+}
 
 bool LeagueManager::ShowNewLeaugeNotiffication() const {
     return StoredKeys::Get(StoredKeys::NEW_LEAGUE_NOTIFICATION) == 1;
@@ -198,15 +201,15 @@ std::optional<std::string> LeagueManager::ReadCountryCode(std::string_view answe
 }
 
 engine::Routine LeagueManager::DetectCountry() {
-    if (!ComfortSettings::CountryLookup()) {
-        engine::Log::Info("LeagueManager: the country lookup is switched off; the player's country stays {}",
-                          CodeOf(playerCountry));
-        co_return;
-    }
     engine::Http* http = SharedHttp();
     if (!http || !http->reachesNetwork()) {
         // Offline no request is made, so none can fail: that is not an error.
         engine::Log::Info("LeagueManager: offline, no country lookup; the player's country stays {}",
+                          CodeOf(playerCountry));
+        co_return;
+    }
+    if (!CountryLookupEnabled()) {
+        engine::Log::Info("LeagueManager: the country lookup is turned off; the player's country stays {}",
                           CodeOf(playerCountry));
         co_return;
     }
@@ -215,6 +218,8 @@ engine::Routine LeagueManager::DetectCountry() {
     auto answer = std::make_shared<std::optional<engine::HttpResponse>>();
     engine::HttpOptions options;
     options.maxBodyBytes = MAX_GEO_ANSWER_BYTES;
+    // One request to the service and no other: a redirect elsewhere is not followed.
+    options.followRedirects = false;
     _countryHttp = http;
     _countryRequest = http->Get(GeoEndpoint() + GEO_PATH, options,
                                 [answer](const engine::HttpResponse& response) { *answer = response; });

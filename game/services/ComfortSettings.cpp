@@ -33,14 +33,12 @@ bool ComfortSettings::IsAllowedScale(int percent) {
 void ComfortSettings::Initialize() {
     _interfaceScale = ReadOrDefault(StoredKeys::INTERFACE_SCALE, IsAllowedScale);
     _reducedMotion = ReadOrDefault(StoredKeys::REDUCED_MOTION, IsSwitch) == 1;
-    _countryLookup = ReadOrDefault(StoredKeys::COUNTRY_LOOKUP, IsSwitch) == 1;
     Apply();
 }
 
 void ComfortSettings::Reset() {
     _interfaceScale = StoredKeys::INTERFACE_SCALE.defaultValue;
     _reducedMotion = StoredKeys::REDUCED_MOTION.defaultValue == 1;
-    _countryLookup = StoredKeys::COUNTRY_LOOKUP.defaultValue == 1;
     Apply();
 }
 
@@ -60,8 +58,9 @@ void ComfortSettings::SetReducedMotion(bool on) {
     onChanged.Raise();
 }
 
+bool ComfortSettings::CountryLookup() { return StoredKeys::Get(StoredKeys::COUNTRY_LOOKUP) == 1; }
+
 void ComfortSettings::SetCountryLookup(bool on) {
-    _countryLookup = on;
     StoredKeys::Set(StoredKeys::COUNTRY_LOOKUP, on ? 1 : 0);
     onChanged.Raise();
 }

@@ -6,16 +6,17 @@
 
 namespace Korvane::Zintaro {
 
-// The player's comfort and privacy settings: the interface scale, reduced
-// motion and the country lookup at start. Read from the store once at start,
-// stored on every change and applied at once: the scale to every canvas, the
-// reduced motion to the tweens and screen transitions (the camera shake and
-// the board's flash ask ReducedMotion() themselves).
+// The player's comfort settings, the interface scale and reduced motion, read
+// from the store once at start, stored on every change and applied at once:
+// the scale to every canvas, the reduced motion to the tweens and screen
+// transitions (the camera shake and the board's flash ask ReducedMotion()
+// themselves). The settings screen's privacy switch, the country lookup at
+// start, is reached here too.
 class ComfortSettings {
 public:
-    static constexpr int MIN_INTERFACE_SCALE = 100;  // percent
-    static constexpr int MAX_INTERFACE_SCALE = 200;
-    static constexpr int INTERFACE_SCALE_STEP = 25;
+    static constexpr int MIN_INTERFACE_SCALE = StoredKeys::INTERFACE_SCALE.min;  // percent
+    static constexpr int MAX_INTERFACE_SCALE = StoredKeys::INTERFACE_SCALE.max;
+    static constexpr int INTERFACE_SCALE_STEP = StoredKeys::INTERFACE_SCALE_STEP;
     // With reduced motion the interface's tweens and transitions take this share of their time.
     static constexpr float REDUCED_MOTION_DURATION_SCALE = 0.4f;
 
@@ -38,9 +39,10 @@ public:
     static void SetReducedMotion(bool on);
     static void TurnOnOffReducedMotion() { SetReducedMotion(!_reducedMotion); }
 
-    static bool CountryLookup() { return _countryLookup; }
+    // Read from the store each time, as the lookup at start reads it.
+    static bool CountryLookup();
     static void SetCountryLookup(bool on);
-    static void TurnOnOffCountryLookup() { SetCountryLookup(!_countryLookup); }
+    static void TurnOnOffCountryLookup() { SetCountryLookup(!CountryLookup()); }
 
     // A stored scale is allowed when it is a step within the range.
     static bool IsAllowedScale(int percent);
@@ -49,7 +51,6 @@ private:
     static void Apply();
     static inline int _interfaceScale = StoredKeys::INTERFACE_SCALE.defaultValue;
     static inline bool _reducedMotion = StoredKeys::REDUCED_MOTION.defaultValue == 1;
-    static inline bool _countryLookup = StoredKeys::COUNTRY_LOOKUP.defaultValue == 1;
 };
 
 }  // namespace Korvane::Zintaro
