@@ -35,6 +35,7 @@
 #include "engine/render/null/NullRenderBackend.h"
 #include "engine/render/ttf/TtfTextRasterizer.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/UiSystem.h"
 #include "game/progression/LeagueManager.h"
 #include "game/scene/GameScenes.h"
@@ -63,6 +64,7 @@ void ProcessState::Reset() {
     engine::Application::ResetQuit();
     engine::Application::SetPaused(false);
     engine::Input::Reset();
+    engine::FocusNavigator::Reset();
     engine::Time::Reset();
     engine::AutomationDriver::SetThrowPlanner(nullptr);
     engine::UiTextEngine::Set(nullptr);
