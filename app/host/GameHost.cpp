@@ -40,6 +40,7 @@
 #include "game/progression/LeagueManager.h"
 #include "game/scene/GameScenes.h"
 #include "game/services/AndroidVibration.h"
+#include "game/services/ComfortSettings.h"
 #include "game/ui/framework/PellmarkOverlayView.h"
 
 namespace zintaro::host {
@@ -70,6 +71,7 @@ void ProcessState::Reset() {
     engine::TextRasterizer::Install(nullptr);
     Korvane::Zintaro::LeagueManager::SetHttp(nullptr);
     Korvane::Zintaro::AndroidVibration::UseVibrator(nullptr);
+    Korvane::Zintaro::ComfortSettings::Reset();
     if (engine::publisher::Pellmark::IsInitialized()) engine::publisher::Pellmark::Shutdown();
     engine::PlayerPrefs::Close();
     engine::DataReader::ResetFaultCount();
