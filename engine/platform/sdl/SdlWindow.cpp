@@ -183,6 +183,13 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& o, std::string
     }
     // Text events only while a text field asks for them.
     SDL_StopTextInput();
+    // Controllers plugged in before the start are announced like those plugged in later.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        w->controllers_ = true;
+        w->gamepad_ = std::make_unique<SdlGamepad>();
+    } else {
+        Log::Info("No game controller support: {}", SDL_GetError());
+    }
     w->fullscreen_ = o.fullscreen;
     g_current = w.get();
     w->UpdateScreenSize();
@@ -199,6 +206,8 @@ SdlWindow::~SdlWindow() {
         Screen::SetResolutionHandler(nullptr);
         Input::SetTextInputHandler(nullptr);
     }
+    gamepad_.reset();
+    if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -272,6 +281,7 @@ Vector2 SdlWindow::FingerToPixels(float x, float y) const {
 void SdlWindow::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (gamepad_ && gamepad_->Handle(e)) continue;
         switch (e.type) {
         case SDL_QUIT:
             Application::Quit();
