@@ -59,6 +59,7 @@ std::shared_ptr<engine::Texture> UiRenderBridge::TextureFor(const std::shared_pt
             std::copy_n(t->rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row), row,
                         rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(t->height - 1 - y) * row));
         e.texture = engine::Texture::Create(t->width, t->height, std::move(rgba));
+        e.texture->keepPixels = false;  // the UI texture keeps the picture; this copy is only for the upload
         e.source = t;
         e.version = t->version;
     }

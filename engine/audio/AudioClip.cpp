@@ -41,8 +41,11 @@ bool Fail(std::string* error, const std::string& name, std::string_view what) {
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<int16_t> data, int channels, int frequency)
-    : name_(std::move(name)), data_(std::move(data)), channels_(channels), frequency_(frequency),
-      id_(g_nextClipId.fetch_add(1)) {}
+    : name_(std::move(name)), data_(std::move(data)),
+      samples_(static_cast<int>(data_.size() / static_cast<size_t>(std::max(channels, 1)))), channels_(channels),
+      frequency_(frequency), id_(g_nextClipId.fetch_add(1)) {}
+
+void AudioClip::ReleaseData() const { std::vector<int16_t>().swap(data_); }
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, const std::vector<float>& samples, int channels,
                                              int frequency) {
@@ -145,6 +148,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view resourcePath) {
 }
 
 std::string AudioClip::ToWav() const {
+    if (released()) return {};
     const uint32_t dataBytes = static_cast<uint32_t>(data_.size() * 2);
     std::string out;
     out.reserve(44 + dataBytes);

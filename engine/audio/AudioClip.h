@@ -28,17 +28,25 @@ public:
     const std::string& name() const { return name_; }
     int channels() const { return channels_; }
     int frequency() const { return frequency_; }
-    int samples() const { return static_cast<int>(data_.size() / static_cast<size_t>(channels_)); }  // per channel
-    float length() const { return static_cast<float>(samples()) / static_cast<float>(frequency_); }    // seconds
+    int samples() const { return samples_; }  // per channel
+    float length() const { return static_cast<float>(samples()) / static_cast<float>(frequency_); }  // seconds
+    // The samples, interleaved; empty once released.
     const std::vector<int16_t>& data() const { return data_; }
-    // The clip as a WAV file (what the sound tools write and LoadWav reads).
+    // A device that has copied the samples into a buffer of its own, and keeps
+    // that buffer while the clip lives, lets the clip's copy go. The length and
+    // the sample count stay; the samples can't be read or uploaded again.
+    void ReleaseData() const;
+    bool released() const { return samples_ > 0 && data_.empty(); }
+    // The clip as a WAV file (what the sound tools write and LoadWav reads);
+    // empty when the samples were released.
     std::string ToWav() const;
     // Identifies the clip to the device, which uploads each clip once.
     uint64_t id() const { return id_; }
 
 private:
     std::string name_;
-    std::vector<int16_t> data_;
+    mutable std::vector<int16_t> data_;
+    int samples_;
     int channels_;
     int frequency_;
     uint64_t id_;

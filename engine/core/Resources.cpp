@@ -66,17 +66,20 @@ std::optional<std::string> Resources::LoadText(std::string_view path, std::strin
     return ss.str();
 }
 
+std::optional<nlohmann::json> Resources::ReadJson(std::string_view path) {
+    auto text = LoadText(path, ".json");
+    if (!text) return std::nullopt;
+    DataReader reader(FilePath(path).value_or(std::string(path)));
+    auto parsed = reader.Parse(*text);
+    if (!parsed) reader.LogErrors();
+    return parsed;
+}
+
 const nlohmann::json* Resources::LoadJson(std::string_view path) {
     auto& cache = JsonCache();
     if (auto it = cache.find(path); it != cache.end()) return &it->second;
-    auto text = LoadText(path, ".json");
-    if (!text) return nullptr;
-    DataReader reader(FilePath(path).value_or(std::string(path)));
-    auto parsed = reader.Parse(*text);
-    if (!parsed) {
-        reader.LogErrors();
-        return nullptr;
-    }
+    auto parsed = ReadJson(path);
+    if (!parsed) return nullptr;
     auto [it, inserted] = cache.emplace(std::string(path), std::move(*parsed));
     return &it->second;
 }

@@ -20,6 +20,9 @@ public:
     // The parsed JSON of the resource, cached after the first load; none (and an
     // error naming the file) when it is missing, unreadable or not JSON.
     static const nlohmann::json* LoadJson(std::string_view path);
+    // The same, parsed afresh and not kept: for data read once into objects of
+    // its own (typed resources, layouts), whose JSON nothing needs afterwards.
+    static std::optional<nlohmann::json> ReadJson(std::string_view path);
     static std::optional<std::string> LoadText(std::string_view path, std::string_view extension = ".txt");
     static bool Exists(std::string_view path, std::string_view extension = ".json");
     // The file a resource path names, or none when the path would leave the data folder.
@@ -45,7 +48,7 @@ template <class T> std::shared_ptr<const T> Resources::Load(std::string_view pat
     auto& cache = TypedCache();
     const std::string key = std::string(typeid(T).name()) + ":" + std::string(path);
     if (auto it = cache.find(key); it != cache.end()) return std::static_pointer_cast<const T>(it->second);
-    const nlohmann::json* json = LoadJson(path);
+    const std::optional<nlohmann::json> json = ReadJson(path);
     if (!json) return nullptr;
     DataReader reader(FilePath(path).value_or(std::string(path)));
     auto value = std::make_shared<T>(T::FromJson(*json, reader));

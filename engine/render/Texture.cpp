@@ -55,8 +55,10 @@ bool Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     return true;
 }
 
+void Texture::ReleasePixels() const { std::vector<uint8_t>().swap(pixels_); }
+
 Color Texture::GetPixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || released()) return Color::Clear();
     const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }

@@ -26,14 +26,21 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    // Empty once released.
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     // Replaces the picture; false (nothing changed) when the size does not match the data.
     bool SetPixels(int width, int height, std::vector<uint8_t> rgba);
-    Color GetPixel(int x, int y) const;  // y from the top
+    Color GetPixel(int x, int y) const;  // y from the top; clear when released
 
     FilterMode filterMode = FilterMode::Bilinear;
     TextureWrapMode wrapMode = TextureWrapMode::Clamp;
     std::string name;
+    // False for a picture nothing reads back: the renderer lets the CPU copy
+    // go once it holds the picture itself (width and height stay). Such a
+    // texture can't be uploaded again until SetPixels gives it a new picture.
+    bool keepPixels = true;
+    void ReleasePixels() const;
+    bool released() const { return width_ > 0 && height_ > 0 && pixels_.empty(); }
 
     uint64_t version() const { return version_; }
     mutable GpuSlot gpu;
@@ -41,7 +48,7 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
     uint64_t version_ = 1;
 };
 

@@ -437,7 +437,8 @@ bool UiLayout::Check(const UiLayoutContract& contract, const Localization* texts
 
 std::shared_ptr<const UiLayout> UiLayout::Load(const UiLayoutContract& contract, const Localization* texts,
                                                std::vector<std::string>& errors) {
-    const json* j = Resources::LoadJson(contract.resource);
+    // Read afresh: the layout is all that is kept of its file.
+    const std::optional<json> j = Resources::ReadJson(contract.resource);
     if (!j) {
         errors.push_back(fmt::format("{}: the layout file can't be read",
                                      Resources::FilePath(contract.resource).value_or(contract.resource)));

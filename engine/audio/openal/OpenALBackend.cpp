@@ -104,6 +104,10 @@ void OpenALBackend::DestroyVoice(Voice voice) {
 
 unsigned int OpenALBackend::BufferFor(const std::shared_ptr<const AudioClip>& clip) {
     if (auto it = buffers_.find(clip->id()); it != buffers_.end()) return it->second.id;
+    if (clip->released()) {
+        Log::Warning("Audio: clip {} was given to another device, which kept its samples", clip->name());
+        return 0;
+    }
     alGetError();
     ALuint id = 0;
     alGenBuffers(1, &id);
@@ -117,6 +121,8 @@ unsigned int OpenALBackend::BufferFor(const std::shared_ptr<const AudioClip>& cl
         return 0;
     }
     buffers_[clip->id()] = Buffer{clip, id};
+    // The buffer holds the samples now, until the clip is gone.
+    clip->ReleaseData();
     return id;
 }
 

@@ -303,6 +303,7 @@ struct GlRenderBackend::Impl {
     int width = 0, height = 0;
     RenderStats stats;
     bool reportedError = false;
+    bool reportedReleased = false;
     std::vector<float> scratch;
 
     struct {
@@ -354,6 +355,12 @@ struct GlRenderBackend::Impl {
         auto* res = dynamic_cast<GlTexture*>(tex->gpu.resource.get());
         if (res && tex->gpu.backend == owner && tex->gpu.version == tex->version() && res->alive == alive)
             return res->id;
+        if (tex->released()) {
+            // Its picture was let go after an upload to another context.
+            if (!reportedReleased) Log::Warning("Texture {} has no pixels left to upload", tex->name);
+            reportedReleased = true;
+            return white;
+        }
         std::shared_ptr<GlTexture> fresh;
         if (res && res->alive == alive) {
             fresh = std::static_pointer_cast<GlTexture>(tex->gpu.resource);  // same object, new pixels
@@ -380,6 +387,7 @@ struct GlRenderBackend::Impl {
         tex->gpu.resource = fresh;
         tex->gpu.version = tex->version();
         tex->gpu.backend = owner;
+        if (!tex->keepPixels) tex->ReleasePixels();
         return fresh->id;
     }
 

@@ -91,6 +91,33 @@ TEST_F(OpenALTest, ASourceEndsWithItsClipAndALoopGoesOn) {
     EXPECT_FALSE(looped->isPlaying());
 }
 
+// Once uploaded the device's buffer holds the samples: the clip lets its own
+// copy go, keeps its length, and plays again, from another source too.
+TEST_F(OpenALTest, AClipWhoseSamplesTheDeviceHoldsStillPlays) {
+    const auto clip = Beep(0.1f);
+    const int samples = clip->samples();
+    auto* first = GameObject::Create("First")->AddComponent<AudioSource>();
+    first->clip = clip;
+    first->Play();
+    runtime.Frame(0.01f);
+    ASSERT_TRUE(first->isPlaying());
+    EXPECT_TRUE(clip->released());
+    EXPECT_TRUE(clip->data().empty());
+    EXPECT_EQ(clip->samples(), samples);
+    EXPECT_FLOAT_EQ(clip->length(), static_cast<float>(samples) / 22050.0f);
+    EXPECT_TRUE(clip->ToWav().empty());
+    RealFrames(runtime, 0.4f);
+    ASSERT_FALSE(first->isPlaying());
+
+    auto* second = GameObject::Create("Second")->AddComponent<AudioSource>();
+    second->clip = clip;
+    second->Play();
+    first->Play();
+    runtime.Frame(0.01f);
+    EXPECT_TRUE(second->isPlaying());
+    EXPECT_TRUE(first->isPlaying());
+}
+
 // The context is made for a few voices, not the library's default: every one
 // of them must still be there, playing at the same time.
 TEST_F(OpenALTest, EveryVoiceOfTheContextPlaysAtOnce) {

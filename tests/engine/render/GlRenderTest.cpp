@@ -223,6 +223,44 @@ TEST_F(GlRenderTest, MeshesFollowTheirRendererAndMaterialChanges) {
     EXPECT_LT(PixelAt(centre).r, 5);
 }
 
+// A texture that keeps no CPU copy: let go after its upload, still drawn in the
+// frames after, and uploaded again once it is given a new picture.
+TEST_F(GlRenderTest, ATextureWithoutItsCpuCopyIsStillDrawn) {
+    auto texture = Texture::Solid(4, 4, {1, 0, 0, 1});
+    texture->keepPixels = false;
+    const int overlay = RenderSystem::AddOverlay([&](Canvas2D& c) {
+        c.DrawTexture({0, 0, static_cast<float>(Screen::width), static_cast<float>(Screen::height)}, texture);
+    });
+    const Vector2 centre{Screen::width / 2.0f, Screen::height / 2.0f};
+    const struct {
+        const char* frame;
+        Color picture;  // a new one before the frame, or clear for none
+        Rgb expected;
+    } frames[] = {
+        {"first upload", Color::Clear(), {255, 0, 0}},
+        {"drawn again", Color::Clear(), {255, 0, 0}},
+        {"a new picture", {0, 1, 0, 1}, {0, 255, 0}},
+        {"the new one again", Color::Clear(), {0, 255, 0}},
+    };
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.frame);
+        if (f.picture.a > 0) {
+            ASSERT_TRUE(texture->SetPixels(4, 4, Texture::Solid(4, 4, f.picture)->pixels()));
+        }
+        render_->Render();
+        Read();
+        const Rgb p = PixelAt(centre);
+        EXPECT_NEAR(p.r, f.expected.r, 2);
+        EXPECT_NEAR(p.g, f.expected.g, 2);
+        EXPECT_NEAR(p.b, f.expected.b, 2);
+        EXPECT_TRUE(texture->released());
+        EXPECT_EQ(texture->width(), 4);
+        EXPECT_EQ(texture->height(), 4);
+        EXPECT_EQ(texture->GetPixel(1, 1).a, 0.0f);
+    }
+    RenderSystem::RemoveOverlay(overlay);
+}
+
 TEST_F(GlRenderTest, PlatformEventsReachInputScreenPauseAndQuit) {
     // Whatever the display has sent since the window opened (the pointer entering it) goes first.
     SDL_Delay(50);
