@@ -35,9 +35,12 @@ std::vector<engine::UiLayoutContract> ScreenLayout::All() {
 }
 
 const engine::Localization& ScreenLayout::Texts() {
-    if (LocalizationController* controller = LocalizationController::Instance()) return controller->Service();
     static std::unique_ptr<engine::Localization> own;
     static std::string ownRoot;
+    if (LocalizationController* controller = LocalizationController::Instance()) {
+        own.reset();  // the texts read before the controller came are not needed twice
+        return controller->Service();
+    }
     if (!own || ownRoot != engine::Resources::Root()) {
         own = std::make_unique<engine::Localization>();
         ownRoot = engine::Resources::Root();
