@@ -100,9 +100,13 @@ public:
         return out;
     }
     template <class T> T* FindObjectOfType(bool includeInactive = false) const {
+        return FindObjectOfType<T>([](T*) { return true; }, includeInactive);
+    }
+    // The first component of type T that `accept` takes, in the order of FindObjectsOfType.
+    template <class T, class Accept> T* FindObjectOfType(Accept accept, bool includeInactive = false) const {
         for (const TypeEntry& e : AllOfType<T>()) {
             T* t = static_cast<T*>(e.typed);
-            if (!Skipped(t, includeInactive)) return t;
+            if (!Skipped(t, includeInactive) && accept(t)) return t;
         }
         return nullptr;
     }
@@ -190,11 +194,11 @@ private:
     template <class T> const std::vector<TypeEntry>& AllOfType() const {
         TypeList& list = typeLists_[std::type_index(typeid(T))];
         if (list.version != structureVersion_) {
-            list.cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
+            list.cast = [](Component* c) -> void* { return GameObject::As<T>(c); };
             list.items.clear();
             for (const auto& go : objects_)
                 for (const auto& c : go->components_)
-                    if (T* t = dynamic_cast<T*>(c.get())) list.items.push_back({t, c.get()});
+                    if (T* t = GameObject::As<T>(c.get())) list.items.push_back({t, c.get()});
             list.version = structureVersion_;
         }
         return list.items;

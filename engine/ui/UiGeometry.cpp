@@ -12,9 +12,23 @@ std::shared_ptr<UiTexture> UiTexture::Make(int width, int height, std::vector<ui
     auto t = std::make_shared<UiTexture>();
     t->width = width;
     t->height = height;
-    t->rgba = std::move(rgba);
+    t->rgba_ = std::move(rgba);
     t->id = g_nextTextureId++;
     return t;
+}
+
+std::shared_ptr<UiTexture> UiTexture::Deferred(int width, int height, std::function<std::vector<uint8_t>()> paint) {
+    auto t = Make(width, height, {});
+    t->paint_ = std::move(paint);
+    return t;
+}
+
+const std::vector<uint8_t>& UiTexture::rgba() const {
+    if (paint_) {
+        rgba_ = paint_();
+        paint_ = nullptr;
+    }
+    return rgba_;
 }
 
 const std::shared_ptr<UiTexture>& UiTexture::White() {
