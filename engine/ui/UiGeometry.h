@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,6 +34,10 @@ struct UiTexture {
     // read: a screen that is built but never drawn (headless, or not shown yet)
     // never pays for its pictures.
     static std::shared_ptr<UiTexture> Deferred(int width, int height, std::function<std::vector<uint8_t>()> paint);
+    // Paints the deferred textures still in use, oldest first, until `budget`
+    // is spent (at least one); how many are left. For the idle frames of a
+    // windowed run, so that a screen shown for the first time paints nothing.
+    static size_t PaintDeferred(std::chrono::microseconds budget);
     // A 1x1 white texture: plain colours are drawn with it.
     static const std::shared_ptr<UiTexture>& White();
 

@@ -40,8 +40,7 @@ void MakeAssets(const BallLook& look, const BallCatalogue& catalogue, BallAssets
     assets.puff = EffectPrefab(BallFactory::PUFF_FX);
 }
 
-Ball* BuildBall(const BallLook& look, const BallCatalogue& catalogue, BallAssets& assets, engine::Transform* parent) {
-    if (!assets.mesh) MakeAssets(look, catalogue, assets);
+Ball* BuildBall(const BallLook& look, const BallCatalogue& catalogue, const BallAssets& assets, engine::Transform* parent) {
     engine::GameObject* root = engine::GameObject::Create("Ball " + look.id, parent);
     root->SetTag("Ball");
     root->AddComponent<engine::MeshRenderer>(assets.mesh, assets.material);
@@ -81,7 +80,10 @@ BallPrefab BallFactory::MakePrefab(std::shared_ptr<const BallLook> look, std::sh
     BallPrefab prefab;
     if (!look || !catalogue) return prefab;
     prefab.info.ballSkinID = look->id;
+    // Made with the template, not at the first throw: its picture is painted
+    // on an idle frame of a windowed run (or when first drawn), never in a throw.
     auto assets = std::make_shared<BallAssets>();
+    MakeAssets(*look, *catalogue, *assets);
     prefab.build = [look, catalogue, assets](engine::Transform* parent) {
         return BuildBall(*look, *catalogue, *assets, parent);
     };

@@ -42,6 +42,8 @@ const ColliderRecord* RecordOfShape(const btCollisionShape* s) {
     return s ? static_cast<const ColliderRecord*>(s->getUserPointer()) : nullptr;
 }
 
+constexpr int kContactPoolSize = 256;  // contact manifolds and pair algorithms kept ready
+
 Frame Child(const Frame& f, const Transform* t) {
     Frame out;
     out.position = f.position + f.rotation * (f.scale * t->localPosition());
@@ -52,7 +54,9 @@ Frame Child(const Frame& f, const Transform* t) {
 
 // The Transform's world pose composed from the local values, so that the same
 // hierarchy always gives bit-identical results.
-Frame WorldFrame(const Transform* t) { return t ? Child(WorldFrame(t->parent()), t) : Frame{}; }
+Frame WorldFrame(const Transform* t) {
+    return t ? Frame{t->composedPosition(), t->composedRotation(), t->lossyScale()} : Frame{};
+}
 
 Frame WithCenter(Frame f, const Vector3& center) {
     f.position += f.rotation * (f.scale * center);
@@ -179,7 +183,13 @@ BulletPhysics::BulletPhysics() {
     gCompoundChildShapePairCallback = &ChildPairAllowed;
     gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
 
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // The scenes touch a few dozen pairs at a time: small pools (Bullet takes
+    // more from the heap when one runs out) instead of the default 4096 entries
+    // each, several megabytes written at start-up.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<Dispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     filter_ = std::make_unique<PairFilter>();
