@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -16,6 +17,11 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
     for (const auto& go : world_->objects())
         if (go->scene() == this && !go->transform()->parent() && go->IsAlive()) out.push_back(go.get());
     return out;
+}
+
+uint64_t World::NextId() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
 }
 
 World::World() : previous_(g_current) {

@@ -192,7 +192,13 @@ private:
     // Every component of type T of every object (also inactive or queued for
     // destruction), in the order of objects and of their components.
     template <class T> const std::vector<TypeEntry>& AllOfType() const {
-        TypeList& list = typeLists_[std::type_index(typeid(T))];
+        // The list of T in the world asked last, found without hashing the type's name again.
+        static thread_local struct {
+            uint64_t world = 0;
+            TypeList* list = nullptr;
+        } last;
+        if (last.world != id_) last = {id_, &typeLists_[std::type_index(typeid(T))]};
+        TypeList& list = *last.list;
         if (list.version != structureVersion_) {
             list.cast = [](Component* c) -> void* { return GameObject::As<T>(c); };
             list.items.clear();
@@ -231,7 +237,9 @@ private:
     std::map<int, std::pair<std::string, SceneBuilder>> registered_;
     int pendingScene_ = -1;
     uint64_t structureVersion_ = 0;
-    mutable std::unordered_map<std::type_index, TypeList> typeLists_;
+    mutable std::unordered_map<std::type_index, TypeList> typeLists_;  // never erased from: entries stay put
+    const uint64_t id_ = NextId();  // unique in the process, unlike an address
+    static uint64_t NextId();
 };
 
 // Shorthands over the current World.

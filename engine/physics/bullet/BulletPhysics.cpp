@@ -78,6 +78,10 @@ bool Compose(const ColliderRecord& c, const Transform* stop, Frame& out) {
     for (; p && p != stop; p = p->parent(), ++k)
         if (k >= c.chain.size() || c.chain[k] != p) return false;
     if (p != stop || k != c.chain.size()) return false;
+    if (!stop) {
+        out = WorldFrame(c.collider->transform());  // the same steps, kept by the transforms
+        return true;
+    }
     Frame f;
     if (stop) f.scale = stop->lossyScale();
     for (size_t i = c.chain.size(); i-- > 0;) f = Child(f, c.chain[i]);
