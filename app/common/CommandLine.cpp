@@ -8,6 +8,7 @@
 #include "app/common/Launcher.h"
 #include "app/common/NotificationsCommand.h"
 #include "app/common/PrefsCommand.h"
+#include "app/common/SaveCommand.h"
 
 namespace zintaro::app {
 
@@ -45,7 +46,23 @@ int RunCommandLine(int argc, char** argv) {
         cli.add_subcommand("check-data", "Load every designer file and report every fault; exit 1 on any");
     checkData->add_option("--assets", checkedAssets, "The game's data folder (default: as the game finds it)");
 
+    CLI::App* save = cli.add_subcommand("save", "Export the save file as JSON, or import one in its place");
+    save->require_subcommand(1);
+    std::string saveDir = DefaultDataDir();
+    std::string exportFile;
+    CLI::App* saveExport = save->add_subcommand("export", "Write every stored key to FILE as JSON (read-only)");
+    saveExport->add_option("FILE", exportFile, "The JSON file to write")->required();
+    saveExport->add_option("--data-dir", saveDir, "The player's data directory");
+    std::string importFile, importAssets;
+    CLI::App* saveImport = save->add_subcommand(
+        "import", "Check FILE and replace the save with it, keeping a copy of the old save file");
+    saveImport->add_option("FILE", importFile, "A file written by zintaro save export")->required();
+    saveImport->add_option("--data-dir", saveDir, "The player's data directory");
+    saveImport->add_option("--assets", importAssets, "The game's data folder (default: as the game finds it)");
+
     if (auto code = ParseCommandLine(cli, argc, argv, "zintaro")) return *code;
+    if (*saveExport) return ExportSave(saveDir, exportFile, std::cout, std::cerr);
+    if (*saveImport) return ImportSave(saveDir, ResolveAssetsDir(importAssets), importFile, std::cout, std::cerr);
     if (*prefs) return PrintPrefs(prefsDir, std::cout);
     if (*notifications) return ListNotifications(remindersDir, std::cout);
     if (*checkData) return CheckData(ResolveAssetsDir(checkedAssets), std::cout);

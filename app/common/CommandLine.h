@@ -17,7 +17,7 @@ inline constexpr int kUsageError = 1;
 std::optional<int> ParseCommandLine(CLI::App& cli, int argc, char** argv, std::string_view program);
 
 // The whole of `zintaro`: the game, or one of its commands (prefs,
-// notifications, check-data). Returns the process exit code.
+// notifications, check-data, save export/import). Returns the process exit code.
 int RunCommandLine(int argc, char** argv);
 
 }  // namespace zintaro::app

@@ -14,9 +14,11 @@ HeadlessGame::HeadlessGame(Options options) : options_(std::move(options)) {
     });
     zintaro::host::HostOptions host;
     host.headless = true;
-    host.offline = true;
+    host.offline = options_.offline;
+    if (!options_.geoEndpoint.empty()) host.geoEndpoint = options_.geoEndpoint;
     host.assetsDir = options_.assetsDir;
     host.prefsFile = options_.prefsFile;
+    host.dataDir = options_.dataDir;
     host.seed = options_.seed;
     host.cohort = options_.cohort;
     host.script = std::move(options_.script);

@@ -32,6 +32,11 @@ public:
     struct Options {
         std::filesystem::path assetsDir;   // the game's data/ folder
         std::filesystem::path prefsFile;   // the save file; empty: a fresh in-memory store
+        // The player's data directory (the analytics file, and the save file
+        // when prefsFile is empty); empty: no files.
+        std::filesystem::path dataDir;
+        bool offline = true;               // false: the country lookup asks geoEndpoint
+        std::string geoEndpoint;           // empty: the host's default
         int seed = 1;                      // of the shared random generator
         std::string cohort;                // experiment cohort (empty: none)
         std::optional<std::vector<engine::ScriptLine>> script;

@@ -15,7 +15,7 @@ void Runtime::RemoveSystem(EngineSystem* system) { std::erase(systems_, system);
 
 // One frame, in the order the game relies on:
 //  1. the real clock, input and platform events (BeginFrame of every system),
-//     then the game clock, which stands still while the application is paused;
+//     then the game clock, which stands still while the application or the game is paused;
 //  2. Start of behaviours woken since the last frame;
 //  3. FixedUpdate and one physics step (fixed Time::fixedDeltaTime), as many times as the
 //     elapsed game time needs, each step followed by its contact and trigger callbacks;
@@ -30,7 +30,7 @@ void Runtime::Frame(float realDelta) {
     Time::AdvanceReal(realDelta);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame();
     // After the platform's events, so that a pause or resume counts from this frame.
-    Time::AdvanceGame(Application::paused());
+    Time::AdvanceGame(Application::gameClockStopped());
 
     world_.FlushStarts();
     fixedAccumulator_ += Time::deltaTime;
@@ -66,6 +66,7 @@ std::string Application::dataPath;
 std::string Application::version = "0.1.0";
 bool Application::quitRequested_ = false;
 bool Application::paused_ = false;
+bool Application::gamePaused_ = false;
 bool Application::quitNotified_ = false;
 
 void Application::Quit() { quitRequested_ = true; }

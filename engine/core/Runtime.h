@@ -53,18 +53,26 @@ public:
     static void Quit();
     static bool quitRequested() { return quitRequested_; }
     // A new run starts neither quitting nor paused.
-    static void ResetQuit() { quitRequested_ = false; quitNotified_ = false; paused_ = false; }
+    static void ResetQuit() { quitRequested_ = false; quitNotified_ = false; paused_ = false; gamePaused_ = false; }
 
     // Pause and resume from the platform (minimised, focus lost, automation);
     // repeated calls with the same state are ignored.
     static void SetPaused(bool paused);
     static bool paused() { return paused_; }
+    // The game's own pause (its pause menu): it stands the game clock still
+    // like the platform's, independently of it (regaining the focus does not
+    // lift it), and runs no pause hooks.
+    static void SetGamePaused(bool paused) { gamePaused_ = paused; }
+    static bool gamePaused() { return gamePaused_; }
+    // Either pause holds the game clock.
+    static bool gameClockStopped() { return paused_ || gamePaused_; }
     // Runs OnApplicationQuit on every active behaviour, once.
     static void NotifyQuit();
 
 private:
     static bool quitRequested_;
     static bool paused_;
+    static bool gamePaused_;
     static bool quitNotified_;
 };
 

@@ -12,6 +12,8 @@ struct HttpOptions {
     std::chrono::milliseconds timeout{10000};
     // A larger answer fails with an error that says so; its body is dropped.
     size_t maxBodyBytes = 64 * 1024;
+    // False: a redirect is the answer (a 3xx status, not ok); no second request is made.
+    bool followRedirects = true;
 };
 
 struct HttpResponse {

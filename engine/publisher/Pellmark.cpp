@@ -77,8 +77,12 @@ nlohmann::json ToJson(const Pellmark::Properties& p) {
     return out;
 }
 
+// Where consent rules apply, the player's choice (or the default) decides;
+// where they don't, events are kept unless the player has refused them, a
+// refusal made earlier is still honoured.
 bool AnalyticsAllowed(State& s) {
-    return !s.settings.consent.applies || Pellmark::GetConsent(ConsentPurpose::Analytics);
+    if (Pellmark::GetConsent(ConsentPurpose::Analytics)) return true;
+    return !s.settings.consent.applies && !PlayerPrefs::HasKey(Pellmark::CONSENT_ANALYTICS_KEY);
 }
 
 void Record(std::string_view name, std::optional<nlohmann::json> properties, std::optional<std::string> type,

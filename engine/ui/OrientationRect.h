@@ -12,6 +12,7 @@ public:
     struct Placement {
         Vector2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f};
         Vector2 anchoredPosition{0.0f}, sizeDelta{100.0f};
+        float scale = 1.0f;  // uniform, for a block that must shrink to fit the other shape
     };
     Placement portrait;
     Placement landscape;

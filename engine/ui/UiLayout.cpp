@@ -232,7 +232,7 @@ void ReadNode(const json& j, const std::string& where, const std::string& parent
     node.rotation = reader.OptFloat(j, at, "rotation", 0.0f);
     if (const json* c = Component(j, at, "landscape", reader)) {
         const std::string w = DataReader::Member(at, "landscape");
-        CheckMembers(*c, w, {"anchor", "anchorMin", "anchorMax", "pivot", "position", "size", "stretch"}, reader);
+        CheckMembers(*c, w, {"anchor", "anchorMin", "anchorMax", "pivot", "position", "size", "stretch", "scale"}, reader);
         UiLayoutNode::RectSpec r{node.anchorMin, node.anchorMax, node.pivot, node.anchoredPosition, node.size};
         Vector2 anchor;
         if (ReadVec2(*c, w, "anchor", anchor, reader)) r.anchorMin = r.anchorMax = anchor;
@@ -248,6 +248,8 @@ void ReadNode(const json& j, const std::string& where, const std::string& parent
             r.anchoredPosition = {0.0f, 0.0f};
             r.size = {-2.0f * inset, -2.0f * inset};
         }
+        r.scale = reader.OptFloat(*c, w, "scale", 1.0f);
+        if (!(r.scale > 0.0f && r.scale <= 4.0f)) reader.Fail(DataReader::Member(w, "scale"), "expected a scale above 0 and at most 4");
         node.landscape = r;
     }
 
@@ -450,7 +452,7 @@ GameObject* BuildNode(const UiLayoutNode& n, Transform* parent) {
         auto* turn = go->AddComponent<OrientationRect>();
         turn->portrait = {n.anchorMin, n.anchorMax, n.pivot, n.anchoredPosition, n.size};
         const auto& l = *n.landscape;
-        turn->landscape = {l.anchorMin, l.anchorMax, l.pivot, l.anchoredPosition, l.size};
+        turn->landscape = {l.anchorMin, l.anchorMax, l.pivot, l.anchoredPosition, l.size, l.scale};
         turn->Apply();
     }
 

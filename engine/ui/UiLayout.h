@@ -183,6 +183,7 @@ struct UiLayoutNode {
     struct RectSpec {
         Vector2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f};
         Vector2 anchoredPosition{0.0f}, size{100.0f};
+        float scale = 1.0f;
     };
     std::optional<RectSpec> landscape;
 
@@ -223,7 +224,8 @@ struct UiLayoutNode {
 // "triggers": ["NextWorld"] adds trigger parameters, each playing the
 // clip of its name from any state when set.
 // "landscape": { "anchor": [0, 1], "position": [36, -180], ... } places the object
-// otherwise in a window wider than tall (members not given keep the object's own).
+// otherwise in a window wider than tall (members not given keep the object's own);
+// its "scale" (above 0, default 1) shrinks or grows the whole block there.
 // Every object is active unless "active": false.
 class UiLayout {
 public:

@@ -101,6 +101,9 @@ inline constexpr FloatKey AUDIO_VOLUME{"audioVolume", 1.0f};  // 1 = sound on, 0
 inline constexpr IntKey VIBRATION{"PLAYERPREFS_VIBRATION_KEY", 1, INT32_MIN, INT32_MAX};  // 1 = haptics on
 inline constexpr OptionalIntKey FORCED_RESOLUTION_W{"FORCED_RESOLUTION_W", 1, 16384};
 inline constexpr OptionalIntKey FORCED_RESOLUTION_H{"FORCED_RESOLUTION_H", 1, 16384};
+// 1 = the player's country is looked up at start (one request to the
+// geolocation service), 0 = never; --offline turns it off for one run.
+inline constexpr IntKey COUNTRY_LOOKUP{"CountryLookup", 1, 0, 1};
 
 // `value` read from `key`, held to min..max (one warning per key when it was not).
 int HeldToRange(std::string_view key, int value, int min, int max);

@@ -26,9 +26,11 @@ int DifficultyManager::TableFor(const std::string& cohort) {
     return it == _difficultyDictionnary.end() ? 1 : it->second;
 }
 
+std::string DifficultyManager::TablePath(int tableNumber) { return "Difficulty/Difficulty" + std::to_string(tableNumber); }
+
 void DifficultyManager::LoadSettings(int tableNumber) {
     _loaded = true;
-    _currentSettings = engine::Resources::Load<DifficultySettings>("Difficulty/Difficulty" + std::to_string(tableNumber));
+    _currentSettings = engine::Resources::Load<DifficultySettings>(TablePath(tableNumber));
     if (!_currentSettings)
         engine::Log::Error("DifficultyManager: the table Difficulty/Difficulty{} can't be used; bots aim at even chances",
                            tableNumber);

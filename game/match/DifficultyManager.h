@@ -34,6 +34,8 @@ public:
     const DifficultySettings* Settings() const { return _currentSettings.get(); }
     // The table of `cohort`: N = 1 unless the cohort names table 2.
     static int TableFor(const std::string& cohort);
+    // The resource of table N: "Difficulty/Difficulty" + N.
+    static std::string TablePath(int tableNumber);
     // Loads table N and reads the stored level and history; a stored level
     // beyond the table is brought back into it.
     void LoadSettings(int tableNumber);

@@ -129,10 +129,13 @@ engine::Routine PlayerLauncher::LaunchProjectile(Vector2 swipe) {
     MatchStage* levels = MatchLinks::Stage();
     PlayerController* pc = playerController();
     const int stage = pc ? pc->CurrentSlotIndex() : 0;
+    const engine::Ref<Ball> swiped = _currentBall;
     if (levels) co_await levels->RecalculatePerfectAimTarget(stage);
+    // A pause that came while the aim was placed holds the throw until it ends.
+    while (engine::Application::gameClockStopped()) co_await engine::NextFrame();
     levels = MatchLinks::Stage();  // the scene may have gone meanwhile
-    // The match may have been decided meanwhile, and the ball in hand removed.
-    if (!HoldsBall() || !levels || !levels->GetPerfectAimTarget()) co_return;
+    // The match may have been decided or abandoned meanwhile, and the swiped ball removed.
+    if (!HoldsBall() || _currentBall != swiped || !levels || !levels->GetPerfectAimTarget()) co_return;
 
     const Vector3 S = (spawnPoint ? spawnPoint.get() : transform())->position();
     const Vector3 T = levels->GetPerfectAimTarget()->position();

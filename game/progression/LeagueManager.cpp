@@ -43,6 +43,10 @@ void LeagueManager::SetHttp(engine::Http* http) { SharedHttp() = http; }
 void LeagueManager::SetGeoEndpoint(std::string baseUrl) { SharedGeoEndpoint() = std::move(baseUrl); }
 const std::string& LeagueManager::GeoEndpoint() { return SharedGeoEndpoint(); }
 engine::Http* LeagueManager::SharedHttpClient() { return SharedHttp(); }
+bool LeagueManager::CountryLookupEnabled() { return StoredKeys::Get(StoredKeys::COUNTRY_LOOKUP) == 1; }
+void LeagueManager::SetCountryLookupEnabled(bool enabled) {
+    StoredKeys::Set(StoredKeys::COUNTRY_LOOKUP, enabled ? 1 : 0);
+}
 
 bool LeagueManager::ShowNewLeaugeNotiffication() const {
     return StoredKeys::Get(StoredKeys::NEW_LEAGUE_NOTIFICATION) == 1;
@@ -204,11 +208,18 @@ engine::Routine LeagueManager::DetectCountry() {
                           CodeOf(playerCountry));
         co_return;
     }
+    if (!CountryLookupEnabled()) {
+        engine::Log::Info("LeagueManager: the country lookup is turned off; the player's country stays {}",
+                          CodeOf(playerCountry));
+        co_return;
+    }
     // The answer is kept outside the routine, so a callback that arrives after
     // the routine was stopped writes into live memory.
     auto answer = std::make_shared<std::optional<engine::HttpResponse>>();
     engine::HttpOptions options;
     options.maxBodyBytes = MAX_GEO_ANSWER_BYTES;
+    // One request to the service and no other: a redirect elsewhere is not followed.
+    options.followRedirects = false;
     _countryHttp = http;
     _countryRequest = http->Get(GeoEndpoint() + GEO_PATH, options,
                                 [answer](const engine::HttpResponse& response) { *answer = response; });

@@ -68,6 +68,10 @@ public:
     static void SetGeoEndpoint(std::string baseUrl);
     static const std::string& GeoEndpoint();
     static engine::Http* SharedHttpClient();
+    // The player's setting for the lookup, kept in the store (on unless turned
+    // off): while it is off the lookup makes no request at all.
+    static bool CountryLookupEnabled();
+    static void SetCountryLookupEnabled(bool enabled);
 
     // The rows around the player cut from a global ranking (best first, ending
     // with a 0-trophy row): the top three, up to five rows above the player,

@@ -94,7 +94,7 @@ bool Configure(Transfer& t, const std::string& url) {
     set(curl.curl_easy_setopt(e, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS)));
     set(curl.curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS)));
 #endif
-    set(curl.curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
+    set(curl.curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, t.options.followRedirects ? 1L : 0L));
     set(curl.curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects));
     set(curl.curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
     set(curl.curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cfloat>
 #include <cstdlib>
 #include <cmath>
@@ -362,6 +363,40 @@ bool SqliteStore::Exec(const char* sql, std::string_view what) {
     if (rc == SQLITE_OK) return true;
     _lastError = fmt::format("cannot {} in {}: {}", what, _path.string(), sqlite3_errmsg(_db));
     return false;
+}
+
+std::optional<std::filesystem::path> SqliteStore::BackUp() {
+    namespace fs = std::filesystem;
+    const std::string base = _path.string() + ".bak-" + UtcStamp(Clock::Current().UnixSeconds());
+    fs::path copy = base;
+    // The copy's name is taken exclusively and 0600 before SQLite fills it (it
+    // accepts an empty file), so it is never anyone else's file or a symlink.
+    int fd = -1;
+    for (int n = 2; n < 1000; ++n) {
+        fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) break;
+        copy = base + "-" + std::to_string(n);
+    }
+    if (fd < 0) {
+        _lastError = fmt::format("cannot create {}: {}", copy.string(), std::generic_category().message(errno));
+        return std::nullopt;
+    }
+    ::close(fd);
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(_db, "VACUUM INTO ?1", -1, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        const std::string target = copy.string();
+        sqlite3_bind_text(statement, 1, target.c_str(), static_cast<int>(target.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(statement);
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE && rc != SQLITE_OK) {
+        _lastError = fmt::format("cannot copy {} to {}: {}", _path.string(), copy.string(), sqlite3_errmsg(_db));
+        std::error_code ec;
+        fs::remove(copy, ec);
+        return std::nullopt;
+    }
+    return copy;
 }
 
 bool SqliteStore::Begin() { return Exec("BEGIN IMMEDIATE", "begin a transaction"); }

@@ -69,6 +69,11 @@ public:
     std::string LastError() const override { return _lastError; }
 
     const std::filesystem::path& path() const { return _path; }
+    // Writes a consistent copy of the whole store (what its -wal holds
+    // included) beside it as "<name>.bak-<yyyyMMdd-HHmmss>" (UTC; "-2", "-3"...
+    // when that name is taken), owner-only. The copy's path, or none with the
+    // reason in LastError(). Not inside Begin/Commit.
+    std::optional<std::filesystem::path> BackUp();
     // The file was written by a newer version of the game (user_version above
     // kSchemaVersion); such a store is always read-only.
     bool IsNewerVersion() const { return _newerVersion; }

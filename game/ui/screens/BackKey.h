@@ -2,23 +2,58 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 
+namespace engine {
+class InputField;
+}
+
 namespace Korvane::Zintaro {
 
+class PauseOverlay;
+class QuitConfirmation;
+class UiPanelGameOver;
+class UiPanelInGame;
 class UiPanelLeaderBoard;
+class UiPanelMenu;
 class UiPanelSettings;
+class UiPanelWin;
+class UiPanelWinBonusLevel;
 class UiPlanelShop;
 
-// The desktop's back key (Escape), as a phone's back button: it closes the
-// settings, the leaderboard or the shop back to the menu, through the same
-// handler as the screen's own close button. A screen still fading in or out,
-// and every other screen, ignore it.
+// The desktop's back key (Escape), as a phone's back button, on the one screen
+// shown and settled (a screen still fading in or out ignores it):
+//   settings, leaderboard, shop   back to the menu, through the close button;
+//   a match                       opens the pause window; again: resumes;
+//   the menu                      asks whether to quit; again: cancels;
+//   win, bonus result, game over  the screen's own way on (close, continue,
+//                                 try again) once the screen offers it; before,
+//                                 nothing, so no reward or advert is skipped.
+// Nothing happens while a reward popup or an advert is over the screen, and a
+// key that ends the edit of the name field does only that.
 class BackKey : public engine::Behaviour {
 public:
+    engine::Ref<UiPanelMenu> menu;
+    engine::Ref<UiPanelInGame> inGame;
     engine::Ref<UiPanelSettings> settings;
     engine::Ref<UiPanelLeaderBoard> leaderboard;
     engine::Ref<UiPlanelShop> shop;
+    engine::Ref<UiPanelWin> win;
+    engine::Ref<UiPanelWinBonusLevel> bonusResult;
+    engine::Ref<UiPanelGameOver> gameOver;
+    engine::Ref<PauseOverlay> pause;
+    engine::Ref<QuitConfirmation> quitConfirmation;
+    engine::Ref<engine::InputField> nameInput;
+
+    // The handlers of the result screens' ways on, pressed by the key.
+    static constexpr const char* WIN_CLOSE = "OnButtonClosePopup";
+    static constexpr const char* BONUS_CONTINUE = "OnContinuePressed";
+    static constexpr const char* GAME_OVER_CLOSE = "OnButtonCancelGame";
 
     void Update() override;
+    void LateUpdate() override;
+
+private:
+    bool PopupShown() const;
+    bool _wasEditing = false;
 };
 
 }  // namespace Korvane::Zintaro

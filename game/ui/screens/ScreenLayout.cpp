@@ -9,6 +9,8 @@
 #include "engine/platform/Localization.h"
 #include "game/services/LocalizationController.h"
 #include "game/shop/RewardPopups.h"
+#include "game/ui/screens/PauseOverlay.h"
+#include "game/ui/screens/QuitConfirmation.h"
 #include "game/ui/screens/UiPanelMenu.h"
 #include "game/ui/screens/UiPanelGameOver.h"
 #include "game/ui/screens/UiPanelInGame.h"
@@ -26,7 +28,8 @@ std::vector<engine::UiLayoutContract> ScreenLayout::All() {
                                                  UiPanelInGame::Contract(),   UiWorldBar::Contract(),
                                                  UiPanelWin::Contract(),      UiPanelWinBonusLevel::Contract(),
                                                  UiPanelGameOver::Contract(), UiPanelLeaderBoard::Contract(),
-                                                 UiPlanelShop::Contract()};
+                                                 UiPlanelShop::Contract(),    PauseOverlay::Contract(),
+                                                 QuitConfirmation::Contract()};
     for (auto& popup : RewardPopups::Contracts()) all.push_back(std::move(popup));
     return all;
 }

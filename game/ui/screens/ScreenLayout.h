@@ -52,6 +52,24 @@ public:
         return screen;
     }
 
+    // The overlay of class T (a window over the screens, not a panel) built
+    // under `parent`, its buttons bound to T's handlers, hidden until it opens.
+    // None (with the faults logged) when the layout is faulty.
+    template <class T>
+    static T* BuildOverlay(engine::Transform* parent) {
+        std::vector<std::string> errors;
+        auto layout = Load(T::Contract(), errors);
+        if (!layout) {
+            LogFaults(errors);
+            return nullptr;
+        }
+        engine::GameObject* root = layout->Build(parent);
+        T* overlay = root->AddComponent<T>();
+        engine::UiLayout::Bind(root, T::Handlers().Bind(overlay));
+        root->SetActive(false);
+        return overlay;
+    }
+
     // Makes an MTransition on every object under `root` animated with "Show"
     // and "Hide", in hierarchy order.
     static void AddTransitions(engine::GameObject* root, std::vector<MUI::MTransition*>& out);

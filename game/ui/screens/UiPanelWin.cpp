@@ -396,7 +396,10 @@ void UiPanelWin::DrawCurrentLeaderboard() {
 }
 
 void UiPanelWin::DrawLeagueCompleteLeaderBoard() {
+    // The league's banner takes the place of the world bar and the keys.
     if (leaugeCompleteFx) leaugeCompleteFx->SetActive(true);
+    if (worldBar) worldBar->gameObject()->SetActive(false);
+    if (keysContainer) keysContainer->SetActive(false);
     if (!playerAnimatedEntry || !playerAnimatedEntry->entry) return;
     std::vector<LeaderboardEntry> table;
     table.emplace_back(*playerAnimatedEntry->entry, 1);

@@ -5,6 +5,8 @@
 #include "game/match/PlayerLauncher.h"
 #include "game/services/PellmarkProxy.h"
 #include "game/ui/screens/ChangeNameFx.h"
+#include "game/ui/screens/PauseOverlay.h"
+#include "game/ui/screens/QuitConfirmation.h"
 #include "game/ui/screens/ScreenLayout.h"
 #include "game/ui/screens/BackKey.h"
 #include "game/ui/screens/UiManager.h"
@@ -27,7 +29,8 @@ UiManager* UiScreens::Create(PlayerLauncher* launcher, PellmarkProxy* proxy, eng
     auto* manager = canvas->gameObject()->AddComponent<UiManager>();
     manager->defaultPanel = UiPanelType::Menu;
 
-    if (auto* menu = ScreenLayout::Build<UiPanelMenu>(canvas->transform())) {
+    auto* menu = ScreenLayout::Build<UiPanelMenu>(canvas->transform());
+    if (menu) {
         menu->uiManager.Reset(manager);
         if (menu->nameField) menu->nameField->playerLaunccher.Reset(launcher);
         if (menu->worldBar) {
@@ -38,11 +41,14 @@ UiManager* UiScreens::Create(PlayerLauncher* launcher, PellmarkProxy* proxy, eng
         }
         manager->ViewReferences.push_back(menu);
     }
+    auto* backKey = canvas->gameObject()->AddComponent<BackKey>();
+    backKey->menu.Reset(menu);
+    if (menu && menu->nameField) backKey->nameInput.Reset(menu->nameField->GetComponent<engine::InputField>());
     if (auto* inGame = ScreenLayout::Build<UiPanelInGame>(canvas->transform())) {
+        backKey->inGame.Reset(inGame);
         inGame->boardPosition.Reset(boardPosition);
         manager->ViewReferences.push_back(inGame);
     }
-    auto* backKey = canvas->gameObject()->AddComponent<BackKey>();
     if (auto* settings = ScreenLayout::Build<UiPanelSettings>(canvas->transform())) {
         backKey->settings.Reset(settings);
         settings->uiManager.Reset(manager);
@@ -51,9 +57,18 @@ UiManager* UiScreens::Create(PlayerLauncher* launcher, PellmarkProxy* proxy, eng
         manager->ViewReferences.push_back(settings);
     }
     // The screens after a match and the leaderboard.
-    if (auto* win = ScreenLayout::Build<UiPanelWin>(canvas->transform())) manager->ViewReferences.push_back(win);
-    if (auto* bonus = ScreenLayout::Build<UiPanelWinBonusLevel>(canvas->transform())) manager->ViewReferences.push_back(bonus);
-    if (auto* gameOver = ScreenLayout::Build<UiPanelGameOver>(canvas->transform())) manager->ViewReferences.push_back(gameOver);
+    if (auto* win = ScreenLayout::Build<UiPanelWin>(canvas->transform())) {
+        backKey->win.Reset(win);
+        manager->ViewReferences.push_back(win);
+    }
+    if (auto* bonus = ScreenLayout::Build<UiPanelWinBonusLevel>(canvas->transform())) {
+        backKey->bonusResult.Reset(bonus);
+        manager->ViewReferences.push_back(bonus);
+    }
+    if (auto* gameOver = ScreenLayout::Build<UiPanelGameOver>(canvas->transform())) {
+        backKey->gameOver.Reset(gameOver);
+        manager->ViewReferences.push_back(gameOver);
+    }
     if (auto* leaderboard = ScreenLayout::Build<UiPanelLeaderBoard>(canvas->transform())) {
         backKey->leaderboard.Reset(leaderboard);
         leaderboard->uiManager.Reset(manager);
@@ -67,6 +82,16 @@ UiManager* UiScreens::Create(PlayerLauncher* launcher, PellmarkProxy* proxy, eng
         shop->previewContainer.Reset(shopStage.turntable);
         shop->shopCameraAnimator.Reset(shopStage.cameraAnimator);
         manager->ViewReferences.push_back(shop);
+    }
+    // The back key's windows, over every screen.
+    if (auto* pause = ScreenLayout::BuildOverlay<PauseOverlay>(canvas->transform())) {
+        pause->inGame = backKey->inGame;
+        pause->playerLaunccher.Reset(launcher);
+        backKey->pause.Reset(pause);
+    }
+    if (auto* quit = ScreenLayout::BuildOverlay<QuitConfirmation>(canvas->transform())) {
+        quit->playerLaunccher.Reset(launcher);
+        backKey->quitConfirmation.Reset(quit);
     }
     return manager;
 }

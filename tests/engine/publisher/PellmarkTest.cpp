@@ -330,8 +330,14 @@ TEST_F(PellmarkTest, WithdrawnAnalyticsConsentKeepsEventsOutOfTheFile) {
     ASSERT_EQ(analytics.events.size(), 1u);
     EXPECT_FALSE(analytics.events[0]["stored"].get<bool>());
 
-    settings.consent.applies = false;  // where the rules don't apply, the choice is not asked for
+    // Where the rules don't apply the choice is not asked for: events are kept
+    // by default, but a refusal the player made is still honoured.
+    settings.consent.applies = false;
+    settings.consent.defaultAnalytics = false;
     Pellmark::Initialize(settings, dir.path(), &view);
+    Pellmark::TrackCustomEvent("main_menu:open:leaderboard");
+    EXPECT_TRUE(FileLines().empty());
+    PlayerPrefs::DeleteKey(Pellmark::CONSENT_ANALYTICS_KEY);
     Pellmark::TrackCustomEvent("main_menu:open:leaderboard");
     EXPECT_EQ(FileLines().size(), 1u);
 }

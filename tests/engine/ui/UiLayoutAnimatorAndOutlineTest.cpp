@@ -81,7 +81,8 @@ TEST(UiLayoutLandscape, AnObjectTakesItsLandscapePlacementInAWideWindowAndBackWh
     DataReader reader("Hud.json");
     const UiLayout layout = Read(R"({ "root": { "name": "Hud", "children": [
         { "name": "Rows", "anchor": [0.5, 1], "pivot": [0.5, 1], "position": [0, -190], "size": [820, 230],
-          "landscape": { "anchor": [0, 1], "pivot": [0, 1], "position": [36, -180] } } ] } })",
+          "landscape": { "anchor": [0, 1], "pivot": [0, 1], "position": [36, -180] } },
+        { "name": "Board", "landscape": { "scale": 0.75 } } ] } })",
                                  reader);
     ASSERT_TRUE(reader.ok()) << reader.errors().front();
     World world;
@@ -97,15 +98,21 @@ TEST(UiLayoutLandscape, AnObjectTakesItsLandscapePlacementInAWideWindowAndBackWh
     EXPECT_EQ(rows->anchorMin, Vector2(0.0f, 1.0f));
     EXPECT_EQ(rows->anchoredPosition, Vector2(36.0f, -180.0f));
     EXPECT_EQ(rows->sizeDelta, Vector2(820.0f, 230.0f)) << "what the override leaves out stays";
+    Transform* board = UiLayout::FindObject(root, "Board")->transform();
+    EXPECT_EQ(board->localScale(), Vector3(0.75f, 0.75f, 1.0f));
     Screen::width = 540;
     Screen::height = 960;
     runtime.Frame(1.0f / 60.0f);
     EXPECT_EQ(rows->anchorMin, Vector2(0.5f, 1.0f));
     EXPECT_EQ(rows->anchoredPosition, Vector2(0.0f, -190.0f));
+    EXPECT_EQ(board->localScale(), Vector3(1.0f, 1.0f, 1.0f));
     world.Clear();
 
-    DataReader bad("Hud.json");
-    Read(R"({ "root": { "name": "Hud", "landscape": { "position": [1] } } })", bad);
-    ASSERT_EQ(bad.errors().size(), 1u);
-    EXPECT_NE(bad.errors()[0].find("landscape.position"), std::string::npos) << bad.errors()[0];
+    for (const auto& [json, member] : {std::pair{R"({ "root": { "name": "Hud", "landscape": { "position": [1] } } })", "landscape.position"},
+                                       std::pair{R"({ "root": { "name": "Hud", "landscape": { "scale": 0 } } })", "landscape.scale"}}) {
+        DataReader bad("Hud.json");
+        Read(json, bad);
+        ASSERT_EQ(bad.errors().size(), 1u) << json;
+        EXPECT_NE(bad.errors()[0].find(member), std::string::npos) << bad.errors()[0];
+    }
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "engine/core/Resources.h"
@@ -9,7 +13,9 @@
 #include "engine/platform/MemoryStore.h"
 #include "engine/platform/NullHttp.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/HttpCompletionQueue.h"
 #include "engine/platform/curl/CurlHttp.h"
+#include "game/common/StoredKeys.h"
 #include "game/progression/LeagueManager.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackHttp.h"
@@ -169,6 +175,119 @@ INSTANTIATE_TEST_SUITE_P(
                     LookupCase{"TooLarge", "/huge", "US", "Er", false},
                     LookupCase{"NobodyListening", "", "US", "Er", false}),
     [](const testing::TestParamInfo<LookupCase>& info) { return info.param.name; });
+
+// An HTTP client with a network that keeps every request it is asked for and
+// answers each with a good geolocation answer.
+class RecordingHttp : public engine::Http {
+public:
+    struct Request {
+        std::string url;
+        engine::HttpOptions options;
+    };
+    using Http::Get;
+    engine::RequestId Get(std::string url, engine::HttpOptions options, Callback done) override {
+        requests.push_back({url, options});
+        engine::HttpResponse answer;
+        answer.ok = true;
+        answer.status = 200;
+        answer.body = R"({"countryCode":"DE"})";
+        _queue.Push(++_lastId, std::move(done), std::move(answer));
+        return _lastId;
+    }
+    void Poll() override { _queue.Deliver(); }
+    void Cancel(engine::RequestId id) override { _queue.Cancel(id); }
+    size_t PendingCount() const override { return _queue.Size(); }
+
+    std::vector<Request> requests;
+
+private:
+    engine::HttpCompletionQueue _queue;
+    engine::RequestId _lastId = 0;
+};
+
+// The player's setting decides whether the one request is made at all.
+TEST_F(CountryLookupTest, TheStoredSettingTurnsTheRequestOff) {
+    struct Case {
+        const char* name;
+        std::optional<int> stored;  // none: never set
+        size_t requests;
+        const char* country;
+    };
+    const Case cases[] = {
+        {"never set", std::nullopt, 1, "DE"},
+        {"turned on", 1, 1, "DE"},
+        {"turned off", 0, 0, "US"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::PlayerPrefs::DeleteAll();
+        if (c.stored) LeagueManager::SetCountryLookupEnabled(*c.stored == 1);
+        EXPECT_EQ(LeagueManager::CountryLookupEnabled(), c.requests == 1);
+        RecordingHttp http;
+        LeagueManager::SetHttp(&http);
+        LeagueManager::SetGeoEndpoint("http://geo.example");
+        LeagueManager* m = MakeManager();
+        zintaro::test::LogCapture log;
+        ASSERT_TRUE(RunLookup(http));
+        ASSERT_EQ(http.requests.size(), c.requests);
+        if (c.requests == 1) {
+            EXPECT_EQ(http.requests[0].url, "http://geo.example/json");
+            EXPECT_FALSE(http.requests[0].options.followRedirects);
+        }
+        EXPECT_EQ(m->playerCountry.countryCode, c.country);
+        EXPECT_EQ(ErrorLines(log), std::vector<std::string>{});
+        world.Clear();
+    }
+}
+
+// What reaches the service: a GET of /json with the client's user agent, no
+// query, no cookie, no body, and no second request when it answers with a redirect.
+TEST_F(CountryLookupTest, TheRequestCarriesNothingButItselfAndARedirectIsNotFollowed) {
+    struct Seen {
+        std::mutex lock;
+        std::vector<std::string> paths;
+        std::multimap<std::string, std::string> headers;
+        std::string query, body;
+    } seen;
+    zintaro::test::LoopbackHttpServer geo;
+    geo.routes().Get("/json", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard<std::mutex> hold(seen.lock);
+        seen.paths.push_back(req.path);
+        seen.headers = std::multimap<std::string, std::string>(req.headers.begin(), req.headers.end());
+        for (const auto& [k, v] : req.params) seen.query += k + "=" + v + ";";
+        seen.body = req.body;
+        res.status = 302;
+        res.set_header("Location", "/elsewhere");
+        res.set_header("Connection", "close");  // the server then stops at once
+    });
+    geo.routes().Get("/elsewhere", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard<std::mutex> hold(seen.lock);
+        seen.paths.push_back(req.path);
+        res.set_content(R"({"countryCode":"DE"})", "application/json");
+    });
+    geo.Start();
+    engine::CurlHttp http;
+    LeagueManager::SetHttp(&http);
+    LeagueManager::SetGeoEndpoint(geo.Url(""));
+    LeagueManager* m = MakeManager();
+    zintaro::test::LogCapture log;
+    ASSERT_TRUE(RunLookup(http));
+    geo.Stop();
+    EXPECT_EQ(seen.paths, std::vector<std::string>{"/json"});
+    EXPECT_EQ(seen.query, "");
+    EXPECT_EQ(seen.body, "");
+    std::vector<std::string> names;
+    for (const auto& [k, v] : seen.headers) {
+        std::string lower = k;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        // httplib adds the peer's address and port as headers of its own.
+        if (lower.rfind("remote_", 0) == 0 || lower.rfind("local_", 0) == 0) continue;
+        names.push_back(lower);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"accept", "host", "user-agent"}));
+    EXPECT_EQ(m->playerCountry.countryCode, "US");  // a redirect is not an answer
+}
 
 // Offline (no HTTP client, or one without a network) no request is made, so
 // no error line is logged and the fallback country stays. A request that is

@@ -19,6 +19,8 @@
 #include "engine/publisher/PellmarkSettings.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ui/screens/PauseOverlay.h"
+#include "game/ui/screens/QuitConfirmation.h"
 #include "game/ui/screens/ScreenLayout.h"
 #include "game/ui/screens/UiPanelInGame.h"
 #include "game/ui/screens/UiPanelMenu.h"
@@ -110,6 +112,8 @@ protected:
                    ScreenLayout::Build<UiPanelWinBonusLevel>(canvas->transform()),
                    ScreenLayout::Build<UiPanelGameOver>(canvas->transform()),
                    ScreenLayout::Build<UiPanelLeaderBoard>(canvas->transform())};
+        overlays = {ScreenLayout::BuildOverlay<PauseOverlay>(canvas->transform()),
+                    ScreenLayout::BuildOverlay<QuitConfirmation>(canvas->transform())};
     }
     void TearDown() override {
         world.Clear();
@@ -180,8 +184,10 @@ protected:
     UiPanelInGame* inGame = nullptr;
     UiPlanelShop* shop = nullptr;
     UiWorldBar* worldBar = nullptr;
-    // The screens after a match and the leaderboard, laid out for upright windows.
+    // The screens after a match and the leaderboard.
     std::vector<MUI::MBaseView*> results;
+    // The back key's windows, each over the screen it belongs to.
+    std::vector<ModalOverlay*> overlays;
 };
 
 TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLanguage) {
@@ -191,10 +197,11 @@ TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLangua
     ASSERT_NE(worldBar, nullptr);
     ASSERT_NE(shop, nullptr);
     for (auto* screen : results) ASSERT_NE(screen, nullptr);
+    for (auto* overlay : overlays) ASSERT_NE(overlay, nullptr);
     for (const auto& language : texts.Languages()) {
         texts.SetCurrentLanguage(language.code);
         std::vector<MUI::MBaseView*> screens{menu, settings, inGame, shop};
-        if (Screen::height > Screen::width) screens.insert(screens.end(), results.begin(), results.end());
+        screens.insert(screens.end(), results.begin(), results.end());
         for (auto* screen : screens) {
             for (auto* other : screens) other->gameObject()->SetActive(other == screen);
             if (std::find(results.begin(), results.end(), screen) != results.end()) FillWithLongestValues(screen->gameObject());
@@ -226,6 +233,51 @@ TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLangua
                                      "Panel/Balls/Viewport/Pages/Page3/BallVeteran/Progress/Label"})
                 UiLayout::Get<Text>(shop->gameObject(), page)->text = "200 / 200";
             CheckFits(screen->gameObject(), language.code);
+        }
+        for (auto* screen : screens) screen->gameObject()->SetActive(false);
+        for (auto* overlay : overlays) {
+            for (auto* other : overlays) other->gameObject()->SetActive(other == overlay);
+            overlay->gameObject()->GetComponent<CanvasGroup>()->alpha = 1.0f;  // as when it has appeared
+            CheckFits(overlay->gameObject(), language.code);
+        }
+        for (auto* overlay : overlays) overlay->gameObject()->SetActive(false);
+    }
+}
+
+// The blocks a result screen shows at once (the claim button and the close
+// button take turns in one place; a completed league's banner replaces the
+// title, the world bar and the keys) stand
+// apart, in an upright window and in a wide one.
+TEST_P(ScreenFitTest, TheBlocksOfAResultScreenShownTogetherDoNotOverlap) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> screens = {
+        {"Win", {"Title", "WorldBar", "Keys", "Leaderboard", "Award", "ButtonClaim", "ButtonNoThanks", "TopBar/Gems"}},
+        {"Win", {"LeagueComplete", "Leaderboard", "Award", "ButtonClose", "TopBar/Gems"}},
+        {"WinBonusLevel", {"Title", "Reward", "ButtonMultiply", "ButtonNoThanks", "TopBar/Gems"}},
+        {"WinBonusLevel", {"Title", "Reward", "ButtonContinue", "TopBar/Gems"}},
+        {"GameOver", {"Title", "MainLabel", "Winner", "Buttons/ButtonSkip", "Buttons/ButtonTryAgain"}},
+        {"Leaderboard", {"Title", "ButtonClose", "Header", "Board"}},
+    };
+    for (auto* screen : results) {
+        ASSERT_NE(screen, nullptr);
+        ShowAll(screen->gameObject());
+    }
+    for (Canvas* c : world.FindObjectsOfType<Canvas>()) c->Refresh();
+    for (const auto& [name, blocks] : screens) {
+        auto it = std::find_if(results.begin(), results.end(),
+                               [&](MUI::MBaseView* v) { return v->gameObject()->name() == name; });
+        ASSERT_NE(it, results.end()) << name;
+        std::vector<UiRect> rects;
+        for (const std::string& block : blocks) {
+            GameObject* go = UiLayout::FindObject((*it)->gameObject(), block);
+            ASSERT_NE(go, nullptr) << name << "/" << block;
+            rects.push_back(static_cast<RectTransform*>(go->transform())->ScreenRect());
+        }
+        for (size_t a = 0; a < rects.size(); ++a) {
+            for (size_t b = a + 1; b < rects.size(); ++b) {
+                const float w = std::min(rects[a].x + rects[a].width, rects[b].x + rects[b].width) - std::max(rects[a].x, rects[b].x);
+                const float h = std::min(rects[a].y + rects[a].height, rects[b].y + rects[b].height) - std::max(rects[a].y, rects[b].y);
+                EXPECT_FALSE(w > 1.0f && h > 1.0f) << name << ": " << blocks[a] << " overlaps " << blocks[b] << " by " << w << "x" << h;
+            }
         }
     }
 }

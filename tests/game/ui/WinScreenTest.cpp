@@ -90,10 +90,14 @@ TEST_F(WinScreen, APlayerAboveSeventhIsShownInPlaceAndFromSeventhOnTheBottomRowU
 TEST_F(WinScreen, ACompletedLeagueTopsThePlayerAndMovesEveryoneElseDownInTheOrderShown) {
     leagues->CurrentLeagueLeaderboard = Rows(12);
     win->DrawCurrentLeaderboard();
+    win->keysContainer->SetActive(true);
     win->DrawLeagueCompleteLeaderBoard();
     EXPECT_EQ(Shown(), (std::vector<std::string>{"YOU@1", "P3@2", "P7@3", "P8@4", "P9@5", "P10@6", "P11@7"}));
     EXPECT_EQ(StaticRow(), 0);
     EXPECT_EQ(win->playerAnimatedEntry->entry->position, 1);
+    // Its banner stands where the keys were.
+    EXPECT_TRUE(win->leaugeCompleteFx->activeSelf());
+    EXPECT_FALSE(win->keysContainer->activeSelf());
 }
 
 TEST_F(WinScreen, ThePlayersRowHasItsColourAndFullSizeOtherRowsAreSmallerEvenAfterShowingThePlayer) {
