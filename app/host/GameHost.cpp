@@ -35,12 +35,14 @@
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/render/null/NullRenderBackend.h"
 #include "engine/render/ttf/TtfTextRasterizer.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiSystem.h"
 #include "game/progression/LeagueManager.h"
 #include "game/scene/GameScenes.h"
 #include "game/services/AndroidVibration.h"
+#include "game/services/ComfortSettings.h"
 #include "game/ui/framework/PellmarkOverlayView.h"
 
 namespace zintaro::host {
@@ -75,12 +77,14 @@ void ProcessState::Reset() {
     engine::Application::ResetQuit();
     engine::Application::SetPaused(false);
     engine::Input::Reset();
+    engine::FocusNavigator::Reset();
     engine::Time::Reset();
     engine::AutomationDriver::SetThrowPlanner(nullptr);
     engine::UiTextEngine::Set(nullptr);
     engine::TextRasterizer::Install(nullptr);
     Korvane::Zintaro::LeagueManager::SetHttp(nullptr);
     Korvane::Zintaro::AndroidVibration::UseVibrator(nullptr);
+    Korvane::Zintaro::ComfortSettings::Reset();
     if (engine::publisher::Pellmark::IsInitialized()) engine::publisher::Pellmark::Shutdown();
     engine::PlayerPrefs::Close();
     engine::DataReader::ResetFaultCount();

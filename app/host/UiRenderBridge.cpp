@@ -8,6 +8,11 @@
 
 namespace zintaro::host {
 
+namespace {
+constexpr int kTriangleMaskSize = 64;
+constexpr int kTriangleMaskBorder = 2;  // transparent texels around the triangle
+}  // namespace
+
 using engine::Vector2;
 
 namespace {
@@ -62,18 +67,23 @@ std::shared_ptr<engine::Texture> UiRenderBridge::TextureFor(const std::shared_pt
 
 const std::shared_ptr<engine::Texture>& UiRenderBridge::TriangleMask() {
     if (!triangleMask_) {
-        constexpr int kSize = 64;
-        std::vector<uint8_t> rgba(kSize * kSize * 4, 255);
-        for (int y = 0; y < kSize; ++y) {
-            for (int x = 0; x < kSize; ++x) {
+        // The triangle fills the texels inside a transparent border: the
+        // renderer widens every quad by a margin, which a mapped unit square
+        // stretches with the triangle's edges, and the border (clamped at the
+        // edge) keeps that margin clear instead of smearing the edge texels.
+        std::vector<uint8_t> rgba(kTriangleMaskSize * kTriangleMaskSize * 4, 255);
+        constexpr float inner = kTriangleMaskSize - 2 * kTriangleMaskBorder;
+        for (int y = 0; y < kTriangleMaskSize; ++y) {
+            for (int x = 0; x < kTriangleMaskSize; ++x) {
                 // Texture rows run top to bottom; v grows upwards.
-                const float u = (static_cast<float>(x) + 0.5f) / kSize;
-                const float v = 1.0f - (static_cast<float>(y) + 0.5f) / kSize;
-                const float inside = std::clamp((1.0f - u - v) * kSize * 0.5f + 0.5f, 0.0f, 1.0f);
-                rgba[static_cast<size_t>((y * kSize + x) * 4 + 3)] = static_cast<uint8_t>(std::lround(inside * 255.0f));
+                const float u = (static_cast<float>(x - kTriangleMaskBorder) + 0.5f) / inner;
+                const float v = (static_cast<float>(kTriangleMaskSize - kTriangleMaskBorder - y) - 0.5f) / inner;
+                const float edge = std::min({(1.0f - u - v) * inner * 0.5f, u * inner, v * inner}) + 0.5f;
+                rgba[static_cast<size_t>((y * kTriangleMaskSize + x) * 4 + 3)] =
+                    static_cast<uint8_t>(std::lround(std::clamp(edge, 0.0f, 1.0f) * 255.0f));
             }
         }
-        triangleMask_ = engine::Texture::Create(kSize, kSize, std::move(rgba));
+        triangleMask_ = engine::Texture::Create(kTriangleMaskSize, kTriangleMaskSize, std::move(rgba));
     }
     return triangleMask_;
 }
@@ -117,7 +127,9 @@ void UiRenderBridge::Draw(engine::Canvas2D& canvas) {
                 m[1] = glm::vec3(d.position - a.position, 0.0f);
                 m[2] = glm::vec3(a.position, 1.0f);
                 canvas.SetTransform(m);
-                canvas.DrawTexture({0, 0, 1, 1}, TriangleMask(), a.color);
+                constexpr float edge = static_cast<float>(kTriangleMaskBorder) / kTriangleMaskSize;
+                canvas.DrawTexture({0, 0, 1, 1}, TriangleMask(), a.color, 0.0f,
+                                   {edge, edge, 1.0f - 2.0f * edge, 1.0f - 2.0f * edge});
                 canvas.ResetTransform();
             }
         }

@@ -20,6 +20,8 @@ TweenManager::~TweenManager() {
 
 TweenManager* TweenManager::Current() { return g_current; }
 
+float TweenManager::CurrentDurationScale() { return g_current ? g_current->durationScale : 1.0f; }
+
 void TweenManager::Add(std::shared_ptr<detail::TweenCore> tween) {
     if (tween) tweens_.push_back(std::move(tween));
 }
@@ -30,6 +32,7 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     // By index over the tweens there at the start: callbacks may make new
     // tweens (they start with the next step) or kill any tween (it is skipped).
     const size_t count = tweens_.size();
+    const float speed = durationScale > 0.0f ? 1.0f / durationScale : 1.0f;
     for (size_t i = 0; i < count; ++i) {
         std::shared_ptr<detail::TweenCore> t = tweens_[i];
         if (!t->active() || t->nested || t->paused) continue;
@@ -37,7 +40,7 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
             t->killed = true;
             continue;
         }
-        t->Goto(t->position + (t->realtime ? unscaledDeltaTime : deltaTime));
+        t->Goto(t->position + (t->realtime ? unscaledDeltaTime : deltaTime) * speed);
     }
     std::erase_if(tweens_, [](const auto& t) { return !t->active() || t->nested; });
 }

@@ -23,6 +23,13 @@ public:
     TweenManager& operator=(const TweenManager&) = delete;
 
     static TweenManager* Current();
+    // The current manager's durationScale, 1 without a manager.
+    static float CurrentDurationScale();
+
+    // The share of their set time that this manager's tweens take (delays
+    // too): below 1 they run faster. The interface's transitions read it as
+    // well, so one factor shortens every animated step of the screens.
+    float durationScale = 1.0f;
 
     void Animate(float deltaTime) override;
     // One step with both clocks given: game-clock tweens advance by

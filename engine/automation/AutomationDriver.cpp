@@ -137,6 +137,17 @@ void AutomationDriver::BeginFrame() {
         releaseKey_.clear();
         return;
     }
+    if (!releasePad_.empty()) {
+        if (hooks_.pad) hooks_.pad(releasePad_, false);
+        releasePad_.clear();
+        return;
+    }
+    if (centreStick_) {
+        // A flick: the stick springs back to its centre the frame after it was pushed.
+        if (hooks_.rightStick) hooks_.rightStick(Vector2(0.0f));
+        centreStick_ = false;
+        return;
+    }
     if (swiping_) {
         ContinueSwipe();
         return;
@@ -241,6 +252,19 @@ bool AutomationDriver::Step() {
             releaseKey_ = line.argument;
             Complete(before);
             return false;
+        case A::Pad:
+            if (!hooks_.pad || !hooks_.pad(line.argument, true)) {
+                Fail(fmt::format("{}: no controller button \"{}\"", Where(line), line.argument));
+                return false;
+            }
+            releasePad_ = line.argument;
+            Complete(before);
+            return false;
+        case A::Stick:
+            if (hooks_.rightStick) hooks_.rightStick(line.from);
+            centreStick_ = true;
+            Complete(before);
+            return false;
         case A::Text:
             if (!hooks_.text || !hooks_.text(line.argument)) {
                 Fail(fmt::format("{}: \"text\": no input field has the focus", Where(line)));
@@ -276,6 +300,13 @@ AutomationDriver::InputHooks AutomationDriver::PlatformInputHooks() {
         Input::InjectKey(*key, down);
         return true;
     };
+    hooks.pad = [](const std::string& name, bool down) {
+        const auto button = GamepadButtonFromName(name);
+        if (!button) return false;
+        Input::InjectPadButton(*button, down);
+        return true;
+    };
+    hooks.rightStick = [](Vector2 position) { Input::InjectPadStick(GamepadStick::Right, position); };
     // Typed text reaches only a field that has opened text input, as with a real keyboard.
     hooks.text = [](const std::string& utf8) {
         if (!Input::textInputActive()) return false;

@@ -26,6 +26,8 @@ public:
         std::function<void(PointerPhase, Vector2)> pointer;
         std::function<bool(const std::string& key, bool down)> key;  // false: unknown key name
         std::function<bool(const std::string& utf8)> text;            // false: no field takes text input
+        std::function<bool(const std::string& button, bool down)> pad;  // false: unknown button name
+        std::function<void(Vector2 position)> rightStick;               // each axis -1..1, y up
     };
     // Hooks that feed the platform's input queue, as a finger and a keyboard would.
     static InputHooks PlatformInputHooks();
@@ -92,6 +94,8 @@ private:
     bool releasePointer_ = false;
     Vector2 releaseAt_{0.0f};
     std::string releaseKey_;
+    std::string releasePad_;
+    bool centreStick_ = false;
 
     bool finished_ = false;
     bool failed_ = false;

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/Input.h"
+
 namespace engine {
 
 namespace {
@@ -86,6 +88,19 @@ public:
                 line.action = key == "press" ? ScriptLine::Action::Press : ScriptLine::Action::Key;
                 if (!IsName(v)) Fail(fmt::format("\"{}\" must be a text", key));
                 else line.argument = v.get<std::string>();
+            } else if (key == "pad") {
+                ++actions;
+                line.action = ScriptLine::Action::Pad;
+                if (!v.is_string() || !GamepadButtonFromName(v.get<std::string>()))
+                    Fail("\"pad\" must be a controller button: \"A\", \"B\", \"X\", \"Y\", \"Back\", \"Start\", "
+                         "\"LeftShoulder\", \"RightShoulder\", \"DPadUp\", \"DPadDown\", \"DPadLeft\" or \"DPadRight\"");
+                else line.argument = v.get<std::string>();
+            } else if (key == "stick") {
+                ++actions;
+                line.action = ScriptLine::Action::Stick;
+                if (!ReadPoint(v, line.from) || !std::isfinite(line.from.x) || !std::isfinite(line.from.y) ||
+                    std::fabs(line.from.x) > 1.0f || std::fabs(line.from.y) > 1.0f || glm::length(line.from) < 1e-3f)
+                    Fail("\"stick\" must be [x,y], each from -1 to 1 (y up), not both 0");
             } else if (key == "text") {
                 ++actions;
                 line.action = ScriptLine::Action::Text;

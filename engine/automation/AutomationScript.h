@@ -13,7 +13,7 @@ namespace engine {
 // One line of an automation script: optional waits, then at most one action.
 // A repeat line runs its own lines again and again instead.
 struct ScriptLine {
-    enum class Action { None, Throw, Swipe, Tap, Press, Key, Text, App, Repeat };
+    enum class Action { None, Throw, Swipe, Tap, Press, Key, Pad, Stick, Text, App, Repeat };
     int lineNumber = 0;
     std::string location;             // for messages: "line 3", "line 3, repeat item 2"
     double wait = 0.0;                // game-clock seconds before the line goes on
@@ -21,8 +21,8 @@ struct ScriptLine {
     nlohmann::json with;              // fields the `until` event must carry (null = any)
     double timeout = 60.0;            // game-clock seconds allowed for `until`
     Action action = Action::None;
-    std::string argument;             // throw kind, UI path or handler name, key name, typed text or app command
-    Vector2 from{0.0f}, to{0.0f};     // swipe, in screen pixels, origin bottom-left; tap uses `from`
+    std::string argument;             // throw kind, UI path or handler name, key or pad button name, typed text or app command
+    Vector2 from{0.0f}, to{0.0f};     // swipe, in screen pixels, origin bottom-left; tap and stick use `from`
     float seconds = 0.15f;            // swipe duration
 
     // Repeat: `body` runs `times` passes (0 = no limit) or until a `stop` event

@@ -1,6 +1,9 @@
 #include "engine/platform/Input.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
+#include <utility>
 #include <cctype>
 #include <deque>
 
@@ -12,15 +15,19 @@ namespace {
 
 constexpr int kButtons = 3;
 constexpr int kKeys = static_cast<int>(KeyCode::Count);
+constexpr int kPadButtons = static_cast<int>(GamepadButton::Count);
 
 struct QueuedEvent {
-    enum class Kind { Pointer, PointerMove, Touch, Key, Text, Composition } kind = Kind::Pointer;
+    enum class Kind { Pointer, PointerMove, Touch, Key, Text, Composition, PadButton, PadStick, PadCount } kind = Kind::Pointer;
     bool down = false;
     int button = 0;
     Vector2 position{0.0f};
     int finger = 0;
     TouchPhase phase = TouchPhase::Began;
     KeyCode key = KeyCode::None;
+    GamepadButton padButton = GamepadButton::A;
+    GamepadStick stick = GamepadStick::Left;
+    int count = 0;
     std::string text;
 };
 
@@ -34,6 +41,9 @@ struct InputState {
     std::array<bool, kButtons> held{}, down{}, up{};
     Vector2 mouse{0.0f};
     std::array<bool, kKeys> keyHeld{}, keyDown{}, keyUp{};
+    std::array<bool, kPadButtons> padHeld{}, padDown{}, padUp{};
+    std::array<Vector2, 2> sticks{Vector2(0.0f), Vector2(0.0f)};
+    int pads = 0;
     std::vector<TouchState> touches;
     std::string typed;
     std::string composition;
@@ -97,6 +107,35 @@ bool Apply(const QueuedEvent& e) {
         }
         return true;
     }
+    case Kind::PadButton: {
+        const int b = static_cast<int>(e.padButton);
+        if (b < 0 || b >= kPadButtons) return true;
+        if (e.down) {
+            if (s.padHeld[b]) return true;
+            if (s.padUp[b]) return false;
+            s.padHeld[b] = s.padDown[b] = true;
+        } else {
+            if (!s.padHeld[b]) return true;
+            if (s.padDown[b]) return false;
+            s.padHeld[b] = false;
+            s.padUp[b] = true;
+        }
+        return true;
+    }
+    case Kind::PadStick:
+        s.sticks[e.stick == GamepadStick::Left ? 0 : 1] = e.position;
+        return true;
+    case Kind::PadCount:
+        s.pads = std::max(0, e.count);
+        if (s.pads == 0) {
+            for (int b = 0; b < kPadButtons; ++b)
+                if (s.padHeld[b]) {
+                    s.padHeld[b] = false;
+                    s.padUp[b] = true;
+                }
+            s.sticks = {Vector2(0.0f), Vector2(0.0f)};
+        }
+        return true;
     case Kind::Text:
         s.typed += e.text;
         return true;
@@ -166,7 +205,38 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+constexpr const char* kPadNames[] = {"A",        "B",        "X",          "Y",          "Back",     "Start",
+                                     "LeftShoulder", "RightShoulder", "DPadUp", "DPadDown", "DPadLeft", "DPadRight"};
+static_assert(std::size(kPadNames) == kPadButtons);
+
 }  // namespace
+
+Vector2 ApplyStickDeadZone(Vector2 raw, float deadZone) {
+    raw = glm::clamp(raw, Vector2(-1.0f), Vector2(1.0f));
+    const float length = glm::length(raw);
+    deadZone = std::clamp(deadZone, 0.0f, 0.99f);
+    if (length <= deadZone) return Vector2(0.0f);
+    // Past the dead zone the reading grows from 0 to 1 along the push.
+    const float scaled = std::min(1.0f, (length - deadZone) / (1.0f - deadZone));
+    return raw / length * scaled;
+}
+
+const char* GamepadButtonName(GamepadButton button) {
+    const int b = static_cast<int>(button);
+    return b >= 0 && b < kPadButtons ? kPadNames[b] : "None";
+}
+
+std::optional<GamepadButton> GamepadButtonFromName(std::string_view name) {
+    for (int b = 0; b < kPadButtons; ++b)
+        if (EqualsIgnoreCase(name, kPadNames[b])) return static_cast<GamepadButton>(b);
+    constexpr std::pair<const char*, GamepadButton> aliases[] = {{"up", GamepadButton::DPadUp},
+                                                                 {"down", GamepadButton::DPadDown},
+                                                                 {"left", GamepadButton::DPadLeft},
+                                                                 {"right", GamepadButton::DPadRight}};
+    for (const auto& [alias, b] : aliases)
+        if (EqualsIgnoreCase(name, alias)) return b;
+    return std::nullopt;
+}
 
 const char* KeyName(KeyCode key) {
     static const std::array<std::string, kKeys> names = [] {
@@ -203,8 +273,25 @@ bool Input::anyKeyDown() {
         if (d) return true;
     for (bool d : S().down)
         if (d) return true;
+    for (bool d : S().padDown)
+        if (d) return true;
     return false;
 }
+
+bool Input::GetPadButtonDown(GamepadButton b) {
+    const int i = static_cast<int>(b);
+    return i >= 0 && i < kPadButtons && S().padDown[i];
+}
+bool Input::GetPadButton(GamepadButton b) {
+    const int i = static_cast<int>(b);
+    return i >= 0 && i < kPadButtons && S().padHeld[i];
+}
+bool Input::GetPadButtonUp(GamepadButton b) {
+    const int i = static_cast<int>(b);
+    return i >= 0 && i < kPadButtons && S().padUp[i];
+}
+Vector2 Input::GetPadStick(GamepadStick stick) { return S().sticks[stick == GamepadStick::Left ? 0 : 1]; }
+int Input::padCount() { return S().pads; }
 
 int Input::touchCount() { return static_cast<int>(S().touches.size()); }
 
@@ -285,12 +372,38 @@ void Input::InjectComposition(std::string utf8) {
     S().queue.push_back(std::move(e));
 }
 
+void Input::InjectPadButton(GamepadButton button, bool down) {
+    QueuedEvent e;
+    e.kind = QueuedEvent::Kind::PadButton;
+    e.padButton = button;
+    e.down = down;
+    S().queue.push_back(std::move(e));
+    if (button == GamepadButton::B || button == GamepadButton::Start) InjectKey(KeyCode::Escape, down);
+}
+
+void Input::InjectPadStick(GamepadStick stick, Vector2 position) {
+    QueuedEvent e;
+    e.kind = QueuedEvent::Kind::PadStick;
+    e.stick = stick;
+    e.position = glm::clamp(position, Vector2(-1.0f), Vector2(1.0f));
+    S().queue.push_back(std::move(e));
+}
+
+void Input::InjectPadCount(int connected) {
+    QueuedEvent e;
+    e.kind = QueuedEvent::Kind::PadCount;
+    e.count = connected;
+    S().queue.push_back(std::move(e));
+}
+
 void Input::NewFrame() {
     InputState& s = S();
     s.down.fill(false);
     s.up.fill(false);
     s.keyDown.fill(false);
     s.keyUp.fill(false);
+    s.padDown.fill(false);
+    s.padUp.fill(false);
     s.typed.clear();
     std::erase_if(s.touches, [](const TouchState& t) {
         return t.touch.phase == TouchPhase::Ended || t.touch.phase == TouchPhase::Canceled;

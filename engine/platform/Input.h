@@ -30,6 +30,24 @@ std::optional<KeyCode> KeyFromName(std::string_view name);
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// The buttons and sticks of a game controller, by their place on the pad
+// (A is the bottom face button).
+enum class GamepadButton {
+    A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, DPadUp, DPadDown, DPadLeft, DPadRight,
+    Count
+};
+enum class GamepadStick { Left, Right };
+
+// "A", "B", "X", "Y", "Back", "Start", "LeftShoulder", "RightShoulder", "DPadUp", ...
+const char* GamepadButtonName(GamepadButton button);
+// Also accepts lower case and "up", "down", "left", "right" for the d-pad.
+std::optional<GamepadButton> GamepadButtonFromName(std::string_view name);
+
+// A stick's raw position (each axis -1..1, y up) with its dead zone taken
+// out: zero within `deadZone` of the centre, then rescaled so that the edge
+// of the dead zone reads 0 and a full push reads 1, in the same direction.
+Vector2 ApplyStickDeadZone(Vector2 raw, float deadZone);
+
 struct Touch {
     int fingerId = 0;
     Vector2 position{0.0f};       // pixels, origin bottom-left
@@ -52,6 +70,7 @@ public:
     static bool GetMouseButton(int button);
     static bool GetMouseButtonUp(int button);
     static Vector2 mousePosition();
+    // A key, mouse button or controller button went down this frame.
     static bool anyKeyDown();
 
     static int touchCount();
@@ -61,6 +80,15 @@ public:
     static bool GetKeyDown(KeyCode key);
     static bool GetKey(KeyCode key);
     static bool GetKeyUp(KeyCode key);
+
+    // Game controllers, all merged into one pad (the last one plugged in
+    // counts as well as the others). Sticks read -1..1 per axis, y up, with
+    // the dead zone already taken out by whoever fed them.
+    static bool GetPadButtonDown(GamepadButton button);
+    static bool GetPadButton(GamepadButton button);
+    static bool GetPadButtonUp(GamepadButton button);
+    static Vector2 GetPadStick(GamepadStick stick);
+    static int padCount();
 
     // Text typed this frame (UTF-8), committed by the keyboard or the IME.
     static const std::string& inputString();
@@ -82,6 +110,14 @@ public:
     static void InjectKey(KeyCode key, bool down);
     static void InjectText(std::string utf8);
     static void InjectComposition(std::string utf8);
+    // A controller button. B is the back key: its press and release are also
+    // queued as Escape's, so the back key's listeners need not know pads.
+    // Start opens the pause the same way (also as Escape).
+    static void InjectPadButton(GamepadButton button, bool down);
+    // A stick's position, dead zone already applied (each axis clamped to -1..1).
+    static void InjectPadStick(GamepadStick stick, Vector2 position);
+    // Controllers plugged in or out; unplugging the last releases its buttons and centres its sticks.
+    static void InjectPadCount(int connected);
 
     // Applies the queue: clears last frame's down/up flags and text, then takes
     // queued events in order until one would hide an edge of this frame (a

@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -12,7 +13,8 @@ float Canvas::scaleFactor() const {
     const float h = static_cast<float>(std::max(1, Screen::height));
     const float logW = std::log2(w / referenceResolution.x);
     const float logH = std::log2(h / referenceResolution.y);
-    return std::exp2(Mathf::LerpUnclamped(logW, logH, Mathf::Clamp01(matchWidthOrHeight)));
+    return std::exp2(Mathf::LerpUnclamped(logW, logH, Mathf::Clamp01(matchWidthOrHeight))) *
+           (followsInterfaceScale ? std::max(0.01f, interfaceScale) : 1.0f);
 }
 
 void Canvas::Refresh() {

@@ -14,6 +14,12 @@ public:
     float matchWidthOrHeight = 0.5f;  // 0 = match the width, 1 = match the height
     int sortingOrder = 0;             // higher canvases draw over lower ones
 
+    // The player's enlargement of every canvas (1 = as designed): it multiplies
+    // the screen-fitting scale, so a canvas spans fewer reference units.
+    static inline float interfaceScale = 1.0f;
+    // False for a canvas drawn at its designed size whatever the player's scale.
+    bool followsInterfaceScale = true;
+
     // Screen pixels per reference unit.
     float scaleFactor() const;
     // Resizes the canvas rectangle to the current screen.

@@ -24,6 +24,7 @@ void InputField::SetTextWithoutNotify(std::string text) {
 void InputField::ActivateInputField() {
     if (focused_ || !IsInteractable()) return;
     focused_ = true;
+    justActivated_ = true;
     allSelected_ = !text_.empty();
     Input::StartTextInput();
     onSelect.Raise();
@@ -93,11 +94,13 @@ void InputField::Update() {
     if (!focused_) return;
     if (!Input::inputString().empty()) Append(Input::inputString());
     if (Input::GetKeyDown(KeyCode::Backspace)) Backspace();
+    if (justActivated_) return;
     if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Escape)) DeactivateInputField();
 }
 
 void InputField::LateUpdate() {
     Selectable::LateUpdate();
+    justActivated_ = false;
     if (focused_) Refresh();
 }
 

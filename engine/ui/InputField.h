@@ -40,6 +40,9 @@ private:
     void Refresh();
     std::string text_;
     bool focused_ = false;
+    // Set when the edit begins, cleared at the end of the frame: the Return
+    // that began it (from the keyboard focus) must not end it in that frame.
+    bool justActivated_ = false;
     // Set when the field takes the focus: the whole text is selected, so the
     // first character typed replaces it and the first backspace clears it.
     bool allSelected_ = false;

@@ -17,6 +17,7 @@ void OrientationRect::Apply() {
     rt->pivot = p.pivot;
     rt->anchoredPosition = p.anchoredPosition;
     rt->sizeDelta = p.sizeDelta;
+    rt->minSize = p.minSize;
     // Only a scaled placement owns the scale; others leave it to their animations.
     if (portrait.scale != 1.0f || landscape.scale != 1.0f) rt->SetLocalScale(Vector3(p.scale, p.scale, 1.0f));
 }

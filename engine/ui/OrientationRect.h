@@ -13,6 +13,7 @@ public:
         Vector2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f};
         Vector2 anchoredPosition{0.0f}, sizeDelta{100.0f};
         float scale = 1.0f;  // uniform, for a block that must shrink to fit the other shape
+        Vector2 minSize{0.0f};  // RectTransform::minSize
     };
     Placement portrait;
     Placement landscape;

@@ -1,5 +1,6 @@
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -13,6 +14,7 @@ UiRect RectTransform::rect() const {
         const UiRect pr = p->rect();
         size += (anchorMax - anchorMin) * pr.size();
     }
+    size = glm::max(size, minSize);
     return {-size.x * pivot.x, -size.y * pivot.y, size.x, size.y};
 }
 
@@ -25,6 +27,23 @@ Vector2 RectTransform::PivotInParent() const {
     const Vector2 aMin = pr.min() + anchorMin * pr.size();
     const Vector2 aMax = pr.min() + anchorMax * pr.size();
     return aMin + (aMax - aMin) * pivot + anchoredPosition;
+}
+
+float RectTransform::FitScale() const {
+    const RectTransform* p = fitInParent ? parentRect() : nullptr;
+    if (!p) return 1.0f;
+    const UiRect pr = p->rect();
+    const UiRect r = rect();
+    const Vector2 at = PivotInParent();
+    // Each side: the room between the pivot and the parent's edge (less the
+    // margin) over the element's reach from its pivot towards that edge.
+    const float room[4] = {at.x - pr.x - fitMarginMin.x, pr.x + pr.width - fitMarginMax.x - at.x,
+                           at.y - pr.y - fitMarginMin.y, pr.y + pr.height - fitMarginMax.y - at.y};
+    const float reach[4] = {-r.x, r.x + r.width, -r.y, r.y + r.height};
+    float fit = 1.0f;
+    for (int side = 0; side < 4; ++side)
+        if (reach[side] > 0.0f) fit = std::min(fit, std::max(0.0f, room[side]) / reach[side]);
+    return fit;
 }
 
 Canvas* RectTransform::canvas() const {
@@ -48,7 +67,8 @@ RectTransform::Affine RectTransform::ToParent() const {
     Affine a;
     a.offset = PivotInParent();
     const Vector3 s = localScale();
-    a.scale = {s.x, s.y};
+    const float fit = FitScale();
+    a.scale = {s.x * fit, s.y * fit};
     const float z = localEulerAngles().z * Mathf::Deg2Rad;
     a.cos = std::cos(z);
     a.sin = std::sin(z);

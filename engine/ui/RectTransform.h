@@ -21,9 +21,23 @@ public:
     Vector2 pivot{0.5f, 0.5f};
     Vector2 anchoredPosition{0.0f, 0.0f};
     Vector2 sizeDelta{100.0f, 100.0f};
+    // When set, the element shrinks (uniformly, about its pivot, on top of its
+    // localScale) as far as it must to lie inside its parent's rectangle, these
+    // margins kept clear (reference units: fitMarginMin at the left and bottom,
+    // fitMarginMax at the right and top), so a panel drawn for one window stays
+    // whole in a smaller one or under a larger interface scale.
+    bool fitInParent = false;
+    // The rectangle is never smaller than this (reference units), whatever its
+    // anchors span: with fitInParent, a bar that stretches across a wide window
+    // keeps its designed width in a narrow one and shrinks as a whole.
+    Vector2 minSize{0.0f, 0.0f};
+    Vector2 fitMarginMin{0.0f, 0.0f};
+    Vector2 fitMarginMax{0.0f, 0.0f};
 
     // The rectangle in the element's own frame (origin at the pivot).
     UiRect rect() const;
+    // The shrink that fitInParent applies now: 1 when it is off or not needed.
+    float FitScale() const;
     // Where the pivot lies in the parent's frame.
     Vector2 PivotInParent() const;
     RectTransform* parentRect() const;

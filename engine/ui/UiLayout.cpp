@@ -208,7 +208,8 @@ void ReadNode(const json& j, const std::string& where, const std::string& parent
     const std::string at = fmt::format("{} ({})", where, node.path);
     CheckMembers(j, at,
                  {"name", "active", "anchor", "anchorMin", "anchorMax", "pivot", "position", "size", "stretch",
-                  "rotation", "image", "text", "button", "canvasGroup", "inputField", "animator", "children", "landscape"},
+                  "rotation", "image", "text", "button", "canvasGroup", "inputField", "animator", "children", "landscape",
+                  "fitInParent", "minSize"},
                  reader);
     node.active = reader.OptBool(j, at, "active", true);
     Vector2 anchor;
@@ -230,10 +231,32 @@ void ReadNode(const json& j, const std::string& where, const std::string& parent
         }
     }
     node.rotation = reader.OptFloat(j, at, "rotation", 0.0f);
+    ReadVec2(j, at, "minSize", node.minSize, reader);
+    if (auto it = j.find("fitInParent"); it != j.end()) {
+        const bool numbers = it->is_array() && std::all_of(it->begin(), it->end(), [](const json& v) { return v.is_number(); });
+        if (it->is_boolean()) {
+            node.fitInParent = it->get<bool>();
+        } else if (it->is_number()) {
+            node.fitInParent = true;
+            node.fitMarginMin = node.fitMarginMax = Vector2(it->get<float>());
+        } else if (numbers && it->size() == 2) {
+            node.fitInParent = true;
+            node.fitMarginMin = node.fitMarginMax = {(*it)[0].get<float>(), (*it)[1].get<float>()};
+        } else if (numbers && it->size() == 4) {
+            node.fitInParent = true;
+            node.fitMarginMin = {(*it)[0].get<float>(), (*it)[1].get<float>()};
+            node.fitMarginMax = {(*it)[2].get<float>(), (*it)[3].get<float>()};
+        } else {
+            reader.Fail(DataReader::Member(at, "fitInParent"),
+                        "expected true, a margin, [x, y] or [left, bottom, right, top], found " + it->dump());
+        }
+    }
     if (const json* c = Component(j, at, "landscape", reader)) {
         const std::string w = DataReader::Member(at, "landscape");
-        CheckMembers(*c, w, {"anchor", "anchorMin", "anchorMax", "pivot", "position", "size", "stretch", "scale"}, reader);
-        UiLayoutNode::RectSpec r{node.anchorMin, node.anchorMax, node.pivot, node.anchoredPosition, node.size};
+        CheckMembers(*c, w, {"anchor", "anchorMin", "anchorMax", "pivot", "position", "size", "stretch", "scale", "minSize"},
+                     reader);
+        UiLayoutNode::RectSpec r{node.anchorMin, node.anchorMax, node.pivot, node.anchoredPosition, node.size,
+                                 1.0f, node.minSize};
         Vector2 anchor;
         if (ReadVec2(*c, w, "anchor", anchor, reader)) r.anchorMin = r.anchorMax = anchor;
         ReadVec2(*c, w, "anchorMin", r.anchorMin, reader);
@@ -241,6 +264,7 @@ void ReadNode(const json& j, const std::string& where, const std::string& parent
         ReadVec2(*c, w, "pivot", r.pivot, reader);
         ReadVec2(*c, w, "position", r.anchoredPosition, reader);
         ReadVec2(*c, w, "size", r.size, reader);
+        ReadVec2(*c, w, "minSize", r.minSize, reader);
         if (auto it = c->find("stretch"); it != c->end()) {
             const float inset = it->is_number() ? it->get<float>() : 0.0f;
             r.anchorMin = {0.0f, 0.0f};
@@ -448,11 +472,15 @@ GameObject* BuildNode(const UiLayoutNode& n, Transform* parent) {
     rt->anchoredPosition = n.anchoredPosition;
     rt->sizeDelta = n.size;
     if (n.rotation != 0.0f) rt->SetLocalEulerAngles({0.0f, 0.0f, n.rotation});
+    rt->fitInParent = n.fitInParent;
+    rt->minSize = n.minSize;
+    rt->fitMarginMin = n.fitMarginMin;
+    rt->fitMarginMax = n.fitMarginMax;
     if (n.landscape) {
         auto* turn = go->AddComponent<OrientationRect>();
-        turn->portrait = {n.anchorMin, n.anchorMax, n.pivot, n.anchoredPosition, n.size};
+        turn->portrait = {n.anchorMin, n.anchorMax, n.pivot, n.anchoredPosition, n.size, 1.0f, n.minSize};
         const auto& l = *n.landscape;
-        turn->landscape = {l.anchorMin, l.anchorMax, l.pivot, l.anchoredPosition, l.size, l.scale};
+        turn->landscape = {l.anchorMin, l.anchorMax, l.pivot, l.anchoredPosition, l.size, l.scale, l.minSize};
         turn->Apply();
     }
 

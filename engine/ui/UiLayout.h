@@ -179,11 +179,16 @@ struct UiLayoutNode {
     Vector2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f};
     Vector2 anchoredPosition{0.0f}, size{100.0f};
     float rotation = 0.0f;  // degrees about z
+    // Shrinks to lie inside the parent, this margin kept clear (RectTransform::fitInParent).
+    bool fitInParent = false;
+    Vector2 fitMarginMin{0.0f}, fitMarginMax{0.0f};
+    Vector2 minSize{0.0f};  // RectTransform::minSize
     // Where the object stands instead in a landscape window (wider than tall).
     struct RectSpec {
         Vector2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f};
         Vector2 anchoredPosition{0.0f}, size{100.0f};
         float scale = 1.0f;
+        Vector2 minSize{0.0f};
     };
     std::optional<RectSpec> landscape;
 
@@ -225,7 +230,12 @@ struct UiLayoutNode {
 // clip of its name from any state when set.
 // "landscape": { "anchor": [0, 1], "position": [36, -180], ... } places the object
 // otherwise in a window wider than tall (members not given keep the object's own);
-// its "scale" (above 0, default 1) shrinks or grows the whole block there.
+// its "scale" (above 0, default 1) shrinks or grows the whole block there, and
+// its "minSize" replaces the object's own.
+// "fitInParent": true, or margins (a number for all four sides, [x, y], or
+// [left, bottom, right, top]), shrinks the object as far as it must to stay
+// inside its parent with those margins clear; "minSize": [w, h] keeps the
+// rectangle at least that large whatever its anchors span.
 // Every object is active unless "active": false.
 class UiLayout {
 public:

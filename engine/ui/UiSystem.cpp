@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/Input.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/PageScroller.h"
 
@@ -44,10 +45,14 @@ void Walk(GameObject* go, float alpha, bool blocks, std::vector<const RectTransf
 }  // namespace
 
 UiSystem::UiSystem() {
+    FocusNavigator::Reset();
     AutomationDriver::SetPressHandler([](const std::string& target) { return ScriptedPress(target); });
 }
 
-UiSystem::~UiSystem() { AutomationDriver::SetPressHandler(nullptr); }
+UiSystem::~UiSystem() {
+    AutomationDriver::SetPressHandler(nullptr);
+    FocusNavigator::Reset();
+}
 
 Graphic* UiSystem::Raycast(Vector2 screen) {
     Graphic* top = nullptr;
@@ -70,7 +75,7 @@ Graphic* UiSystem::Raycast(Vector2 screen) {
 
 bool UiSystem::IsPointerOverUi(Vector2 screen) { return Raycast(screen) != nullptr; }
 
-PointerHandler* UiSystem::HandlerAt(Graphic* hit, bool wantsDrag, GameObject** owner) const {
+PointerHandler* UiSystem::HandlerAt(Graphic* hit, bool wantsDrag, GameObject** owner) {
     for (Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent()) {
         for (const auto& c : t->gameObject()->components()) {
             auto* b = dynamic_cast<Behaviour*>(c.get());
@@ -143,6 +148,7 @@ void UiSystem::BeginFrame() {
     if (Input::GetMouseButtonDown(0)) PointerDown(p);
     else if (Input::GetMouseButton(0)) PointerMove(p);
     if (Input::GetMouseButtonUp(0)) PointerUp(p);
+    FocusNavigator::Update();
 }
 
 bool UiSystem::PressButtonAt(const std::string& path) {
@@ -196,6 +202,7 @@ void UiSystem::BuildDrawList(UiDrawList& list) {
                      if (g->enabled()) g->Draw(list, alpha);
              });
     }
+    FocusNavigator::DrawRing(list);
 }
 
 void UiSystem::Render() {

@@ -42,12 +42,14 @@ public:
     // nothing was pressed, or "".
     static std::string ScriptedPress(const std::string& target);
 
-    // Builds the draw list of every active canvas, back to front.
+    // The nearest handler at or above `hit` that takes presses (or drags), with the object it sits on.
+    static PointerHandler* HandlerAt(Graphic* hit, bool wantsDrag, GameObject** owner);
+
+    // Builds the draw list of every active canvas, back to front, and the keyboard focus ring on top.
     static void BuildDrawList(UiDrawList& list);
     const UiDrawList& lastDrawList() const { return list_; }
 
 private:
-    PointerHandler* HandlerAt(Graphic* hit, bool wantsDrag, GameObject** owner) const;
     DrawCallback draw_;
     UiDrawList list_;
     bool down_ = false;

@@ -148,6 +148,12 @@ StoredKeyRules::StoredKeyRules(StoredKeyLimits limits) : _limits(std::move(limit
     Add(K::FORCED_RESOLUTION_W.name, ValueKind::Int, Range(K::FORCED_RESOLUTION_W.min, K::FORCED_RESOLUTION_W.max));
     Add(K::FORCED_RESOLUTION_H.name, ValueKind::Int, Range(K::FORCED_RESOLUTION_H.min, K::FORCED_RESOLUTION_H.max));
     Add(K::COUNTRY_LOOKUP.name, ValueKind::Int, Switch());
+    Add(K::INTERFACE_SCALE.name, ValueKind::Int, [](std::string_view, const StoredValue& v) {
+        const std::string range = Within(Int(v), K::INTERFACE_SCALE.min, K::INTERFACE_SCALE.max);
+        if (!range.empty() || (Int(v) - K::INTERFACE_SCALE.min) % K::INTERFACE_SCALE_STEP == 0) return range;
+        return fmt::format("{} is not a step of {} from {}", Int(v), K::INTERFACE_SCALE_STEP, K::INTERFACE_SCALE.min);
+    });
+    Add(K::REDUCED_MOTION.name, ValueKind::Int, Switch());
 
     // The publisher library's own. Cohorts are kept as given, known or not.
     Add(Pellmark::COHORT_KEY, ValueKind::String, AnyText());

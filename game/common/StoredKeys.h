@@ -99,6 +99,10 @@ inline constexpr TextKey PLAYER_NAME{"PlayerName", "YOU"};
 inline constexpr OptionalTextKey CURRENT_SELECTED_LANGUAGE{"CURRENT_SELECTED_LANGUAGE"};
 inline constexpr FloatKey AUDIO_VOLUME{"audioVolume", 1.0f};  // 1 = sound on, 0 = muted
 inline constexpr IntKey VIBRATION{"PLAYERPREFS_VIBRATION_KEY", 1, INT32_MIN, INT32_MAX};  // 1 = haptics on
+// Comfort settings; a stored value they do not allow reads as the default (ComfortSettings).
+inline constexpr IntKey INTERFACE_SCALE{"InterfaceScale", 100, 100, 200};  // percent, in steps of INTERFACE_SCALE_STEP
+inline constexpr int INTERFACE_SCALE_STEP = 25;
+inline constexpr IntKey REDUCED_MOTION{"ReducedMotion", 0, 0, 1};          // 1 = no shakes or flashes, short transitions
 inline constexpr OptionalIntKey FORCED_RESOLUTION_W{"FORCED_RESOLUTION_W", 1, 16384};
 inline constexpr OptionalIntKey FORCED_RESOLUTION_H{"FORCED_RESOLUTION_H", 1, 16384};
 // 1 = the player's country is looked up at start (one request to the

@@ -7,7 +7,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/World.h"
 #include "engine/platform/Input.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiSystem.h"
 #include "game/common/GameConfig.h"
 #include "game/match/GameManager.h"
@@ -20,6 +22,11 @@ namespace Korvane::Zintaro {
 using engine::Input;
 using engine::Vector2;
 using engine::Vector3;
+
+namespace {
+// Under every screen: the arrow belongs to the scene, not to the interface.
+constexpr int AIM_ARROW_CANVAS_ORDER = -50;
+}  // namespace
 
 Vector3 ScreenPointInFrontOfCamera(const Vector2& screen) {
     const engine::Camera* camera = engine::Camera::main();
@@ -67,7 +74,9 @@ void PlayerLauncher::ThrowBall(std::function<void()> onBallThrowed, std::functio
     }
     BaseLauncher::ThrowBall(std::move(onBallThrowed), std::move(onThrowResult));
     _isActive = true;
+    _matchDecided = false;
     ResetSwipe();
+    _keyboardAim.Straighten();
     const PlayerController* pc = playerController();
     engine::EventLog::Record("armed", {{"slot", pc ? pc->CurrentSlotIndex() : 0}});
 }
@@ -88,7 +97,91 @@ void PlayerLauncher::ResetSwipe() {
     _secondClickPos = _firstClickPos;
 }
 
+// While the game clock stands still (a pause) no throw waits for the keys or the stick.
+bool PlayerLauncher::WantsPlayKeys() const { return _isActive && InPlay(); }
+
+bool PlayerLauncher::InPlay() const {
+    return !_matchDecided && isActiveAndEnabled() && !engine::Application::gameClockStopped();
+}
+
+void PlayerLauncher::Awake() {
+    BaseLauncher::Awake();
+    GameManager::onGameFinished.Subscribe(this, &PlayerLauncher::OnGameFinished);
+}
+
+void PlayerLauncher::OnDestroy() { GameManager::onGameFinished.Unsubscribe(this, &PlayerLauncher::OnGameFinished); }
+
+void PlayerLauncher::OnGameFinished(PlayerController*) { _matchDecided = true; }
+
+void PlayerLauncher::OnEnable() { engine::FocusNavigator::SetPlayKeyTaker(this); }
+
+void PlayerLauncher::OnDisable() {
+    engine::FocusNavigator::ClearPlayKeyTaker(this);
+    if (_aimArrow) _aimArrow->shown = false;
+}
+
+void PlayerLauncher::ThrowAlong(Vector2 direction) {
+    const float length = glm::length(direction);
+    if (length <= 0.00001f) return;
+    if (_currentTarail) _currentTarail->UnlinkAnDestroyDelayed();
+    _currentTarail = nullptr;
+    ResetSwipe();
+    _currentSwipe = direction / length;
+    OnSwipe();
+}
+
+void PlayerLauncher::ReadKeysAndStick() {
+    // The stick is followed even while no ball waits, so that a flick begun
+    // before the ball was in hand does not fire halfway.
+    const std::optional<Vector2> flick = _flick.Feed(Input::GetPadStick(engine::GamepadStick::Right), engine::Time::unscaledTime);
+    if (!_isActive || engine::Application::gameClockStopped()) return;
+    if (flick) {
+        ThrowAlong(*flick);
+        return;
+    }
+    // A control with the keyboard focus takes the arrows and Space.
+    if (engine::FocusNavigator::TakesPlayKeys()) return;
+    using engine::KeyCode;
+    const bool left = Input::GetKey(KeyCode::LeftArrow), right = Input::GetKey(KeyCode::RightArrow);
+    if (left || right) _keysInUse = true;
+    if (left != right) _keyboardAim.Turn(left ? 1.0f : -1.0f, engine::Time::deltaTime);
+    if (Input::GetKeyDown(KeyCode::UpArrow) || Input::GetKeyDown(KeyCode::Space)) {
+        _keysInUse = true;
+        ThrowAlong(_keyboardAim.Direction(ScreenDirectionToHoop()));
+    }
+}
+
+Vector2 PlayerLauncher::ScreenDirectionToHoop() const {
+    const engine::Camera* camera = engine::Camera::main();
+    const MatchStage* levels = MatchLinks::Stage();
+    const engine::Transform* hoop = levels ? levels->VisualTarget() : nullptr;
+    if (!camera || !hoop) return Vector2(0.0f);
+    const Vector3 s = camera->WorldToScreenPoint((spawnPoint ? spawnPoint.get() : transform())->position());
+    const Vector3 t = camera->WorldToScreenPoint(hoop->position());
+    return Vector2(t.x - s.x, t.y - s.y);
+}
+
+void PlayerLauncher::UpdateAimArrow() {
+    if (!_aimArrow) {
+        engine::Canvas* canvas = engine::UiBuilder::MakeCanvas("KeyboardAim", AIM_ARROW_CANVAS_ORDER);
+        engine::RectTransform* node = engine::UiBuilder::Node("Arrow", canvas->transform(), {0, 0}, {0, 0});
+        node->Stretch();
+        _aimArrow = node->gameObject()->AddComponent<AimArrow>();
+        _aimArrow->raycastTarget = false;
+        _aimArrow->color = engine::Color(1.0f, 0.8f, 0.1f, 0.95f);
+    }
+    const engine::Camera* camera = engine::Camera::main();
+    const Vector3 hand = camera ? camera->WorldToScreenPoint((spawnPoint ? spawnPoint.get() : transform())->position())
+                                : Vector3(0.0f, 0.0f, -1.0f);
+    _aimArrow->shown = _isActive && _keysInUse && hand.z > 0.0f && !engine::FocusNavigator::ringShown();
+    _aimArrow->origin = Vector2(hand.x, hand.y);
+    _aimArrow->direction = _keyboardAim.Direction(ScreenDirectionToHoop());
+}
+
 void PlayerLauncher::Update() {
+    if (Input::GetMouseButtonDown(0)) _keysInUse = false;
+    ReadKeysAndStick();
+    UpdateAimArrow();
     if (!_isActive) return;
     if (Input::GetMouseButtonDown(0)) {
         // A press on a button or a field belongs to the interface, not to a throw.

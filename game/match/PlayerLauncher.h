@@ -7,7 +7,10 @@
 #include "engine/core/Math.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Routine.h"
+#include "engine/platform/StickFlick.h"
+#include "engine/ui/FocusNavigator.h"
 #include "game/match/BaseLauncher.h"
+#include "game/match/KeyboardAim.h"
 
 namespace Korvane::Zintaro {
 
@@ -24,7 +27,12 @@ struct PlannedSwipe {
 // on-screen direction from the hand to the hoop makes it perfect (aimed at
 // the hoop), a near miss (aimed at the alternative target on the side the
 // swipe turned to) or wild (aimed where the swipe points).
-class PlayerLauncher : public BaseLauncher {
+//
+// The keys and a controller throw the same way: the arrow keys turn an aim
+// (Up or Space throws along it), a flick of the right stick throws where the
+// stick points; either gives the direction a swipe would have, classified
+// by the same steps.
+class PlayerLauncher : public BaseLauncher, public engine::PlayKeyTaker {
 public:
     // Raised after each launch of the human's ball.
     static inline engine::Event<> onPlayerLaunchedBall;
@@ -55,9 +63,29 @@ public:
     // Drops any swipe in progress (the screens call it before turning the launcher off).
     void ResetSwipe();
 
+    // The keyboard's aim for the ball in hand, and its arrow (none before the first Update).
+    const KeyboardAim& keyboardAim() const { return _keyboardAim; }
+    const AimArrow* aimArrow() const { return _aimArrow.get(); }
+    // A ball awaits a throw and the launcher reads input: the arrows and Space are the throw's.
+    bool WantsPlayKeys() const override;
+    // From a ball armed until the match is decided, while the launcher reads input.
+    bool InPlay() const override;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:
+    // Throws along a screen direction from the keys or a stick, as a swipe in that direction would.
+    void ThrowAlong(engine::Vector2 direction);
+    void ReadKeysAndStick();
+    void OnGameFinished(PlayerController* winner);
+    // The screen direction from the ball in hand to the hoop as it stands now (nothing without a camera or board).
+    engine::Vector2 ScreenDirectionToHoop() const;
+    void UpdateAimArrow();
     void OnSwipe();
     engine::Routine LaunchProjectile(engine::Vector2 swipe);
 
@@ -68,6 +96,12 @@ private:
     engine::Vector2 _currentSwipe{0.0f};
     engine::Ref<ScreenTrail> _currentTarail;
     engine::RoutineHandle _launchRoutine;
+    KeyboardAim _keyboardAim;
+    // Set by a throw key, cleared by a press of the pointer: the aim's arrow shows while the keys are in use.
+    bool _keysInUse = false;
+    bool _matchDecided = false;
+    engine::StickFlick _flick;
+    engine::Ref<AimArrow> _aimArrow;
 };
 
 // The finger's trail while the human swipes.

@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "game/services/ComfortSettings.h"
 
 namespace Korvane::Zintaro {
 
@@ -37,6 +38,7 @@ std::vector<ShakeData> ShakeData::ListFromJson(const nlohmann::json& json, engin
 }
 
 void CameraShake::Shake(ShakeType type) {
+    if (ComfortSettings::ReducedMotion()) return;  // the player asked for a steady view
     for (const ShakeData& d : shakeData) {
         if (d.Type != type) continue;
         _shakeDuration = d.shakeDuration;

@@ -31,7 +31,8 @@ struct ShakeDataList {
 };
 
 // Jolts its object (the camera inside the rig) around its rest position for a
-// moment. A new shake replaces the one under way.
+// moment. A new shake replaces the one under way; with the player's reduced
+// motion on no shake starts.
 class CameraShake : public Singleton<CameraShake> {
 public:
     static constexpr const char* DATA_PATH = "camera/CameraShake";
@@ -42,7 +43,7 @@ public:
     float _decreaseFactor = 1.0f;
     engine::Vector3 originalPos{0.0f};  // local coordinates
 
-    // Does nothing for a type without an entry.
+    // Does nothing for a type without an entry, nor with reduced motion on.
     void Shake(ShakeType type);
     bool Shaking() const { return _shakeDuration > 0.0f; }
 

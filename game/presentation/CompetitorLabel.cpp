@@ -95,10 +95,11 @@ CompetitorLabel::Extent CompetitorLabel::BlockExtent(const engine::Camera& camer
     const float ppu = PixelsPerUnit(camera, depth);
     const engine::Vector2 textSize = text ? TextSize(*text) : engine::Vector2(0.0f);
     Extent e{textSize.x * 0.5f * ppu, textSize.y * 0.5f * ppu, textSize.y * 0.5f * ppu};
-    if (flag && flag->isActiveAndEnabled()) {
-        const float above = flag->transform()->localPosition().y + flag->size.y * 0.5f;
-        e.above = std::max(e.above, above * ppu);
-        e.halfWidth = std::max(e.halfWidth, flag->size.x * 0.5f * ppu);
+    for (const engine::SpriteRenderer* over : {flag.get(), shape.get()}) {
+        if (!over || !over->isActiveAndEnabled()) continue;
+        const Vector3 at = over->transform()->localPosition();
+        e.above = std::max(e.above, (at.y + over->size.y * 0.5f) * ppu);
+        e.halfWidth = std::max(e.halfWidth, (std::abs(at.x) + over->size.x * 0.5f) * ppu);
     }
     return e;
 }
@@ -132,6 +133,7 @@ void CompetitorLabel::Place() {
     const bool inSight = s.z >= MIN_DEPTH && (!drawn || (seen && centreInView(*seen)));
     if (text) text->SetEnabled(inSight);
     if (flag) flag->SetEnabled(inSight);
+    if (shape) shape->SetEnabled(inSight && shape->sprite);
     if (!inSight) {
         transform()->SetPosition(anchor);
         return;

@@ -16,8 +16,8 @@ class Transform;
 
 namespace Korvane::Zintaro {
 
-// Keeps a bot's name (the TextMesh on this object) and its flag (a child
-// above the name) just above the bot's head, every frame after the camera
+// Keeps a bot's name (the TextMesh on this object), its flag and its race
+// shape (children above the name) just above the bot's head, every frame after the camera
 // has moved: inside the window, shifted inwards at its sides rather than cut,
 // and never over the hoop. Both face the camera (they are billboards). A
 // competitor mostly out of the picture, or close before the lens, shows no name.
@@ -34,6 +34,9 @@ public:
 
     engine::Ref<engine::TextMesh> text;
     engine::Ref<engine::SpriteRenderer> flag;
+    // The competitor's race shape beside the flag (its row's shape on the
+    // in-game display), so the name is told apart by more than its colour.
+    engine::Ref<engine::SpriteRenderer> shape;
     engine::Ref<engine::Transform> body;  // the drawn competitor (its skin slot)
     engine::Ref<engine::Transform> hoop;  // the board's visible part
 

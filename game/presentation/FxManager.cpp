@@ -7,6 +7,7 @@
 #include "game/match/MatchLinks.h"
 #include "game/match/PlayerController.h"
 #include "game/presentation/CameraShake.h"
+#include "game/services/ComfortSettings.h"
 
 namespace Korvane::Zintaro {
 
@@ -32,8 +33,9 @@ void FxManager::OnPlayerFinishedHisTurn(PlayerController* player, ThrowResult re
         if (boardScoreConfetti) boardScoreConfetti->Play(true);
         MatchLinks::Vibrate(VibrationIntensity::Heavy);
     }
-    // The highlight's states are named after the thrower's PlayerType.
-    if (boardHighLightAnimator) boardHighLightAnimator->Play(PlayerTypeName(player->Type), 0, 0.0f);
+    // The highlight's states are named after the thrower's PlayerType. It
+    // flashes a bright pane over the board, so reduced motion leaves it out.
+    if (boardHighLightAnimator && !ComfortSettings::ReducedMotion()) boardHighLightAnimator->Play(PlayerTypeName(player->Type), 0, 0.0f);
 }
 
 void FxManager::OnGameFinished(PlayerController* winner) {

@@ -29,6 +29,8 @@ namespace {
 constexpr const char* kLevelDoneFx[] = {"LevelDoneCannonLeft", "LevelDoneCannonRight", "LevelDoneRain"};
 constexpr const char* kBoardConfetti = "BoardConfetti";
 constexpr const char* SKIN_SLOT = "SkinSlot";  // where the competitor's skin is placed
+constexpr float LABEL_SHAPE_SIZE = 0.24f;       // world units, the race shape over a bot's head
+constexpr float LABEL_SHAPE_GAP = 0.06f;        // between it and the flag
 }  // namespace
 
 void PresentationSetup::DressCustomization(CustomizationManager& customization) {
@@ -57,6 +59,19 @@ void PresentationSetup::AddNameLabel(PlayerController& competitor, engine::Trans
     auto* label = competitor.playeName->gameObject()->AddComponent<CompetitorLabel>();
     label->text = competitor.playeName.get();
     label->flag = competitor.flag.get();
+    // The race shape stands left of the flag, on its line; the in-game display
+    // paints it with the competitor's row shape and colour.
+    if (const engine::SpriteRenderer* flag = competitor.flag.get()) {
+        const engine::Vector3 at = flag->transform()->localPosition() -
+                                   engine::Vector3(flag->size.x * 0.5f + LABEL_SHAPE_GAP + LABEL_SHAPE_SIZE * 0.5f, 0.0f, 0.0f);
+        engine::GameObject* shape = engine::GameObject::Create("Shape", competitor.playeName->transform());
+        shape->transform()->SetLocalPosition(at);
+        auto* sprite = shape->AddComponent<engine::SpriteRenderer>();
+        sprite->billboard = true;
+        sprite->size = engine::Vector2(LABEL_SHAPE_SIZE);
+        sprite->SetEnabled(false);  // until painted
+        label->shape = sprite;
+    }
     engine::Transform* skinSlot = competitor.transform()->Find(SKIN_SLOT);
     label->body = skinSlot ? skinSlot : competitor.transform();
     label->hoop = hoop;

@@ -5,6 +5,7 @@
 #include "engine/platform/Notifications.h"
 #include "engine/platform/Vibrator.h"
 #include "engine/publisher/Pellmark.h"
+#include "game/services/ComfortSettings.h"
 #include "game/services/CrossPlatformVibration.h"
 
 namespace Korvane::Zintaro {
@@ -36,7 +37,10 @@ void SubscribeOnce(E& event, F* handler) {
 
 }  // namespace
 
-void ServiceLinks::Initialize() { CrossPlatformVibration::Initialize(); }
+void ServiceLinks::Initialize() {
+    CrossPlatformVibration::Initialize();
+    ComfortSettings::Initialize();
+}
 
 void ServiceLinks::Vibrate(VibrationIntensity intensity) { CrossPlatformVibration::SingleVibration(intensity); }
 

@@ -178,6 +178,13 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& o, std::string
     }
     // Text events only while a text field asks for them.
     Sdl().SDL_StopTextInput();
+    // Controllers plugged in before the start are announced like those plugged in later.
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        w->controllers_ = true;
+        w->gamepad_ = std::make_unique<SdlGamepad>();
+    } else {
+        Log::Info("No game controller support: {}", Sdl().SDL_GetError());
+    }
     w->fullscreen_ = o.fullscreen;
     g_current = w.get();
     w->UpdateScreenSize();
@@ -194,6 +201,8 @@ SdlWindow::~SdlWindow() {
         Screen::SetResolutionHandler(nullptr);
         Input::SetTextInputHandler(nullptr);
     }
+    gamepad_.reset();
+    if (controllers_) Sdl().SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (context_) Sdl().SDL_GL_DeleteContext(context_);
     if (window_) Sdl().SDL_DestroyWindow(window_);
     Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -267,6 +276,7 @@ Vector2 SdlWindow::FingerToPixels(float x, float y) const {
 void SdlWindow::PumpEvents() {
     SDL_Event e;
     while (Sdl().SDL_PollEvent(&e)) {
+        if (gamepad_ && gamepad_->Handle(e)) continue;
         switch (e.type) {
         case SDL_QUIT:
             Application::Quit();

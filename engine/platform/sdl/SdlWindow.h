@@ -4,6 +4,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/platform/Window.h"
+#include "engine/platform/sdl/SdlGamepad.h"
 
 struct SDL_Window;
 
@@ -50,6 +51,8 @@ private:
     bool focused_ = true;
     int msaaSamples_ = 0;
     long long primaryFinger_ = -1;  // the finger that also drives mouse button 0
+    bool controllers_ = false;      // SDL's controller subsystem started with the window
+    std::unique_ptr<SdlGamepad> gamepad_;
 };
 
 }  // namespace engine

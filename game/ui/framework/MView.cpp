@@ -1,5 +1,8 @@
 #include "game/ui/framework/MView.h"
 
+#include <algorithm>
+
+#include "engine/animation/TweenManager.h"
 #include "game/ui/framework/UiPanelType.h"
 
 namespace MUI {
@@ -9,15 +12,17 @@ void MTransition::Awake() {
     RegisterMessage("OnTransitionDone", [this] { OnTransitionDone(); });
 }
 
-void MTransition::Show() {
+void MTransition::Play(const char* state) {
     isInTransition = true;
-    if (_animator) _animator->Play("Show", 0, 0.0f);
+    if (!_animator) return;
+    // Shorter transitions when the tweens are shortened (the player's reduced motion).
+    _animator->speed = 1.0f / std::max(0.01f, engine::TweenManager::CurrentDurationScale());
+    _animator->Play(state, 0, 0.0f);
 }
 
-void MTransition::Hide() {
-    isInTransition = true;
-    if (_animator) _animator->Play("Hide", 0, 0.0f);
-}
+void MTransition::Show() { Play("Show"); }
+
+void MTransition::Hide() { Play("Hide"); }
 
 }  // namespace MUI
 

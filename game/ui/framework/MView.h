@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/animation/Animator.h"
+#include "engine/animation/TweenManager.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -23,6 +24,7 @@ public:
     void OnTransitionDone() { isInTransition = false; }
 
 private:
+    void Play(const char* state);
     engine::Animator* _animator = nullptr;
 };
 
@@ -118,8 +120,10 @@ protected:
     }
 
 private:
-    // Moves the group's alpha from where it is to `target` over `seconds` of real time.
+    // Moves the group's alpha from where it is to `target` over `seconds` of
+    // real time, shortened as the tweens are.
     engine::Routine Fade(float target, float seconds) {
+        seconds *= engine::TweenManager::CurrentDurationScale();
         const double startTime = engine::Time::realtimeSinceStartup();
         const float startAlpha = _canvasGroup ? _canvasGroup->alpha : 0.0f;
         while (engine::Time::realtimeSinceStartup() < startTime + seconds) {

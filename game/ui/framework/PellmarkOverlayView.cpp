@@ -55,6 +55,7 @@ struct CohortButton : Behaviour {
 Transform* PellmarkOverlayView::root() {
     if (!canvas_) {
         Canvas* c = MakeCanvas("PellmarkCanvas", CANVAS_ORDER);
+        c->followsInterfaceScale = false;  // the publisher's strip and overlays keep their own size
         DontDestroyOnLoad(c->gameObject());
         c->gameObject()->AddComponent<PellmarkButtons>();
         canvas_.Reset(c);

@@ -1,18 +1,25 @@
 #include "game/ui/screens/UiPanelInGame.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/platform/Localization.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/Texture.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/World.h"
 #include "game/common/GameConfig.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
 #include "game/match/PlayerLauncher.h"
+#include "game/presentation/CompetitorLabel.h"
 #include "game/ui/screens/ScreenLayout.h"
 #include "game/ui/screens/TextKeyList.h"
 
@@ -63,6 +70,7 @@ engine::UiLayoutContract UiPanelInGame::Contract() {
                 {"Cancel", UiFieldKind::Button}};
     for (int row = 0; row < 3; ++row) {
         if (row != 0) c.fields.push_back({std::string(ROW_PATHS[row]) + "/Name", UiFieldKind::Text});
+        c.fields.push_back({std::string(ROW_PATHS[row]) + "/Shape", UiFieldKind::Image});
         c.fields.push_back({TrackPath(row) + "/Slot0/Marker", UiFieldKind::Image});
     }
     for (int i = 0; i < PlayerController::BONUS_BALLS; ++i) c.fields.push_back({BallPath(i), UiFieldKind::Image});
@@ -79,7 +87,35 @@ const engine::UiHandlerTable<UiPanelInGame>& UiPanelInGame::Handlers() {
     return table;
 }
 
-void UiPanelInGame::OnLayoutBuilt(const engine::UiLayout&) {
+std::vector<std::string> UiPanelInGame::RaceShapeFaults(const engine::UiLayout& layout) {
+    std::vector<std::string> faults;
+    const std::string file = "data/" + Contract().resource + ".json";
+    std::string shapes[3];
+    for (int row = 0; row < 3; ++row) {
+        std::vector<const engine::UiLayoutNode*> drawn;
+        if (const auto* head = layout.root().Find(std::string(ROW_PATHS[row]) + "/Shape")) drawn.push_back(head);
+        if (const auto* track = layout.root().Find(TrackPath(row)))
+            for (const auto& place : track->children) {
+                drawn.push_back(&place);
+                if (const auto* marker = place.Find("Marker")) drawn.push_back(marker);
+            }
+        for (const auto* node : drawn) {
+            const std::string icon = node->image ? node->image->icon : std::string();
+            if (shapes[row].empty()) shapes[row] = icon;
+            if (icon.empty() || icon != shapes[row])
+                faults.push_back(fmt::format("{}: {} draws \"{}\", expected the row's one shape \"{}\"", file,
+                                             node->path, icon, shapes[row]));
+        }
+        for (int other = 0; other < row; ++other)
+            if (!shapes[row].empty() && shapes[row] == shapes[other])
+                faults.push_back(fmt::format("{}: {} and {} both draw \"{}\": the rows must differ by shape", file,
+                                             ROW_PATHS[other], ROW_PATHS[row], shapes[row]));
+    }
+    return faults;
+}
+
+void UiPanelInGame::OnLayoutBuilt(const engine::UiLayout& layout) {
+    for (const auto& fault : RaceShapeFaults(layout)) engine::Log::Error("{}", fault);
     FindFields(gameObject());
     // Now rather than when woken: the panel controller hides the panel before it
     // wakes, and the first match is set up and started before it is first shown.
@@ -104,6 +140,8 @@ void UiPanelInGame::FindFields(engine::GameObject* root) {
             }
         }
         if (row != 0) rowNames[static_cast<size_t>(row)] = UiLayout::Get<engine::Text>(root, std::string(ROW_PATHS[row]) + "/Name");
+        rowShapes[static_cast<size_t>(row)] = UiLayout::Get<engine::Image>(root, std::string(ROW_PATHS[row]) + "/Shape");
+        labelShapes[static_cast<size_t>(row)] = nullptr;
     }
     OnGameCanceled();  // every marker starts off
     currentLevelLabel = UiLayout::Get<engine::Text>(root, "Levels/CurrentLevel/Label");
@@ -206,8 +244,30 @@ void UiPanelInGame::ShowRows(int slots) {
         engine::TextMesh* overHead = competitor ? competitor->playeName.get() : nullptr;
         if (rowNames[row]) rowNames[row]->text = overHead ? overHead->text : std::string();
         const auto& markers = Row(type);
-        if (overHead && !markers.empty() && markers[0]) overHead->color = markers[0]->color;
+        if (!overHead || markers.empty() || !markers[0]) continue;
+        overHead->color = markers[0]->color;
+        // And the row's shape beside its flag.
+        const auto* label = overHead->gameObject()->GetComponent<CompetitorLabel>();
+        if (label && label->shape) {
+            label->shape->sprite = LabelShape(row);
+            label->shape->color = markers[0]->color;
+        }
     }
+}
+
+std::shared_ptr<engine::Texture> UiPanelInGame::LabelShape(size_t row) {
+    if (row >= rowShapes.size() || !rowShapes[row]) return nullptr;
+    if (labelShapes[row]) return labelShapes[row];
+    const std::shared_ptr<engine::UiTexture>& drawn = rowShapes[row]->sprite.texture;
+    if (!drawn || drawn->width <= 0 || drawn->height <= 0) return nullptr;
+    // The interface's pictures run bottom-up, the scene's top-down.
+    const size_t rowBytes = static_cast<size_t>(drawn->width) * 4;
+    std::vector<uint8_t> rgba(drawn->rgba.size());
+    for (int y = 0; y < drawn->height; ++y)
+        std::copy_n(drawn->rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * rowBytes), rowBytes,
+                    rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(drawn->height - 1 - y) * rowBytes));
+    labelShapes[row] = engine::Texture::Create(drawn->width, drawn->height, std::move(rgba));
+    return labelShapes[row];
 }
 
 std::string UiPanelInGame::StageText(int k, int n) {

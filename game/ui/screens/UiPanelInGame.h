@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 
 namespace engine {
 class Localization;
+class Texture;
 }
 
 namespace Korvane::Zintaro {
@@ -51,6 +53,9 @@ public:
     // row is labelled by the layout). A bot's name over its head takes the
     // colour of its row's markers.
     std::array<engine::Ref<engine::Text>, 3> rowNames;
+    // The shape at the head of each row (by PlayerType); a bot's name over its
+    // head shows the same shape beside its flag.
+    std::array<engine::Ref<engine::Image>, 3> rowShapes;
 
     engine::Ref<engine::Transform> boardPosition;
     engine::Ref<engine::RectTransform> uiLabelContainer;
@@ -99,6 +104,11 @@ public:
     static bool worldToUISpace(const engine::RectTransform* parentCanvas, const engine::Vector3& worldPos,
                                engine::Vector2& local);
 
+    // The rows tell the competitors apart by shape as well as by colour: each
+    // row's head, places and markers draw one icon, and no two rows the same.
+    // The faults of `layout` against that, each naming the file and the objects.
+    static std::vector<std::string> RaceShapeFaults(const engine::UiLayout& layout);
+
     void SetBonusContainers(UiBonusBallsContainer* balls, UiBonusGemsContainer* gems);
     UiBonusBallsContainer* BonusBalls() const { return bonusBallContainer.get(); }
     UiBonusGemsContainer* BonusGems() const { return bonusGemsContainer.get(); }
@@ -110,6 +120,9 @@ private:
     void LightMarker(PlayerType type, int index);
     void ShowRows(int slots);
     void ShowPraise();
+    // Row `row`'s shape as a picture for the scene, made once.
+    std::shared_ptr<engine::Texture> LabelShape(size_t row);
+    std::array<std::shared_ptr<engine::Texture>, 3> labelShapes;
 
     engine::Ref<UiBonusBallsContainer> bonusBallContainer;
     engine::Ref<UiBonusGemsContainer> bonusGemsContainer;

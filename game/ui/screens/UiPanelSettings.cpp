@@ -6,6 +6,7 @@
 #include "engine/publisher/Pellmark.h"
 #include "engine/ui/RectTransform.h"
 #include "game/match/PlayerLauncher.h"
+#include "game/services/ComfortSettings.h"
 #include "game/services/CrossPlatformVibration.h"
 #include "game/services/LocalizationController.h"
 #include "game/services/SoundManager.h"
@@ -51,6 +52,17 @@ engine::UiLayoutContract UiPanelSettings::Contract() {
              {"Card/Switches/Sound/Icon", UiFieldKind::Image},
              {"Card/Switches/Sound/LookOn", UiFieldKind::Image},
              {"Card/Switches/Sound/LookOff", UiFieldKind::Image},
+             {"Card/Switches/ReducedMotion", UiFieldKind::Button},
+             {"Card/Switches/ReducedMotion/Icon", UiFieldKind::Image},
+             {"Card/Switches/ReducedMotion/LookOn", UiFieldKind::Image},
+             {"Card/Switches/ReducedMotion/LookOff", UiFieldKind::Image},
+             {"Card/Switches/CountryLookup", UiFieldKind::Button},
+             {"Card/Switches/CountryLookup/Icon", UiFieldKind::Image},
+             {"Card/Switches/CountryLookup/LookOn", UiFieldKind::Image},
+             {"Card/Switches/CountryLookup/LookOff", UiFieldKind::Image},
+             {"Card/Scale/Minus", UiFieldKind::Button},
+             {"Card/Scale/Plus", UiFieldKind::Button},
+             {"Card/Scale/Value", UiFieldKind::Text},
              {LANGUAGES, UiFieldKind::Object},
              {LANGUAGE_TEMPLATE, UiFieldKind::Button},
              {"Card/Languages/SelectedLook", UiFieldKind::Image},
@@ -63,7 +75,11 @@ const engine::UiHandlerTable<UiPanelSettings>& UiPanelSettings::Handlers() {
                                   .On("OnGDPRButton", &UiPanelSettings::OnGDPRButton)
                                   .On("OnButtonChangeLanguage", &UiPanelSettings::OnButtonChangeLanguage)
                                   .On("OnButtonOnOffVibration", &UiPanelSettings::OnButtonOnOffVibration)
-                                  .On("SoundManager.TurnOnOffSounds", &UiPanelSettings::OnButtonOnOffSound);
+                                  .On("SoundManager.TurnOnOffSounds", &UiPanelSettings::OnButtonOnOffSound)
+                                  .On("OnButtonOnOffReducedMotion", &UiPanelSettings::OnButtonOnOffReducedMotion)
+                                  .On("OnButtonOnOffCountryLookup", &UiPanelSettings::OnButtonOnOffCountryLookup)
+                                  .On("OnButtonInterfaceScaleDown", &UiPanelSettings::OnButtonInterfaceScaleDown)
+                                  .On("OnButtonInterfaceScaleUp", &UiPanelSettings::OnButtonInterfaceScaleUp);
     return table;
 }
 
@@ -73,6 +89,15 @@ void UiPanelSettings::OnLayoutBuilt(const engine::UiLayout& layout) {
     vibrationSprites = {LookOf(root, "Card/Switches/Vibration/LookOn"), LookOf(root, "Card/Switches/Vibration/LookOff")};
     soundBtnImage.Reset(UiLayout::Get<engine::Image>(root, "Card/Switches/Sound/Icon"));
     soundSprites = {LookOf(root, "Card/Switches/Sound/LookOn"), LookOf(root, "Card/Switches/Sound/LookOff")};
+    reducedMotionBtnImage.Reset(UiLayout::Get<engine::Image>(root, "Card/Switches/ReducedMotion/Icon"));
+    reducedMotionSprites = {LookOf(root, "Card/Switches/ReducedMotion/LookOn"),
+                            LookOf(root, "Card/Switches/ReducedMotion/LookOff")};
+    countryLookupBtnImage.Reset(UiLayout::Get<engine::Image>(root, "Card/Switches/CountryLookup/Icon"));
+    countryLookupSprites = {LookOf(root, "Card/Switches/CountryLookup/LookOn"),
+                            LookOf(root, "Card/Switches/CountryLookup/LookOff")};
+    interfaceScaleLabel.Reset(UiLayout::Get<engine::Text>(root, "Card/Scale/Value"));
+    interfaceScaleDown.Reset(UiLayout::Get<engine::Button>(root, "Card/Scale/Minus"));
+    interfaceScaleUp.Reset(UiLayout::Get<engine::Button>(root, "Card/Scale/Plus"));
     gdprButton.Reset(UiLayout::FindObject(root, "Card/ButtonPrivacy"));
     if (gdprButton) gdprButton->SetActive(false);  // until the publisher's proxy learns that consent applies
     languageButtons.Reset(UiLayout::FindObject(root, LANGUAGES));
@@ -127,6 +152,7 @@ void UiPanelSettings::Show() {
     }
     UpdateVibrationButton();
     UpdateSoundButton();
+    UpdateComfortButtons();
     UpdateLanguageButtons();
 }
 
@@ -141,6 +167,35 @@ void UiPanelSettings::UpdateVibrationButton() {
 }
 
 void UiPanelSettings::UpdateSoundButton() { Apply(soundBtnImage.get(), soundSprites[SoundManager::IsMuted() ? 1 : 0]); }
+
+void UiPanelSettings::UpdateComfortButtons() {
+    Apply(reducedMotionBtnImage.get(), reducedMotionSprites[ComfortSettings::ReducedMotion() ? 0 : 1]);
+    Apply(countryLookupBtnImage.get(), countryLookupSprites[ComfortSettings::CountryLookup() ? 0 : 1]);
+    const int scale = ComfortSettings::InterfaceScale();
+    if (interfaceScaleLabel) interfaceScaleLabel->text = std::to_string(scale) + "%";
+    if (interfaceScaleDown) interfaceScaleDown->interactable = scale > ComfortSettings::MIN_INTERFACE_SCALE;
+    if (interfaceScaleUp) interfaceScaleUp->interactable = scale < ComfortSettings::MAX_INTERFACE_SCALE;
+}
+
+void UiPanelSettings::OnButtonOnOffReducedMotion() {
+    ComfortSettings::TurnOnOffReducedMotion();
+    UpdateComfortButtons();
+}
+
+void UiPanelSettings::OnButtonOnOffCountryLookup() {
+    ComfortSettings::TurnOnOffCountryLookup();
+    UpdateComfortButtons();
+}
+
+void UiPanelSettings::OnButtonInterfaceScaleDown() {
+    ComfortSettings::StepInterfaceScale(-1);
+    UpdateComfortButtons();
+}
+
+void UiPanelSettings::OnButtonInterfaceScaleUp() {
+    ComfortSettings::StepInterfaceScale(1);
+    UpdateComfortButtons();
+}
 
 void UiPanelSettings::OnButtonClose() {
     UiManager* manager = uiManager ? uiManager.get() : UiManager::Instance();

@@ -92,6 +92,11 @@ TEST(AutomationScriptTest, FaultsNameTheLine) {
         {"{\"repeat\": [{\"repeat\": [{\"jump\": 1}], \"times\": 1}], \"times\": 2}",
          "script line 1, repeat item 1, repeat item 1: unknown member \"jump\""},
         {"{\"repeat\": [3], \"times\": 2}", "script line 1, repeat item 1: expected a JSON object"},
+        {"{\"pad\": \"Z\"}", "script line 1: \"pad\" must be a controller button"},
+        {"{\"pad\": 1}", "script line 1: \"pad\" must be a controller button"},
+        {"{\"stick\": [0, 1.5]}", "script line 1: \"stick\" must be [x,y], each from -1 to 1"},
+        {"{\"stick\": [0, 0]}", "script line 1: \"stick\" must be [x,y], each from -1 to 1 (y up), not both 0"},
+        {"{\"stick\": \"up\"}", "script line 1: \"stick\" must be [x,y]"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> errors;
@@ -140,6 +145,13 @@ protected:
             if (!textFocused) return false;
             input.push_back("text " + utf8);
             return true;
+        };
+        hooks.pad = [this](const std::string& b, bool down) {
+            input.push_back("pad " + b + (down ? " down" : " up"));
+            return true;
+        };
+        hooks.rightStick = [this](Vector2 at) {
+            input.push_back("stick " + std::to_string(at.x).substr(0, 4) + "," + std::to_string(at.y).substr(0, 4));
         };
         auto d = std::make_unique<AutomationDriver>(std::move(*lines), hooks);
         runtime.AddSystem(d.get());
@@ -310,6 +322,21 @@ TEST_F(DriverTest, TextGoesToTheFocusedFieldAndFailsWithoutOne) {
     RunUntilQuit();
     EXPECT_TRUE(d2->failed());
     EXPECT_EQ(d2->failure(), "line 1: \"text\": no input field has the focus");
+}
+
+TEST_F(DriverTest, PadButtonsArePressedAndReleasedAndAStickFlickSpringsBack) {
+    auto d = Make("{\"pad\": \"A\"}\n{\"stick\": [0.6, 0.8]}\n{\"pad\": \"DPadDown\"}");
+    std::vector<size_t> perFrame;
+    for (int i = 0; i < 10 && !Application::quitRequested(); ++i) {
+        runtime.Frame(1.0f / 60.0f);
+        perFrame.push_back(input.size());
+    }
+    EXPECT_FALSE(d->failed());
+    EXPECT_EQ(input, (std::vector<std::string>{"pad A down", "pad A up", "stick 0.60,0.80", "stick 0.00,0.00",
+                                               "pad DPadDown down", "pad DPadDown up"}));
+    // A press and its release, and the push and the spring back, are a frame apart.
+    EXPECT_EQ(perFrame[0], 1u);
+    EXPECT_EQ(perFrame[1], 2u);
 }
 
 TEST_F(DriverTest, RepeatRunsItsLinesTheGivenNumberOfTimes) {

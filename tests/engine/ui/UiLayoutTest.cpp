@@ -127,6 +127,34 @@ TEST_F(UiLayoutTest, BuildsTheTreeWithItsRectanglesComponentsAndBoundHandlers) {
     EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "Hide");
 }
 
+TEST_F(UiLayoutTest, TheFitAndMinimumSizeMembersReachTheBuiltRectangle) {
+    struct Case {
+        nlohmann::json fit;
+        bool on;
+        Vector2 marginMin, marginMax;
+    };
+    const Case cases[] = {{true, true, {0, 0}, {0, 0}},
+                          {false, false, {0, 0}, {0, 0}},
+                          {24, true, {24, 24}, {24, 24}},
+                          {{10, 20}, true, {10, 20}, {10, 20}},
+                          {{1, 2, 3, 4}, true, {1, 2}, {3, 4}}};
+    for (const Case& c : cases) {
+        nlohmann::json j = nlohmann::json::parse(kLayout);
+        j["root"]["children"][1]["fitInParent"] = c.fit;
+        j["root"]["children"][1]["minSize"] = {300, 0};
+        DataReader reader("data/ui/Test.json");
+        UiLayout layout = UiLayout::FromJson(j, reader);
+        ASSERT_TRUE(reader.ok()) << c.fit.dump() << ": " << reader.errors()[0];
+        Screen screen;
+        GameObject* root = layout.Build(nullptr, Screen::Handlers().Bind(&screen));
+        auto* rt = UiLayout::Get<RectTransform>(root, "German");
+        EXPECT_EQ(rt->fitInParent, c.on) << c.fit.dump();
+        EXPECT_EQ(rt->fitMarginMin, c.marginMin) << c.fit.dump();
+        EXPECT_EQ(rt->fitMarginMax, c.marginMax) << c.fit.dump();
+        EXPECT_EQ(rt->minSize, Vector2(300, 0));
+    }
+}
+
 TEST_F(UiLayoutTest, FaultsNameTheFileAndTheObjectPath) {
     struct Case {
         const char* what;
@@ -157,6 +185,8 @@ TEST_F(UiLayoutTest, FaultsNameTheFileAndTheObjectPath) {
          Contract(), "(Menu/ButtonShop/Icon).image.icon: no icon named 'nope'"},
         {"misspelt member", [](nlohmann::json& j) { j["root"]["children"][1]["sise"] = {1, 2}; }, Contract(),
          "root.children[1] (Menu/German).sise: unknown member"},
+        {"fit given as a word", [](nlohmann::json& j) { j["root"]["children"][1]["fitInParent"] = "yes"; }, Contract(),
+         "(Menu/German).fitInParent: expected true, a margin, [x, y] or [left, bottom, right, top]"},
         {"input field without its text child",
          [](nlohmann::json& j) { j["root"]["children"][2]["inputField"]["text"] = "Missing"; }, Contract(),
          "Menu/Name: the input field's text child 'Missing' is missing"},

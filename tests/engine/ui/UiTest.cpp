@@ -87,6 +87,55 @@ TEST_F(UiTest, StretchedChildrenFollowTheirParent) {
     EXPECT_FLOAT_EQ(rt->rect().height, 380);
 }
 
+TEST_F(UiTest, AFittingElementShrinksAboutItsPivotJustEnoughToStayInsideItsParent) {
+    // The canvas spans 1080 x 1920 reference units on a 540 x 960 window.
+    struct Case {
+        const char* what;
+        Vector2 position, size, minSize, marginMin, marginMax;
+        float fit;
+    };
+    const Case cases[] = {
+        {"fits already", {0, 0}, {1000, 1800}, {0, 0}, {0, 0}, {0, 0}, 1.0f},
+        {"too wide", {0, 0}, {2160, 960}, {0, 0}, {0, 0}, {0, 0}, 0.5f},
+        {"too tall, off centre", {0, 480}, {540, 1920}, {0, 0}, {0, 0}, {0, 0}, 0.5f},
+        {"margins kept clear", {0, 0}, {1080, 960}, {0, 0}, {108, 0}, {108, 0}, 0.8f},
+        {"the bottom margin alone", {0, 0}, {540, 1920}, {0, 0}, {0, 192}, {0, 0}, 0.8f},
+        {"a minimum size larger than the parent", {0, 0}, {100, 100}, {2160, 100}, {0, 0}, {0, 0}, 0.5f},
+    };
+    for (const Case& c : cases) {
+        RectTransform* box = Element(c.what, nullptr, c.position, c.size);
+        box->minSize = c.minSize;
+        EXPECT_FLOAT_EQ(box->FitScale(), 1.0f) << c.what << ": off unless asked";
+        box->fitInParent = true;
+        box->fitMarginMin = c.marginMin;
+        box->fitMarginMax = c.marginMax;
+        EXPECT_NEAR(box->FitScale(), c.fit, 1e-4f) << c.what;
+        const UiRect r = box->ScreenRect();
+        EXPECT_GE(r.x, c.marginMin.x * 0.5f - 1e-3f) << c.what;
+        EXPECT_GE(r.y, c.marginMin.y * 0.5f - 1e-3f) << c.what;
+        EXPECT_LE(r.x + r.width, 540.0f - c.marginMax.x * 0.5f + 1e-3f) << c.what;
+        EXPECT_LE(r.y + r.height, 960.0f - c.marginMax.y * 0.5f + 1e-3f) << c.what;
+        const Vector2 pivot = box->LocalToScreen({0, 0});
+        EXPECT_NEAR(pivot.x, 270.0f + c.position.x * 0.5f, 1e-3f) << c.what << ": the pivot stays";
+        EXPECT_NEAR(pivot.y, 480.0f + c.position.y * 0.5f, 1e-3f) << c.what;
+        const Vector2 local = box->ScreenToLocal({300, 500});
+        EXPECT_NEAR(box->LocalToScreen(local).x, 300.0f, 1e-2f) << c.what << ": hits map back";
+        box->gameObject()->SetActive(false);
+    }
+}
+
+TEST_F(UiTest, TheInterfaceScaleEnlargesTheCanvasSoItSpansFewerReferenceUnits) {
+    Canvas::interfaceScale = 2.0f;
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.0f);
+    canvas->Refresh();
+    EXPECT_FLOAT_EQ(canvasRect->rect().width, 540.0f);
+    RectTransform* box = Element("Box", nullptr, {0, 0}, {200, 100});
+    EXPECT_NEAR(box->ScreenRect().width, 200.0f, 1e-3f);
+    canvas->followsInterfaceScale = false;
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 0.5f);
+    Canvas::interfaceScale = 1.0f;
+}
+
 struct ClickCounter : Behaviour {
     int clicks = 0;
     void OnClick() { ++clicks; }

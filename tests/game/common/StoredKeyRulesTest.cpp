@@ -56,6 +56,10 @@ TEST(StoredKeyRules, AKeyIsCheckedForItsKindBeforeItsValue) {
         {"audioVolume", int32_t{1}, "expected float, found int"},
         {"PlayerInventory.", int32_t{1}, "not a key the game keeps"},  // a prefix alone names no item
         {"PlayerName", std::string(StoredKeyRules::MAX_TEXT_BYTES + 1, 'x'), "longer than"},
+        {"InterfaceScale", int32_t{175}, ""},
+        {"InterfaceScale", int32_t{130}, "130 is not a step of 25 from 100"},
+        {"InterfaceScale", int32_t{225}, "225 is outside 100..200"},
+        {"ReducedMotion", int32_t{2}, "2 is outside 0..1"},
     };
     for (const Case& c : cases) {
         const std::string why = rules.Check(c.key, c.value);

@@ -147,3 +147,31 @@ TEST_F(Swipe, ArmingAgainWithABallStillInHandLeavesOneBallInTheHand) {
     ASSERT_NE(launcher->CurrentBall(), nullptr);
     EXPECT_EQ(launcher->gameObject()->GetComponentsInChildren<Ball>().size(), 1u);
 }
+
+TEST(KeyboardAimTest, TurnsFromTheHoopAtASteadySpeedUpToItsLimit) {
+    struct Case {
+        float direction, seconds;
+        float angle;  // degrees after the turn
+    };
+    const float speed = KeyboardAim::TURN_DEGREES_PER_SECOND, limit = KeyboardAim::MAX_TURN_DEGREES;
+    const Case cases[] = {{1, 0.2f, speed * 0.2f}, {-1, 0.5f, -speed * 0.5f}, {1, 100.0f, limit}, {-1, 100.0f, -limit}};
+    for (const Case& c : cases) {
+        KeyboardAim aim;
+        aim.Turn(c.direction, c.seconds);
+        EXPECT_NEAR(aim.angle(), c.angle, 1e-4f);
+        // Turned left (counter-clockwise) from a hoop to the right of the ball, and
+        // from one straight up when there is no direction to the hoop.
+        const float r = c.angle * engine::Mathf::Deg2Rad;
+        const Vector2 fromRight = aim.Direction({200, 0}), fromNothing = aim.Direction({0, 0});
+        EXPECT_NEAR(fromRight.x, std::cos(r), 1e-5f);
+        EXPECT_NEAR(fromRight.y, std::sin(r), 1e-5f);
+        EXPECT_NEAR(fromNothing.x, -std::sin(r), 1e-5f);
+        EXPECT_NEAR(fromNothing.y, std::cos(r), 1e-5f);
+        // The turn is what the swipe classification sees.
+        EXPECT_NEAR(PlayerLauncher::SwipeAngle(aim.Direction({3, 4}), {3, 4}), std::fabs(c.angle), 0.01f);
+    }
+    KeyboardAim aim;
+    aim.Turn(1, 100.0f);
+    aim.Straighten();
+    EXPECT_EQ(aim.angle(), 0.0f);
+}

@@ -1,6 +1,8 @@
 #include <algorithm>
 
 #include "engine/animation/Animator.h"
+#include "engine/platform/MemoryStore.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "game/match/PlayerSlot.h"
 #include "game/match/AbTestController.h"
@@ -11,6 +13,7 @@
 #include "game/presentation/CameraRig.h"
 #include "game/presentation/CameraShake.h"
 #include "game/presentation/PresentationFixture.h"
+#include "game/services/ComfortSettings.h"
 #include "support/LogCapture.h"
 
 using namespace engine;
@@ -214,6 +217,22 @@ TEST_F(ShakeTest, TheSecondShakeReplacesTheFirstAndAMissingTypeDoesNothing) {
     shake->Shake(ShakeType::Medium);
     EXPECT_FLOAT_EQ(shake->_shakeDuration, 0.2f);
     EXPECT_FLOAT_EQ(shake->_shakeAmount, 0.05f);
+}
+
+TEST_F(ShakeTest, WithReducedMotionNoShakeStartsAndTheViewStaysAtRest) {
+    PlayerPrefs::Use(std::make_unique<MemoryStore>());
+    ComfortSettings::SetReducedMotion(true);
+    const Vector3 rest = shake->originalPos;
+    for (ShakeType type : {ShakeType::Small, ShakeType::Big}) {
+        shake->Shake(type);
+        EXPECT_FALSE(shake->Shaking());
+        Frame();
+        EXPECT_EQ(shake->transform()->localPosition(), rest);
+    }
+    ComfortSettings::SetReducedMotion(false);
+    shake->Shake(ShakeType::Big);
+    EXPECT_TRUE(shake->Shaking());
+    ComfortSettings::Reset();
 }
 
 TEST_F(ShakeTest, TheDecreaseFactorShortensTheShake) {

@@ -4,6 +4,8 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/platform/MemoryStore.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "game/match/GameManager.h"
@@ -12,6 +14,7 @@
 #include "game/presentation/EffectData.h"
 #include "game/presentation/FxManager.h"
 #include "game/presentation/PresentationSetup.h"
+#include "game/services/ComfortSettings.h"
 #include "game/presentation/PresentationFixture.h"
 
 using namespace engine;
@@ -102,6 +105,20 @@ TEST_F(FxManagerTest, ABotsBasketPlaysTheBoardAndItsHighlightOnly) {
     EXPECT_FALSE(fx->boardScoreConfetti->isPlaying());
     EXPECT_FALSE(shake->Shaking());
     EXPECT_TRUE(haptics.empty());
+}
+
+TEST_F(FxManagerTest, WithReducedMotionTheHumansBasketNeitherShakesNorFlashesTheBoard) {
+    PlayerPrefs::Use(std::make_unique<MemoryStore>());
+    ComfortSettings::SetReducedMotion(true);
+    GameManager::onPlayerFinishedHisTurn.Raise(players[PlayerType::User], ThrowResult::Scored);
+    EXPECT_FALSE(shake->Shaking());
+    EXPECT_EQ(State(fx->boardHighLightAnimator), "Idle");
+    // The basket still shows and is felt.
+    EXPECT_EQ(State(fx->boardHitAnimator), "Hit");
+    EXPECT_EQ(State(fx->boardNetAnimator), "Throw");
+    EXPECT_TRUE(fx->boardScoreConfetti->isPlaying());
+    EXPECT_EQ(haptics, std::vector<VibrationIntensity>{VibrationIntensity::Heavy});
+    ComfortSettings::Reset();
 }
 
 TEST_F(FxManagerTest, AMissTriggersNothing) {

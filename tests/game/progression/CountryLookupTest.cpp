@@ -17,6 +17,7 @@
 #include "engine/platform/curl/CurlHttp.h"
 #include "game/common/StoredKeys.h"
 #include "game/progression/LeagueManager.h"
+#include "game/services/ComfortSettings.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackHttp.h"
 #include "support/TestSupport.h"
@@ -317,6 +318,31 @@ TEST(CountryLookup, OfflineMakesNoRequestAndLogsNoError) {
         world.Clear();
     }
     LeagueManager::SetHttp(nullptr);
+    engine::PlayerPrefs::Close();
+}
+
+TEST(CountryLookup, WithTheLookupSwitchedOffNoRequestLeavesTheMachine) {
+    engine::PlayerPrefs::Use(std::make_unique<engine::MemoryStore>());
+    engine::Resources::SetRoot(zintaro::test::DataDir().string());
+    GeoServer server;
+    engine::CurlHttp http;
+    LeagueManager::SetHttp(&http);
+    LeagueManager::SetGeoEndpoint(server.Url("/good"));
+    for (bool on : {false, true}) {
+        ComfortSettings::SetCountryLookup(on);
+        engine::World world;
+        engine::Runtime runtime{world};
+        {
+            engine::World::ConstructionScope scope(world);
+            engine::GameObject::Create("Leagues")->AddComponent<LeagueManager>()->leagueDataScriptable = Data();
+        }
+        runtime.Frame(1.0f / 60.0f);
+        EXPECT_EQ(http.PendingCount(), on ? 1u : 0u) << "lookup " << (on ? "on" : "off");
+        world.Clear();
+    }
+    ComfortSettings::Reset();
+    LeagueManager::SetHttp(nullptr);
+    LeagueManager::SetGeoEndpoint(LeagueManager::DEFAULT_GEO_ENDPOINT);
     engine::PlayerPrefs::Close();
 }
 

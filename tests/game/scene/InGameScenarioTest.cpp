@@ -10,6 +10,10 @@
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
 #include "app/host/HeadlessGame.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/Texture.h"
+#include "game/presentation/CompetitorLabel.h"
 #include "game/ui/screens/UiPanelInGame.h"
 #include "support/TempDir.h"
 #include "support/TestSupport.h"
@@ -127,4 +131,27 @@ TEST(InGameScenario, TheBonusLevelsFirstBallIsTakenFromTheRowThoughItLeavesBefor
     for (const auto& b : balls) shown.push_back(b->transform()->localScale().x > 0.5f);
     EXPECT_EQ(shown, (std::vector<bool>{true, true, true, true, true, true, true, false, false}));
     EXPECT_TRUE(panel->BonusBalls()->gameObject()->activeInHierarchy());
+}
+
+TEST(InGameScenario, EachBotsNameOverItsHeadCarriesItsRowsShapeAndColour) {
+    HeadlessGame game(Game(R"({"until": "panel", "throw": "perfect"})" "\n" R"({"wait": 30})"));
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("panel", "name", "InGame") == 1; }, 20.0));
+    UiPanelInGame* panel = Panel(game);
+    ASSERT_NE(panel, nullptr);
+    std::vector<std::vector<uint8_t>> shapes;
+    for (const auto& member : GameManager::Instance()->players) {
+        if (member->Type == PlayerType::User) continue;
+        const std::string who(PlayerTypeName(member->Type));
+        ASSERT_TRUE(member->playeName) << who;
+        const auto* label = member->playeName->gameObject()->GetComponent<CompetitorLabel>();
+        ASSERT_TRUE(label && label->shape) << who;
+        ASSERT_TRUE(label->shape->sprite) << who << ": the row's shape was not painted";
+        const auto& row = panel->Row(member->Type);
+        ASSERT_FALSE(row.empty());
+        EXPECT_EQ(label->shape->color, row[0]->color) << who;
+        EXPECT_EQ(member->playeName->color, row[0]->color) << who;
+        shapes.push_back(label->shape->sprite->pixels());
+    }
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_NE(shapes[0], shapes[1]) << "the two bots carry different shapes";
 }

@@ -7,8 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <functional>
 #include <set>
+#include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/DataReader.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/platform/Localization.h"
@@ -89,16 +94,81 @@ TEST_F(LayoutDataTest, EveryTextKeyOfTheGamesDataExistsInEveryLanguage) {
     EXPECT_GT(keys, 40);
 }
 
+// A window's size and the player's interface scale (percent).
+struct FitCase {
+    int width, height, scale;
+};
+
+// The race rows tell the competitors apart by shape as well as colour: the
+// game's rows do, and a layout where two rows (or two places of one row) draw
+// different shapes than they should is reported.
+TEST_F(LayoutDataTest, EachCompetitorsRaceRowHasAShapeOfItsOwn) {
+    std::ifstream in(zintaro::test::DataDir() / "ui" / "InGame.json");
+    const nlohmann::json game = nlohmann::json::parse(in);
+    const auto faults = [](const nlohmann::json& j) {
+        DataReader reader("data/ui/InGame.json");
+        UiLayout layout = UiLayout::FromJson(j, reader);
+        EXPECT_TRUE(reader.ok());
+        return UiPanelInGame::RaceShapeFaults(layout);
+    };
+    EXPECT_EQ(faults(game), std::vector<std::string>{});
+
+    // The rows by index under "Progress": User, BotA, BotB; a row's children: Shape, Name, Track.
+    const auto row = [](nlohmann::json& j, int r) -> nlohmann::json& {
+        for (auto& child : j["root"]["children"])
+            if (child["name"] == "Progress") return child["children"][r];
+        throw std::runtime_error("no Progress");
+    };
+    const auto track = [&](nlohmann::json& j, int r) -> nlohmann::json& {
+        for (auto& child : row(j, r)["children"])
+            if (child["name"] == "Track") return child;
+        throw std::runtime_error("no Track");
+    };
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::json&)> change;
+        const char* expected;
+    };
+    const std::string botA = row(const_cast<nlohmann::json&>(game), 1)["children"][0]["image"]["icon"];
+    const Case cases[] = {
+        {"two rows share a shape",
+         [&](nlohmann::json& j) {
+             row(j, 2)["children"][0]["image"]["icon"] = botA;
+             for (auto& place : track(j, 2)["children"]) {
+                 place["image"]["icon"] = botA;
+                 place["children"][0]["image"]["icon"] = botA;
+             }
+         },
+         "Progress/BotA and Progress/BotB both draw"},
+        {"a marker of another shape",
+         [&](nlohmann::json& j) { track(j, 0)["children"][3]["children"][0]["image"]["icon"] = botA; },
+         "InGame/Progress/User/Track/Slot3/Marker draws"},
+        {"a place drawn as a plain colour",
+         [&](nlohmann::json& j) { track(j, 1)["children"][0]["image"].erase("icon"); },
+         "InGame/Progress/BotA/Track/Slot0 draws \"\""},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json j = game;
+        c.change(j);
+        const auto found = faults(j);
+        ASSERT_FALSE(found.empty()) << c.what;
+        EXPECT_NE(found[0].find(c.expected), std::string::npos) << c.what << ": " << found[0];
+        EXPECT_EQ(found[0].rfind("data/ui/InGame.json: ", 0), 0u) << found[0];
+    }
+}
+
 // The menu and the settings built as the game builds them, on a window of
-// the given size, with the longest values their code fills in.
-class ScreenFitTest : public ::testing::TestWithParam<std::pair<int, int>> {
+// the given size under the given interface scale, with the longest values
+// their code fills in.
+class ScreenFitTest : public ::testing::TestWithParam<FitCase> {
 protected:
     void SetUp() override {
         Resources::SetRoot(zintaro::test::DataDir().string());
         PlayerPrefs::Use(std::make_unique<MemoryStore>());
         publisher::Pellmark::SetView(&pellmark);
-        Screen::width = GetParam().first;
-        Screen::height = GetParam().second;
+        Screen::width = GetParam().width;
+        Screen::height = GetParam().height;
+        Canvas::interfaceScale = static_cast<float>(GetParam().scale) / 100.0f;
         texts.Load(zintaro::test::DataDir() / "localization");
         LocalizedText::SetTranslator([this](std::string_view k) { return texts.GetText(k); });
         engine::World::ConstructionScope scope(world);
@@ -121,6 +191,7 @@ protected:
         LocalizedText::SetTranslator(nullptr);
         Screen::width = 540;
         Screen::height = 960;
+        Canvas::interfaceScale = 1.0f;
     }
     // Every object of a screen shown, the optional ones too (bonus label, badge,
     // consent button), but not the layout's templates and switch looks.
@@ -157,9 +228,10 @@ protected:
             const UiRect r = g->rectTransform()->ScreenRect();
             EXPECT_TRUE(r.x >= -1 && r.y >= -1 && r.x + r.width <= w + 1 && r.y + r.height <= h + 1)
                 << where << " is cut by the window: " << r.x << "," << r.y << " " << r.width << "x" << r.height;
-            // The publisher's banner strip covers the bottom of the window for the whole run.
+            // The publisher's banner strip covers the bottom of the window for the
+            // whole run, at its own size whatever the interface scale.
             if (g->GetComponent<Selectable>()) {
-                EXPECT_GE(r.y, static_cast<float>(bannerHeight) * canvas->scaleFactor() - 0.5f)
+                EXPECT_GE(r.y, static_cast<float>(bannerHeight) * canvas->scaleFactor() / Canvas::interfaceScale - 0.5f)
                     << where << " lies under the banner";
             }
             auto* t = dynamic_cast<Text*>(g);
@@ -283,9 +355,12 @@ TEST_P(ScreenFitTest, TheBlocksOfAResultScreenShownTogetherDoNotOverlap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenFitTest,
-                         ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}, std::pair{960, 540}),
+                         ::testing::Values(FitCase{540, 960, 100}, FitCase{1080, 1920, 100}, FitCase{960, 540, 100},
+                                           FitCase{540, 960, 200}, FitCase{1080, 1920, 200}, FitCase{960, 540, 200},
+                                           FitCase{960, 540, 150}, FitCase{1280, 1024, 100}, FitCase{1280, 1024, 200}),
                          [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+                                    "_at" + std::to_string(info.param.scale);
                          });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Localization.h"
+#include "engine/animation/TweenManager.h"
 #include "engine/platform/MemoryStore.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/publisher/HeadlessPellmarkView.h"
@@ -25,6 +26,7 @@
 #include "game/ui/screens/ScreenLayout.h"
 #include "game/ui/screens/UiManager.h"
 #include "game/ui/screens/UiPanelSettings.h"
+#include "game/services/ComfortSettings.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
@@ -61,6 +63,7 @@ protected:
     void TearDown() override {
         EventLog::RemoveListener(listener);
         world.Clear();
+        ComfortSettings::Reset();
         publisher::Pellmark::Shutdown();
         LocalizedText::SetTranslator(nullptr);
         Input::Reset();
@@ -241,7 +244,9 @@ TEST_F(SettingsTest, TheSwitchesFlipTheirSettingAndShowItsState) {
         std::function<bool()> isOn;
     };
     for (const Case& c : {Case{"Vibration", [] { return CrossPlatformVibration::IsEnabled(); }},
-                          Case{"Sound", [] { return !SoundManager::IsMuted(); }}}) {
+                          Case{"Sound", [] { return !SoundManager::IsMuted(); }},
+                          Case{"ReducedMotion", [] { return ComfortSettings::ReducedMotion(); }},
+                          Case{"CountryLookup", [] { return ComfortSettings::CountryLookup(); }}}) {
         const std::string base = std::string("Canvas/Settings/Card/Switches/") + c.button;
         GameObject* button = GameObject::Find(base);
         ASSERT_NE(button, nullptr) << c.button;
@@ -256,6 +261,51 @@ TEST_F(SettingsTest, TheSwitchesFlipTheirSettingAndShowItsState) {
         ASSERT_TRUE(UiSystem::PressButtonAt(base));
         EXPECT_EQ(c.isOn(), before) << c.button;
     }
+}
+
+TEST_F(SettingsTest, TheInterfaceScaleStepsBetweenItsEndsAndEnlargesTheCanvasAtOnce) {
+    Text* value = TextAt("Card/Scale/Value");
+    ASSERT_NE(value, nullptr);
+    const auto step = [&](const char* which) { return UiLayout::Get<Button>(settings->gameObject(), which); };
+    const float designed = canvas->scaleFactor();
+    EXPECT_EQ(value->text, "100%");
+    EXPECT_FALSE(step("Card/Scale/Minus")->interactable) << "nothing below 100%";
+    for (const char* expected : {"125%", "150%", "175%", "200%"}) {
+        ASSERT_TRUE(Press("Card/Scale/Plus")) << expected;
+        EXPECT_EQ(value->text, expected);
+    }
+    EXPECT_FALSE(step("Card/Scale/Plus")->interactable) << "nothing above 200%";
+    EXPECT_FALSE(Press("Card/Scale/Plus"));
+    EXPECT_EQ(PlayerPrefs::GetInt("InterfaceScale"), 200);
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2.0f * designed);
+    // The card still fits the enlarged window, so the way back stays in reach.
+    ASSERT_TRUE(Press("Card/Scale/Minus"));
+    EXPECT_EQ(value->text, "175%");
+    EXPECT_TRUE(step("Card/Scale/Plus")->interactable);
+    ComfortSettings::Reset();
+}
+
+TEST_F(SettingsTest, WithReducedMotionAScreenShowsInAShareOfItsTime) {
+    TweenManager tweens;  // the factor lives with the tweens, as in the game
+    const auto secondsToShow = [&] {
+        manager->SwitchPanel(UiPanelType::Menu);
+        Frames(0.5f);
+        panels.clear();
+        manager->SwitchPanel(UiPanelType::Settings);
+        int frames = 0;
+        while ((panels.empty() || panels.back() != "Settings") && frames < 120) {
+            runtime.Frame(1.0f / 60.0f);
+            ++frames;
+        }
+        return static_cast<float>(frames) / 60.0f;
+    };
+    const float normal = secondsToShow();
+    EXPECT_GE(normal, 0.3f) << "the menu's fade out, the settings' fade in and the card's own clip";
+    ComfortSettings::SetReducedMotion(true);
+    const float reduced = secondsToShow();
+    // Each step of the show ends on a whole frame, so a few frames more.
+    EXPECT_LE(reduced, normal * ComfortSettings::REDUCED_MOTION_DURATION_SCALE + 4.0f / 60.0f);
+    EXPECT_GT(reduced, 0.0f);
 }
 
 TEST_F(SettingsTest, TheLauncherIsOffWhileTheSettingsAreShownAndCloseReturnsToTheMenu) {
