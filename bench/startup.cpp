@@ -3,6 +3,7 @@
 // times from the spawn to that line. Spawning /bin/true is the machine's
 // floor, measured in the same run. The windowed case needs a display
 // (DISPLAY set, e.g. under xvfb-run) and is skipped without one.
+// ZINTARO_BENCH_GAME names another build of the game to time (an A/B pair).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -65,7 +66,8 @@ std::vector<std::string> GameArgs(bool headless) {
         const char* made = mkdtemp(name);
         return std::string(made ? made : "/tmp");
     }();
-    std::vector<std::string> args{ZINTARO_GAME_EXE, "--offline", "--frames", "1", "--data-dir", dir + "/data",
+    const char* other = std::getenv("ZINTARO_BENCH_GAME");
+    std::vector<std::string> args{other && *other ? other : ZINTARO_GAME_EXE, "--offline", "--frames", "1", "--data-dir", dir + "/data",
                                   "--log-file", dir + "/zintaro.log", "--assets", ZINTARO_TEST_DATA_DIR};
     if (headless) args.push_back("--headless");
     else args.insert(args.end(), {"--size", "540x960", "--fixed-step"});
