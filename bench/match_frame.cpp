@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/MatchEffects.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/TweenManager.h"
@@ -190,20 +191,6 @@ private:
     std::unique_ptr<RenderSystem> render_;
 };
 
-// Keeps every effect of the match going: the celebration (cannons and
-// confetti rain), the board's confetti and the burning net.
-void KeepEffectsRunning(long frame) {
-    FxManager* fx = FxManager::Instance();
-    if (!fx) return;
-    if (frame % 120 == 0)
-        for (const auto& ps : fx->onLevelDoneFx)
-            if (ps) ps->Play(true);
-    if (frame % 60 == 0 && fx->boardScoreConfetti) fx->boardScoreConfetti->Play(true);
-    if (frame % 300 == 0) {
-        if (auto* board = FindObjectOfType<LevelBoard>(); board && board->netAnimator) board->netAnimator->SetTrigger("Burn");
-    }
-}
-
 // Argument 1: every effect running; 0: the same match without the celebration,
 // the board's confetti, the burning net and fever (the scene's own cost).
 void BM_MatchFrame(benchmark::State& state) {
@@ -226,7 +213,7 @@ void BM_MatchFrame(benchmark::State& state) {
     }
     long frame = 0;
     for (auto _ : state) {
-        if (effects) KeepEffectsRunning(frame);
+        if (effects) bench::KeepEffectsRunning(frame);
         if (session.HumanHoldsBall()) {
             state.PauseTiming();
             session.Swipe("perfect");

@@ -11,6 +11,7 @@ namespace engine {
 class AudioSystem;
 class AutomationDriver;
 class Http;
+class RenderSystem;
 class Runtime;
 class Vibrator;
 class World;
@@ -69,6 +70,7 @@ public:
     const HostOptions& options() const { return options_; }
     bool hasWindow() const;
     bool hasRenderer() const;
+    engine::RenderSystem* render();  // null when headless
     engine::Http& http();
     engine::Vibrator& vibrator();
     engine::AudioSystem& audio();

@@ -5,6 +5,11 @@
 
 namespace engine {
 
+int SoftwareRasterThreads(int cores, const char* userValue) {
+    if (userValue) return 0;
+    return cores > kMaxSoftwareRasterThreads ? kMaxSoftwareRasterThreads : 0;
+}
+
 WindowSize FitWindowToArea(int width, int height, int areaWidth, int areaHeight) {
     if (width <= 0 || height <= 0 || areaWidth <= 0 || areaHeight <= 0) return {width, height, false};
     if (width <= areaWidth && height <= areaHeight) return {width, height, false};

@@ -30,6 +30,13 @@ struct WindowSize {
 };
 WindowSize FitWindowToArea(int width, int height, int areaWidth, int areaHeight);
 
+// Raster threads for a software OpenGL renderer that starts one per core:
+// past kMaxSoftwareRasterThreads they no longer shorten a frame of a phone-
+// sized window and only add CPU time. None (keep the renderer's own choice)
+// when the user set a count (`userValue` non-null) or the cores are few.
+constexpr int kMaxSoftwareRasterThreads = 8;
+int SoftwareRasterThreads(int cores, const char* userValue);  // 0: none
+
 // The game's window. As an EngineSystem it reads the platform's events at the
 // start of every frame (feeding Input, Screen, pause and quit) and presents
 // the drawn frame at its end. Closing the window asks the game to quit;

@@ -74,11 +74,20 @@ void Text::Draw(UiDrawList& list, float alpha) {
 
     float size = bestFit ? resizeTextMaxSize : fontSize;
     if (bestFit) {
-        // Shrink a step at a time until the text fits the rectangle.
-        while (size > resizeTextMinSize) {
-            const Vector2 m = engine.Measure(text, std::max(1, static_cast<int>(std::lround(size * scale))), maxWidth);
-            if (m.x <= r.width * scale + 0.5f && m.y <= r.height * scale + 0.5f) break;
-            size = std::max(resizeTextMinSize, size - std::max(1.0f, size * 0.05f));
+        const bool same = fit_.text == text && fit_.width == r.width && fit_.height == r.height &&
+                          fit_.scale == scale && fit_.minSize == resizeTextMinSize &&
+                          fit_.maxSize == resizeTextMaxSize && fit_.engine == &engine;
+        if (same) {
+            size = fit_.size;
+        } else {
+            // Shrink a step at a time until the text fits the rectangle.
+            while (size > resizeTextMinSize) {
+                const Vector2 m =
+                    engine.Measure(text, std::max(1, static_cast<int>(std::lround(size * scale))), maxWidth);
+                if (m.x <= r.width * scale + 0.5f && m.y <= r.height * scale + 0.5f) break;
+                size = std::max(resizeTextMinSize, size - std::max(1.0f, size * 0.05f));
+            }
+            fit_ = {text, r.width, r.height, scale, resizeTextMinSize, resizeTextMaxSize, &engine, size};
         }
     }
     applied_ = size;

@@ -67,6 +67,14 @@ private:
         UiTextEngine* engine = nullptr;
         TextImage image;
     } cache_;
+    // The size a best fit chose and what it depended on: measuring is the
+    // dear part of drawing text, so it is done again only when one changes.
+    struct Fit {
+        std::string text;
+        float width = -1, height = -1, scale = 0, minSize = 0, maxSize = 0;
+        UiTextEngine* engine = nullptr;
+        float size = 0;
+    } fit_;
     float applied_ = 0.0f;
 };
 

@@ -53,6 +53,14 @@ void FirstThrowHint::Awake() {
     GameManager::onGameCanceled.Subscribe(this, &FirstThrowHint::OnGameCanceled);
 }
 
+// Built with the scene, hidden, when it may show: painting the hand's icon
+// when the first ball waits would hold up that frame.
+void FirstThrowHint::Start() {
+    if (!FirstLevelNotWonYet()) return;
+    Build();
+    Hide();
+}
+
 void FirstThrowHint::OnDestroy() {
     if (!_subscribed) return;
     _subscribed = false;

@@ -47,6 +47,7 @@ public:
     engine::Vector2 FingertipOnScreen() const { return _fingertip; }
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
     void Update() override;
 

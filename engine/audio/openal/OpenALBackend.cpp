@@ -4,6 +4,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include <fmt/format.h>
 
@@ -76,7 +77,11 @@ std::unique_ptr<OpenALBackend> OpenALBackend::Open(std::string* error) {
         if (error) *error = "no audio device could be opened";
         return nullptr;
     }
-    ALCcontext* context = Al::Get().alcCreateContext(device, nullptr);
+    // The library's default context mixes 256 voices with effect sends, several
+    // megabytes of buffers; the game plays a few sounds at once and no effects.
+    const ALCint attributes[] = {ALC_MONO_SOURCES, kMonoVoices, ALC_STEREO_SOURCES, kStereoVoices,
+                                 ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    ALCcontext* context = Al::Get().alcCreateContext(device, attributes);
     if (!context || Al::Get().alcMakeContextCurrent(context) != ALC_TRUE) {
         if (error) *error = fmt::format("the audio device refused a context (error {:#x})", Al::Get().alcGetError(device));
         if (context) Al::Get().alcDestroyContext(context);

@@ -17,6 +17,11 @@ std::shared_ptr<AudioBackend> OpenAudioDevice(AudioBackendKind kind);
 // buffer is released when the last user of the clip lets it go.
 class OpenALBackend : public AudioBackend {
 public:
+    // Voices that can sound at once (mono and stereo clips); a voice asked for
+    // beyond them is refused and that sound is not heard.
+    static constexpr int kMonoVoices = 32;
+    static constexpr int kStereoVoices = 8;
+
     // Opens the default device; none (with the reason in `error`) when it cannot.
     static std::unique_ptr<OpenALBackend> Open(std::string* error = nullptr);
     ~OpenALBackend() override;

@@ -42,8 +42,6 @@ const ColliderRecord* RecordOfShape(const btCollisionShape* s) {
     return s ? static_cast<const ColliderRecord*>(s->getUserPointer()) : nullptr;
 }
 
-constexpr int kContactPoolSize = 256;  // contact manifolds and pair algorithms kept ready
-
 Frame Child(const Frame& f, const Transform* t) {
     Frame out;
     out.position = f.position + f.rotation * (f.scale * t->localPosition());
@@ -187,12 +185,12 @@ BulletPhysics::BulletPhysics() {
     gCompoundChildShapePairCallback = &ChildPairAllowed;
     gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
 
-    // The scenes touch a few dozen pairs at a time: small pools (Bullet takes
-    // more from the heap when one runs out) instead of the default 4096 entries
-    // each, several megabytes written at start-up.
+    // The library's default pools hold 4096 contact manifolds and pair
+    // algorithms, several megabytes kept from the start; a match has a few
+    // dozen touching pairs. Past the pools Bullet allocates from the heap.
     btDefaultCollisionConstructionInfo pools;
-    pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
-    pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kContactPool;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPool;
     config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<Dispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();

@@ -94,6 +94,9 @@ class PairFilter;
 
 class BulletPhysics final : public PhysicsBackend {
 public:
+    // Contact manifolds and pair algorithms kept ready in pools (more come from the heap).
+    static constexpr int kContactPool = 256;
+
     BulletPhysics();
     ~BulletPhysics() override;
     BulletPhysics(const BulletPhysics&) = delete;

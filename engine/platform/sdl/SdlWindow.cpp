@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Input.h"
@@ -98,6 +100,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& o, std::string
     };
     if (g_current) return fail("a window is already open");
     if (!Sdl().ok()) return fail(Sdl().error);
+    // Read by the software renderer when SDL first loads OpenGL; never over the user's own value.
+    if (const int threads = SoftwareRasterThreads(static_cast<int>(std::thread::hardware_concurrency()),
+                                                  std::getenv("LP_NUM_THREADS")))
+        setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
     // Touches reach the game as touches and as mouse button 0 through our own
     // mapping; SDL's synthesised mouse events would count them twice.
     Sdl().SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

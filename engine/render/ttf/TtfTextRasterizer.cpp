@@ -3,9 +3,17 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/SharedLibrary.h"
@@ -25,9 +33,9 @@ struct Line {
 };
 
 #define ZINTARO_TTF_FUNCTIONS(X)                                                                            \
-    X(TTF_Init) X(TTF_Quit) X(TTF_OpenFont) X(TTF_CloseFont) X(TTF_SetFontSize) X(TTF_FontAscent)          \
-    X(TTF_FontDescent) X(TTF_SizeUTF8) X(TTF_GlyphIsProvided32) X(TTF_GlyphMetrics32)                      \
-    X(TTF_RenderUTF8_Blended) X(SDL_GetError) X(SDL_FreeSurface) X(SDL_LockSurface) X(SDL_UnlockSurface) \
+    X(TTF_Init) X(TTF_Quit) X(TTF_OpenFontRW) X(SDL_RWFromConstMem) X(TTF_CloseFont) X(TTF_SetFontSize)     \
+    X(TTF_FontAscent) X(TTF_FontDescent) X(TTF_SizeUTF8) X(TTF_GlyphIsProvided32) X(TTF_GlyphMetrics32)     \
+    X(TTF_RenderUTF8_Blended) X(SDL_GetError) X(SDL_FreeSurface) X(SDL_LockSurface) X(SDL_UnlockSurface)    \
     X(SDL_ConvertSurfaceFormat)
 
 // SDL_ttf, opened with the first rasteriser: a headless run, which has none,
@@ -66,6 +74,42 @@ std::string ToUtf8(const std::u32string& s) {
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
+// A font file mapped into memory: the font library reads glyphs from it as
+// it needs them, without a system call each time, and only the pages read
+// take memory.
+class FontFile {
+public:
+    static FontFile Map(const std::string& path) {
+        FontFile f;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return f;
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) {
+                f.data = p;
+                f.size = static_cast<size_t>(st.st_size);
+            }
+        }
+        ::close(fd);
+        return f;
+    }
+    FontFile() = default;
+    FontFile(FontFile&& o) noexcept : data(std::exchange(o.data, nullptr)), size(std::exchange(o.size, 0)) {}
+    FontFile& operator=(FontFile&&) = delete;
+    ~FontFile() {
+        if (data) munmap(data, size);
+    }
+    // A font of this file at `pixelSize`; it reads from the mapping, which must outlive it.
+    TTF_Font* Open(int pixelSize) const {
+        SDL_RWops* rw = Ttf::Get().SDL_RWFromConstMem(data, static_cast<int>(size));
+        return rw ? Ttf::Get().TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+    }
+
+    void* data = nullptr;
+    size_t size = 0;
+};
+
 class TtfTextRasterizer : public TextRasterizer {
 public:
     explicit TtfTextRasterizer(const std::vector<std::string>& paths) {
@@ -80,12 +124,18 @@ public:
         }
         ttfStarted_ = true;
         for (const auto& path : paths) {
-            TTF_Font* f = Ttf::Get().TTF_OpenFont(path.c_str(), 32);
+            FontFile file = FontFile::Map(path);
+            if (!file.data) {
+                Log::Warning("Font {} can't be opened: {}", path, std::strerror(errno));
+                continue;
+            }
+            TTF_Font* f = file.Open(kFirstSize);
             if (!f) {
                 Log::Warning("Font {} can't be opened: {}", path, Ttf::Get().SDL_GetError());
                 continue;
             }
-            fonts_.push_back({f, 32});
+            fonts_.push_back(std::move(file));
+            sized_.push_back({static_cast<int>(fonts_.size() - 1), kFirstSize, f, ++uses_});
             paths_.push_back(path);
         }
         if (fonts_.empty()) {
@@ -96,7 +146,9 @@ public:
     }
 
     ~TtfTextRasterizer() override {
-        for (auto& f : fonts_) Ttf::Get().TTF_CloseFont(f.font);
+        for (auto& s : sized_) Ttf::Get().TTF_CloseFont(s.font);
+        sized_.clear();
+        fonts_.clear();
         if (ttfStarted_) Ttf::Get().TTF_Quit();
     }
 
@@ -107,7 +159,7 @@ public:
         if (auto it = fontFor_.find(cp); it != fontFor_.end()) return it->second;
         int found = -1;
         for (size_t i = 0; i < fonts_.size(); ++i)
-            if (Ttf::Get().TTF_GlyphIsProvided32(fonts_[i].font, static_cast<Uint32>(cp))) {
+            if (Ttf::Get().TTF_GlyphIsProvided32(AnySize(static_cast<int>(i)), static_cast<Uint32>(cp))) {
                 found = static_cast<int>(i);
                 break;
             }
@@ -165,23 +217,51 @@ public:
     }
 
 private:
-    struct Font {
-        TTF_Font* font;
+    static constexpr int kFirstSize = 32;
+    static constexpr size_t kSizesKept = 4;  // open sizes of one font
+
+    struct SizedFont {
+        int fontIndex;
         int size;
+        TTF_Font* font;
+        long lastUse;
     };
     struct Layout {
         std::vector<Line> lines;
         int width = 0, height = 0, lineHeight = 0, ascent = 0;
     };
 
+    // The font at whatever size it was last used: for what does not depend on the size.
+    TTF_Font* AnySize(int index) {
+        for (const SizedFont& s : sized_)
+            if (s.fontIndex == index) return s.font;
+        return nullptr;
+    }
+
+    // The font at a size: one open font per size in use, so that going from one
+    // size to another keeps each size's glyph cache (resizing one font empties it).
     TTF_Font* Sized(int index, int pixelSize) {
-        Font& f = fonts_[static_cast<size_t>(index)];
         pixelSize = std::clamp(pixelSize, 4, 512);
-        if (f.size != pixelSize) {
-            Ttf::Get().TTF_SetFontSize(f.font, pixelSize);
-            f.size = pixelSize;
+        SizedFont* oldest = nullptr;
+        for (SizedFont& s : sized_) {
+            if (s.fontIndex == index && s.size == pixelSize) {
+                s.lastUse = ++uses_;
+                return s.font;
+            }
+            if (s.fontIndex == index && (!oldest || s.lastUse < oldest->lastUse)) oldest = &s;
         }
-        return f.font;
+        const size_t ofThisFont = static_cast<size_t>(
+            std::count_if(sized_.begin(), sized_.end(), [&](const SizedFont& s) { return s.fontIndex == index; }));
+        TTF_Font* f = ofThisFont < kSizesKept ? fonts_[static_cast<size_t>(index)].Open(pixelSize) : nullptr;
+        if (f) {
+            sized_.push_back({index, pixelSize, f, ++uses_});
+            return f;
+        }
+        // Enough sizes open (or no other could be): the least used one is resized.
+        Ttf::Get().TTF_SetFontSize(oldest->font, pixelSize);
+        oldest->size = pixelSize;
+        oldest->lastUse = ++uses_;
+        return oldest->font;
     }
 
     int Advance(int font, char32_t c, int pixelSize) {
@@ -282,7 +362,9 @@ private:
         Ttf::Get().SDL_UnlockSurface(src);
     }
 
-    std::vector<Font> fonts_;
+    std::vector<FontFile> fonts_;  // the chain
+    std::vector<SizedFont> sized_;
+    long uses_ = 0;
     std::vector<std::string> paths_;
     std::unordered_map<char32_t, int> fontFor_;
     bool ttfStarted_ = false;

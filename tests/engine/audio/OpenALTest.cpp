@@ -91,6 +91,22 @@ TEST_F(OpenALTest, ASourceEndsWithItsClipAndALoopGoesOn) {
     EXPECT_FALSE(looped->isPlaying());
 }
 
+// The context is made for a few voices, not the library's default: every one
+// of them must still be there, playing at the same time.
+TEST_F(OpenALTest, EveryVoiceOfTheContextPlaysAtOnce) {
+    const int voices = OpenALBackend::kMonoVoices + OpenALBackend::kStereoVoices;
+    std::vector<AudioSource*> sources;
+    for (int i = 0; i < voices; ++i) {
+        auto* s = GameObject::Create("Voice")->AddComponent<AudioSource>();
+        s->clip = Beep(0.5f);
+        s->Play();
+        sources.push_back(s);
+    }
+    runtime.Frame(0.01f);
+    EXPECT_EQ(device->voiceCount(), static_cast<size_t>(voices));
+    for (AudioSource* s : sources) EXPECT_TRUE(s->isPlaying());
+}
+
 TEST_F(OpenALTest, TheMasterVolumeIsTheListenersGain) {
     AudioListener::volume = 0.3f;
     runtime.Frame(0.01f);

@@ -53,3 +53,22 @@ TEST(SdlWindowSize, AnOversizedRequestOpensInsideTheUsableArea) {
 }
 
 }  // namespace
+
+// The software renderer's thread count: capped on many cores, and a count the
+// user set is never replaced.
+TEST(SoftwareRasterThreads, CapsManyCoresAndKeepsTheUsersCount) {
+    const struct {
+        int cores;
+        const char* user;
+        int expect;
+    } cases[] = {{15, nullptr, engine::kMaxSoftwareRasterThreads},
+                 {64, nullptr, engine::kMaxSoftwareRasterThreads},
+                 {engine::kMaxSoftwareRasterThreads, nullptr, 0},
+                 {4, nullptr, 0},
+                 {0, nullptr, 0},  // unknown
+                 {15, "15", 0},
+                 {15, "", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(engine::SoftwareRasterThreads(c.cores, c.user), c.expect)
+            << c.cores << " cores, user value " << (c.user ? c.user : "none");
+}

@@ -228,6 +228,49 @@ TEST_F(UiTest, TextShrinksToFitItsRectangle) {
     EXPECT_LE(text->preferredSize().x, 300.0f + 1.0f);
 }
 
+// The estimating engine, counting how often it is asked to measure.
+struct CountingTextEngine : EstimatingTextEngine {
+    int measures = 0;
+    Vector2 Measure(const std::string& utf8, int pixelSize, float maxWidth) override {
+        ++measures;
+        return EstimatingTextEngine::Measure(utf8, pixelSize, maxWidth);
+    }
+};
+
+// A best fit is kept while nothing it depends on changes, and found again
+// (not the stale size) when the text or the box does.
+TEST_F(UiTest, ABestFitIsFoundAgainOnlyWhenTheTextOrTheBoxChanges) {
+    CountingTextEngine engine;
+    UiTextEngine::Set(&engine);
+    RectTransform* label = Element("Label", nullptr, {0, 0}, {300, 60});
+    auto* text = label->gameObject()->AddComponent<Text>();
+    text->text = "A rather long label";
+    text->bestFit = true;
+    text->resizeTextMaxSize = 60;
+    text->resizeTextMinSize = 8;
+    text->wrap = false;
+    UiDrawList list;
+    text->Draw(list, 1.0f);
+    const float first = text->appliedFontSize();
+    ASSERT_GT(engine.measures, 0);
+
+    engine.measures = 0;
+    text->Draw(list, 1.0f);
+    EXPECT_EQ(engine.measures, 0);
+    EXPECT_FLOAT_EQ(text->appliedFontSize(), first);
+
+    text->text = "A rather longer label, twice as long as it was";
+    text->Draw(list, 1.0f);
+    EXPECT_GT(engine.measures, 0);
+    const float longer = text->appliedFontSize();
+    EXPECT_LT(longer, first);
+
+    label->Place({0.5f, 0.5f}, {0, 0}, {900, 60});
+    text->Draw(list, 1.0f);
+    EXPECT_GT(text->appliedFontSize(), longer);
+    UiTextEngine::Set(nullptr);
+}
+
 TEST_F(UiTest, PageScrollerSnapsToTheReleasedPageAndWraps) {
     RectTransform* view = Element("View", nullptr, {0, 0}, {1080, 800});
     view->gameObject()->AddComponent<Image>();
