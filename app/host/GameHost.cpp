@@ -31,11 +31,13 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/TextRasterizer.h"
+#include "engine/render/Texture.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/render/null/NullRenderBackend.h"
 #include "engine/render/ttf/TtfTextRasterizer.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/FocusNavigator.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiSystem.h"
 #include "game/progression/LeagueManager.h"
 #include "game/scene/GameScenes.h"
@@ -56,6 +58,17 @@ public:
 
 private:
     std::unique_ptr<engine::Http> http_;
+};
+
+// Paints the pictures made to be painted later (balls, flags, icons) on the frames
+// of a windowed run, a little after each frame is drawn, so that none is
+// painted in the middle of play when it is first shown.
+class IdlePainter : public engine::EngineSystem {
+public:
+    static constexpr std::chrono::microseconds kBudget{2000};  // of a frame of 16.7 ms
+    void EndFrame() override {
+        if (engine::Texture::PaintDeferred(kBudget) == 0) engine::UiTexture::PaintDeferred(kBudget);
+    }
 };
 
 }  // namespace
@@ -97,6 +110,7 @@ struct GameHost::Systems {
     std::unique_ptr<engine::RenderSystem> render;
     std::unique_ptr<RasterizerTextEngine> text;
     std::unique_ptr<UiRenderBridge> uiBridge;
+    std::unique_ptr<IdlePainter> idlePainter;
     std::unique_ptr<engine::Vibrator> vibrator;
     std::vector<engine::EngineSystem*> order;
 
@@ -190,6 +204,8 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
         s.text = std::make_unique<RasterizerTextEngine>(engine::TextRasterizer::Shared());
         engine::UiTextEngine::Set(s.text.get());
         s.uiBridge = std::make_unique<UiRenderBridge>();
+        s.idlePainter = std::make_unique<IdlePainter>();
+        s.Add(s.idlePainter.get());
     }
 
     // The haptics motor: a rumbling controller in a window, a recorder when headless.

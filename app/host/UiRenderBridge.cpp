@@ -53,10 +53,10 @@ UiRenderBridge::~UiRenderBridge() { engine::RenderSystem::RemoveOverlay(overlay_
 std::shared_ptr<engine::Texture> UiRenderBridge::TextureFor(const std::shared_ptr<engine::UiTexture>& t) {
     Entry& e = textures_[t->id];
     if (!e.texture || e.version != t->version) {
-        std::vector<uint8_t> rgba(t->rgba.size());
+        std::vector<uint8_t> rgba(t->rgba().size());
         const size_t row = static_cast<size_t>(t->width) * 4;
         for (int y = 0; y < t->height; ++y)  // bottom-up to top-down
-            std::copy_n(t->rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row), row,
+            std::copy_n(t->rgba().begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row), row,
                         rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(t->height - 1 - y) * row));
         e.texture = engine::Texture::Create(t->width, t->height, std::move(rgba));
         e.texture->keepPixels = false;  // the UI texture keeps the picture; this copy is only for the upload

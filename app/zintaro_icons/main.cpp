@@ -27,10 +27,10 @@ int main(int argc, char** argv) {
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
         const auto texture = icon->Rasterize(size);
         // The texture's rows run bottom-up; PNG rows top-down.
-        std::vector<uint8_t> rows(texture->rgba.size());
+        std::vector<uint8_t> rows(texture->rgba().size());
         const size_t row = static_cast<size_t>(size) * 4;
         for (int y = 0; y < size; ++y)
-            std::copy_n(texture->rgba.begin() + static_cast<std::ptrdiff_t>(y * row), row,
+            std::copy_n(texture->rgba().begin() + static_cast<std::ptrdiff_t>(y * row), row,
                         rows.begin() + static_cast<std::ptrdiff_t>((size - 1 - y) * row));
         const fs::path dir = fs::path(argv[2]) / "hicolor" / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
         std::error_code ec;

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -56,13 +57,12 @@ public:
 
     template <class T> T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) return t;
+            if (auto* t = As<T>(c.get()); t && !c->destroyQueued_) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+        AppendComponents(out);
         return out;
     }
     // Depth first from this object, which is searched first.
@@ -106,9 +106,19 @@ private:
                                   std::vector<GameObject*>& turnedOff);
     void SetSceneRecursive(Scene* scene);
     int RootIndex() const;
+    // The component as a T, or null. A class nothing derives from is matched by
+    // its exact type, which is much cheaper than a cast that walks the bases.
+    template <class T> static T* As(Component* c) {
+        if constexpr (std::is_final_v<T>) return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else return dynamic_cast<T*>(c);
+    }
+    template <class T> void AppendComponents(std::vector<T*>& out) const {
+        for (const auto& c : components_)
+            if (auto* t = As<T>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+    }
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (T* t : GetComponents<T>()) out.push_back(t);
+        AppendComponents(out);
         for (Transform* child : transform_->children())
             child->gameObject()->CollectInChildren(out, includeInactive);
     }

@@ -37,11 +37,18 @@ Vector2 CameraProjection::ScreenToViewport(const Vector2& s) const {
 }
 
 Vector3 CameraProjection::WorldToScreenPoint(const Vector3& world) const {
-    const Vector4 view = ViewMatrix() * Vector4(world, 1.0f);
-    const Vector4 clip = ProjectionMatrix() * view;
+    return ScreenProjector(*this).WorldToScreenPoint(world);
+}
+
+ScreenProjector::ScreenProjector(const CameraProjection& camera)
+    : camera_(camera), view_(camera.ViewMatrix()), projection_(camera.ProjectionMatrix()) {}
+
+Vector3 ScreenProjector::WorldToScreenPoint(const Vector3& world) const {
+    const Vector4 view = view_ * Vector4(world, 1.0f);
+    const Vector4 clip = projection_ * view;
     // Clip w equals the view depth; a point on the camera plane has no screen position.
     const float w = std::fabs(clip.w) > 1e-7f ? clip.w : (clip.w < 0 ? -1e-7f : 1e-7f);
-    const Vector2 screen = ViewportToScreen({clip.x / w, clip.y / w});
+    const Vector2 screen = camera_.ViewportToScreen({clip.x / w, clip.y / w});
     return {screen.x, screen.y, view.z};
 }
 

@@ -50,6 +50,20 @@ struct CameraProjection {
     Vector2 ScreenToViewport(const Vector2& screen) const;
 };
 
+// A camera projection with its matrices worked out once, for mapping many
+// points (the corners of boxes) in one go; the same results as the camera's.
+class ScreenProjector {
+public:
+    explicit ScreenProjector(const CameraProjection& camera);
+    const CameraProjection& camera() const { return camera_; }
+    Vector3 WorldToScreenPoint(const Vector3& world) const;
+
+private:
+    CameraProjection camera_;
+    Matrix4 view_;
+    Matrix4 projection_;
+};
+
 namespace Projection {
 // Perspective matrix of a left-handed view space looking along +z, depth mapped to -1..1.
 Matrix4 Perspective(float fovYDegrees, float aspect, float nearPlane, float farPlane);

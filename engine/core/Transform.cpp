@@ -7,8 +7,9 @@ namespace engine {
 void Transform::Recompute() const {
     const Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                           glm::scale(Matrix4(1.0f), localScale_);
+    static const WorldValues kWorldRoot;
+    const WorldValues& up = parent_ ? parent_->Cached() : kWorldRoot;
     if (parent_) {
-        const WorldValues& up = parent_->Cached();
         world_.matrix = up.matrix * local;
         world_.position = Vector3(up.matrix * Vector4(localPosition_, 1.0f));
         world_.rotation = glm::normalize(up.rotation * localRotation_);
@@ -19,6 +20,9 @@ void Transform::Recompute() const {
         world_.rotation = localRotation_;
         world_.scale = localScale_;
     }
+    // Composed below the world's own origin for a root, in the same steps as for a child.
+    world_.composedPosition = up.composedPosition + up.composedRotation * (up.scale * localPosition_);
+    world_.composedRotation = up.composedRotation * localRotation_;
     dirty_ = false;
 }
 

@@ -39,6 +39,11 @@ public:
     Quaternion rotation() const { return Cached().rotation; }
     Vector3 eulerAngles() const { return Quat::ToEuler(rotation()); }
     Vector3 lossyScale() const { return Cached().scale; }
+    // The world pose composed from the local values alone, parent by parent
+    // (position + rotation * (scale * local), rotations not normalised): the
+    // same hierarchy always gives bit-identical values, which physics needs.
+    Vector3 composedPosition() const { return Cached().composedPosition; }
+    Quaternion composedRotation() const { return Cached().composedRotation; }
     void SetPosition(const Vector3& p);
     void SetRotation(const Quaternion& q);
     void SetEulerAngles(const Vector3& degrees) { SetRotation(Quat::Euler(degrees)); }
@@ -88,6 +93,8 @@ private:
         Vector3 position{0.0f};
         Quaternion rotation{1, 0, 0, 0};
         Vector3 scale{1.0f};
+        Vector3 composedPosition{0.0f};
+        Quaternion composedRotation{1, 0, 0, 0};
     };
     const WorldValues& Cached() const {
         if (dirty_) Recompute();

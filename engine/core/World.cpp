@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -16,6 +17,11 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
     for (const auto& go : world_->objects())
         if (go->scene() == this && !go->transform()->parent() && go->IsAlive()) out.push_back(go.get());
     return out;
+}
+
+uint64_t World::NextId() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
 }
 
 World::World() : previous_(g_current) {
@@ -121,14 +127,23 @@ void World::ObjectAdded(GameObject* go) {
 
 void World::ComponentAttached(Component* c) {
     GameObject* go = c->gameObject();
-    const bool atTheEnd = !objects_.empty() && objects_.back().get() == go && !go->components_.empty() &&
-                          go->components_.back().get() == c;
-    if (!atTheEnd) {
+    // An object not added yet brings its components when it is; a component
+    // that is not its object's last is rare enough for a rebuild.
+    if (go->order_ == 0) return;
+    if (go->components_.empty() || go->components_.back().get() != c) {
         Changed();
         return;
     }
-    UpdateCurrentLists([c](TypeList& list) {
-        if (void* t = list.cast(c)) list.items.push_back({t, c});
+    // The lists run in object order: the new component goes after those of
+    // every object up to its own (at the end, for the newest object).
+    const uint64_t order = go->order_;
+    UpdateCurrentLists([c, order](TypeList& list) {
+        void* t = list.cast(c);
+        if (!t) return;
+        const auto at = std::upper_bound(list.items.begin(), list.items.end(), order, [](uint64_t o, const TypeEntry& e) {
+            return o < e.component->gameObject()->order_;
+        });
+        list.items.insert(at, {t, c});
     });
 }
 

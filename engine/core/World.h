@@ -100,9 +100,13 @@ public:
         return out;
     }
     template <class T> T* FindObjectOfType(bool includeInactive = false) const {
+        return FindObjectOfType<T>([](T*) { return true; }, includeInactive);
+    }
+    // The first component of type T that `accept` takes, in the order of FindObjectsOfType.
+    template <class T, class Accept> T* FindObjectOfType(Accept accept, bool includeInactive = false) const {
         for (const TypeEntry& e : AllOfType<T>()) {
             T* t = static_cast<T*>(e.typed);
-            if (!Skipped(t, includeInactive)) return t;
+            if (!Skipped(t, includeInactive) && accept(t)) return t;
         }
         return nullptr;
     }
@@ -188,13 +192,19 @@ private:
     // Every component of type T of every object (also inactive or queued for
     // destruction), in the order of objects and of their components.
     template <class T> const std::vector<TypeEntry>& AllOfType() const {
-        TypeList& list = typeLists_[std::type_index(typeid(T))];
+        // The list of T in the world asked last, found without hashing the type's name again.
+        static thread_local struct {
+            uint64_t world = 0;
+            TypeList* list = nullptr;
+        } last;
+        if (last.world != id_) last = {id_, &typeLists_[std::type_index(typeid(T))]};
+        TypeList& list = *last.list;
         if (list.version != structureVersion_) {
-            list.cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
+            list.cast = [](Component* c) -> void* { return GameObject::As<T>(c); };
             list.items.clear();
             for (const auto& go : objects_)
                 for (const auto& c : go->components_)
-                    if (T* t = dynamic_cast<T*>(c.get())) list.items.push_back({t, c.get()});
+                    if (T* t = GameObject::As<T>(c.get())) list.items.push_back({t, c.get()});
             list.version = structureVersion_;
         }
         return list.items;
@@ -227,7 +237,9 @@ private:
     std::map<int, std::pair<std::string, SceneBuilder>> registered_;
     int pendingScene_ = -1;
     uint64_t structureVersion_ = 0;
-    mutable std::unordered_map<std::type_index, TypeList> typeLists_;
+    mutable std::unordered_map<std::type_index, TypeList> typeLists_;  // never erased from: entries stay put
+    const uint64_t id_ = NextId();  // unique in the process, unlike an address
+    static uint64_t NextId();
 };
 
 // Shorthands over the current World.

@@ -22,12 +22,13 @@ Camera* Camera::main() {
     World* w = World::CurrentOrNull();
     if (!w) return nullptr;
     Camera* first = nullptr;
-    for (Camera* c : w->FindObjectsOfType<Camera>()) {
-        if (!c->enabled()) continue;
-        if (c->CompareTag("MainCamera")) return c;
+    Camera* tagged = w->FindObjectOfType<Camera>([&first](Camera* c) {
+        if (!c->enabled()) return false;
+        if (c->CompareTag("MainCamera")) return true;
         if (!first) first = c;
-    }
-    return first;
+        return false;
+    });
+    return tagged ? tagged : first;
 }
 
 PixelRect Camera::pixelRect() const {

@@ -3,11 +3,38 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/DeferredPaints.h"
+
 namespace engine {
 
 namespace {
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+DeferredPaints<Texture>& Deferreds() {
+    static DeferredPaints<Texture> deferreds;
+    return deferreds;
+}
 }  // namespace
+
+std::shared_ptr<Texture> Texture::Deferred(int width, int height, std::function<std::vector<uint8_t>()> paint) {
+    auto t = std::make_shared<Texture>();
+    t->width_ = std::max(width, 0);
+    t->height_ = std::max(height, 0);
+    t->paint_ = std::move(paint);
+    Deferreds().Add(t);
+    return t;
+}
+
+void Texture::Paint() const {
+    std::vector<uint8_t> rgba = paint_();
+    paint_ = nullptr;
+    rgba.resize(static_cast<size_t>(width_) * height_ * 4, 0);  // a painter that came up short leaves clear pixels
+    pixels_ = std::move(rgba);
+}
+
+size_t Texture::PaintDeferred(std::chrono::microseconds budget) {
+    return Deferreds().PaintFor(budget, [](const Texture& t) { t.pixels(); });
+}
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba) { SetPixels(width, height, std::move(rgba)); }
 
@@ -51,6 +78,7 @@ bool Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     width_ = width;
     height_ = height;
     pixels_ = std::move(rgba);
+    paint_ = nullptr;
     ++version_;
     return true;
 }
@@ -59,7 +87,7 @@ void Texture::ReleasePixels() const { std::vector<uint8_t>().swap(pixels_); }
 
 Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_ || released()) return Color::Clear();
-    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+    const uint8_t* p = &pixels()[(static_cast<size_t>(y) * width_ + x) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 

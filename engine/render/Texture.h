@@ -1,5 +1,7 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,10 +26,23 @@ public:
     // A white disc that fades to transparent at its rim: blob shadows and particles.
     static std::shared_ptr<Texture> SoftDisc(int size, float hardness = 0.3f);
 
+    // A texture of a known size whose pixels `paint` makes when they are first
+    // read (to be drawn, captured or looked at): a run that never draws it, such
+    // as a headless one, never pays for the picture.
+    static std::shared_ptr<Texture> Deferred(int width, int height, std::function<std::vector<uint8_t>()> paint);
+    // Paints the deferred textures still in use, oldest first, until `budget`
+    // is spent (at least one); how many are left. A windowed run calls it on
+    // idle frames, so that nothing is painted when first drawn.
+    static size_t PaintDeferred(std::chrono::microseconds budget);
+
     int width() const { return width_; }
     int height() const { return height_; }
     // Empty once released.
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    const std::vector<uint8_t>& pixels() const {
+        if (paint_) Paint();
+        return pixels_;
+    }
+    bool painted() const { return !paint_; }
     // Replaces the picture; false (nothing changed) when the size does not match the data.
     bool SetPixels(int width, int height, std::vector<uint8_t> rgba);
     Color GetPixel(int x, int y) const;  // y from the top; clear when released
@@ -40,15 +55,17 @@ public:
     // texture can't be uploaded again until SetPixels gives it a new picture.
     bool keepPixels = true;
     void ReleasePixels() const;
-    bool released() const { return width_ > 0 && height_ > 0 && pixels_.empty(); }
+    bool released() const { return !paint_ && width_ > 0 && height_ > 0 && pixels_.empty(); }
 
     uint64_t version() const { return version_; }
     mutable GpuSlot gpu;
 
 private:
+    void Paint() const;
     int width_ = 0;
     int height_ = 0;
     mutable std::vector<uint8_t> pixels_;
+    mutable std::function<std::vector<uint8_t>()> paint_;
     uint64_t version_ = 1;
 };
 

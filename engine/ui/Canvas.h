@@ -29,7 +29,7 @@ public:
 
 // Opacity and input switches for a whole subtree. Groups multiply down the tree
 // unless one ignores its parents.
-class CanvasGroup : public Behaviour, public IAnimatable {
+class CanvasGroup final : public Behaviour, public IAnimatable {
 public:
     float alpha = 1.0f;
     bool interactable = true;

@@ -127,7 +127,7 @@ std::shared_ptr<UiTexture> Image::RadialCut(float amount) {
     if (radialCut_ && radialSource_ == src.id * 1000003u + src.version && radialKey_ == key) return radialCut_;
     const float startDeg[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
     const float start = startDeg[std::clamp(fillOrigin, 0, 3)];
-    std::vector<uint8_t> rgba = src.rgba;
+    std::vector<uint8_t> rgba = src.rgba();
     const int x0 = static_cast<int>(sprite.uvMin.x * src.width), x1 = static_cast<int>(sprite.uvMax.x * src.width);
     const int y0 = static_cast<int>(sprite.uvMin.y * src.height), y1 = static_cast<int>(sprite.uvMax.y * src.height);
     const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;

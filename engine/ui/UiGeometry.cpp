@@ -2,19 +2,45 @@
 
 #include <algorithm>
 
+#include "engine/core/DeferredPaints.h"
+
 namespace engine {
 
 namespace {
 uint64_t g_nextTextureId = 1;
+
+DeferredPaints<UiTexture>& Deferreds() {
+    static DeferredPaints<UiTexture> deferreds;
+    return deferreds;
 }
+}  // namespace
 
 std::shared_ptr<UiTexture> UiTexture::Make(int width, int height, std::vector<uint8_t> rgba) {
     auto t = std::make_shared<UiTexture>();
     t->width = width;
     t->height = height;
-    t->rgba = std::move(rgba);
+    t->rgba_ = std::move(rgba);
     t->id = g_nextTextureId++;
     return t;
+}
+
+std::shared_ptr<UiTexture> UiTexture::Deferred(int width, int height, std::function<std::vector<uint8_t>()> paint) {
+    auto t = Make(width, height, {});
+    t->paint_ = std::move(paint);
+    Deferreds().Add(t);
+    return t;
+}
+
+size_t UiTexture::PaintDeferred(std::chrono::microseconds budget) {
+    return Deferreds().PaintFor(budget, [](const UiTexture& t) { t.rgba(); });
+}
+
+const std::vector<uint8_t>& UiTexture::rgba() const {
+    if (paint_) {
+        rgba_ = paint_();
+        paint_ = nullptr;
+    }
+    return rgba_;
 }
 
 const std::shared_ptr<UiTexture>& UiTexture::White() {

@@ -1,5 +1,7 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,12 +27,27 @@ struct UiRect {
 struct UiTexture {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgba;  // rows bottom-up, 4 bytes a pixel, straight alpha
     uint64_t id = 0;
     uint32_t version = 1;
     static std::shared_ptr<UiTexture> Make(int width, int height, std::vector<uint8_t> rgba);
+    // A texture of a known size whose pixels `paint` makes when they are first
+    // read: a screen that is built but never drawn (headless, or not shown yet)
+    // never pays for its pictures.
+    static std::shared_ptr<UiTexture> Deferred(int width, int height, std::function<std::vector<uint8_t>()> paint);
+    // Paints the deferred textures still in use, oldest first, until `budget`
+    // is spent (at least one); how many are left. For the idle frames of a
+    // windowed run, so that a screen shown for the first time paints nothing.
+    static size_t PaintDeferred(std::chrono::microseconds budget);
     // A 1x1 white texture: plain colours are drawn with it.
     static const std::shared_ptr<UiTexture>& White();
+
+    // Rows bottom-up, 4 bytes a pixel, straight alpha.
+    const std::vector<uint8_t>& rgba() const;
+    bool painted() const { return !paint_; }
+
+private:
+    mutable std::vector<uint8_t> rgba_;
+    mutable std::function<std::vector<uint8_t>()> paint_;
 };
 
 // A part of a texture.

@@ -1,6 +1,7 @@
 #include "engine/ui/VectorArt.h"
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -55,11 +56,37 @@ VectorShape VectorShape::AsPolygon() const {
     return out;
 }
 
-std::shared_ptr<UiTexture> VectorIcon::Rasterize(int size) const {
-    size = std::max(1, size);
-    // Stars become their polygons once, not at every sample.
-    std::vector<VectorShape> shapes;
-    for (const auto& s : this->shapes) shapes.push_back(s.AsPolygon());
+namespace {
+
+// A shape ready for sampling: stars as their polygons, with the box around it
+// so that most samples are turned away without a test.
+struct SampledShape {
+    VectorShape shape;
+    Vector2 low, high;
+};
+
+SampledShape Prepare(const VectorShape& s) {
+    SampledShape out{s.AsPolygon(), {}, {}};
+    const VectorShape& p = out.shape;
+    switch (p.kind) {
+        case VectorShape::Kind::Circle:
+        case VectorShape::Kind::Ring: out.low = p.center - Vector2(p.radii.x); out.high = p.center + Vector2(p.radii.x); break;
+        case VectorShape::Kind::Ellipse: out.low = p.center - p.radii; out.high = p.center + p.radii; break;
+        case VectorShape::Kind::Rect: out.low = p.min; out.high = p.max; break;
+        case VectorShape::Kind::Star:
+        case VectorShape::Kind::Polygon:
+            out.low = Vector2(std::numeric_limits<float>::max());
+            out.high = Vector2(std::numeric_limits<float>::lowest());
+            for (const Vector2& v : p.polygon) {
+                out.low = glm::min(out.low, v);
+                out.high = glm::max(out.high, v);
+            }
+            break;
+    }
+    return out;
+}
+
+std::vector<uint8_t> Paint(const std::vector<SampledShape>& shapes, int size) {
     std::vector<uint8_t> rgba(static_cast<size_t>(size) * static_cast<size_t>(size) * 4, 0);
     constexpr int kSamples = 4;
     for (int y = 0; y < size; ++y) {
@@ -69,10 +96,12 @@ std::shared_ptr<UiTexture> VectorIcon::Rasterize(int size) const {
                 for (int sx = 0; sx < kSamples; ++sx) {
                     const Vector2 p((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamples) / static_cast<float>(size),
                                     (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamples) / static_cast<float>(size));
-                    // Paint shapes in order: the last one containing the sample wins.
+                    // Shapes are painted in order: the last one containing the sample wins.
                     const VectorShape* top = nullptr;
-                    for (const auto& s : shapes)
-                        if (s.Contains(p)) top = &s;
+                    for (auto it = shapes.rbegin(); it != shapes.rend() && !top; ++it)
+                        if (p.x >= it->low.x && p.x <= it->high.x && p.y >= it->low.y && p.y <= it->high.y &&
+                            it->shape.Contains(p))
+                            top = &it->shape;
                     if (!top) continue;
                     // Premultiplied accumulation so the edges blend cleanly.
                     r += top->color.r * top->color.a;
@@ -91,7 +120,16 @@ std::shared_ptr<UiTexture> VectorIcon::Rasterize(int size) const {
             rgba[i + 3] = static_cast<uint8_t>(std::lround(std::min(1.0f, a / n) * 255.0f));
         }
     }
-    return UiTexture::Make(size, size, std::move(rgba));
+    return rgba;
+}
+
+}  // namespace
+
+std::shared_ptr<UiTexture> VectorIcon::Rasterize(int size) const {
+    size = std::max(1, size);
+    std::vector<SampledShape> prepared;
+    for (const auto& s : shapes) prepared.push_back(Prepare(s));
+    return UiTexture::Deferred(size, size, [prepared = std::move(prepared), size] { return Paint(prepared, size); });
 }
 
 namespace {

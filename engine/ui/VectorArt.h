@@ -32,8 +32,8 @@ struct VectorShape {
 struct VectorIcon {
     std::string name;
     std::vector<VectorShape> shapes;
-    // Rasterises the icon into a square texture of `size` pixels, anti-aliased
-    // by 4 x 4 samples a pixel.
+    // The icon as a square texture of `size` pixels, anti-aliased by 4 x 4
+    // samples a pixel; painted when its pixels are first read.
     std::shared_ptr<UiTexture> Rasterize(int size) const;
 };
 

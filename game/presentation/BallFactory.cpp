@@ -1,5 +1,7 @@
 #include "game/presentation/BallFactory.h"
 
+#include <map>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/fx/TrailRenderer.h"
@@ -27,9 +29,14 @@ struct BallAssets {
     ParticlePrefab puff;
 };
 
-void MakeAssets(const BallLook& look, const BallCatalogue& catalogue, BallAssets& assets) {
+// The sphere of each segment count, shared by every ball of the catalogue that uses it.
+using Spheres = std::map<int, std::shared_ptr<engine::Mesh>>;
+
+void MakeAssets(const BallLook& look, const BallCatalogue& catalogue, BallAssets& assets, Spheres& spheres) {
     const int segments = look.segments > 0 ? look.segments : kDefaultSegments;
-    assets.mesh = engine::Mesh::Sphere(catalogue.radius, segments, std::max(4, segments * 2 / 3));
+    auto& sphere = spheres[segments];
+    if (!sphere) sphere = engine::Mesh::Sphere(catalogue.radius, segments, std::max(4, segments * 2 / 3));
+    assets.mesh = sphere;
     auto material = engine::Material::Create(engine::Color::White(),
                                              look.flat ? engine::ShadingMode::Flat : engine::ShadingMode::Smooth);
     material->name = "Ball " + look.id;
@@ -40,8 +47,7 @@ void MakeAssets(const BallLook& look, const BallCatalogue& catalogue, BallAssets
     assets.puff = EffectPrefab(BallFactory::PUFF_FX);
 }
 
-Ball* BuildBall(const BallLook& look, const BallCatalogue& catalogue, BallAssets& assets, engine::Transform* parent) {
-    if (!assets.mesh) MakeAssets(look, catalogue, assets);
+Ball* BuildBall(const BallLook& look, const BallCatalogue& catalogue, const BallAssets& assets, engine::Transform* parent) {
     engine::GameObject* root = engine::GameObject::Create("Ball " + look.id, parent);
     root->SetTag("Ball");
     root->AddComponent<engine::MeshRenderer>(assets.mesh, assets.material);
@@ -77,23 +83,37 @@ Ball* BuildBall(const BallLook& look, const BallCatalogue& catalogue, BallAssets
 
 }  // namespace
 
-BallPrefab BallFactory::MakePrefab(std::shared_ptr<const BallLook> look, std::shared_ptr<const BallCatalogue> catalogue) {
+namespace {
+
+BallPrefab MakePrefabWith(std::shared_ptr<const BallLook> look, std::shared_ptr<const BallCatalogue> catalogue,
+                          Spheres& spheres) {
     BallPrefab prefab;
     if (!look || !catalogue) return prefab;
     prefab.info.ballSkinID = look->id;
+    // Made with the template, not at the first throw: its picture is painted
+    // on an idle frame of a windowed run (or when first drawn), never in a throw.
     auto assets = std::make_shared<BallAssets>();
+    MakeAssets(*look, *catalogue, *assets, spheres);
     prefab.build = [look, catalogue, assets](engine::Transform* parent) {
         return BuildBall(*look, *catalogue, *assets, parent);
     };
     return prefab;
 }
 
+}  // namespace
+
+BallPrefab BallFactory::MakePrefab(std::shared_ptr<const BallLook> look, std::shared_ptr<const BallCatalogue> catalogue) {
+    Spheres spheres;
+    return MakePrefabWith(std::move(look), std::move(catalogue), spheres);
+}
+
 std::vector<BallPrefab> BallFactory::LoadAll() {
     std::vector<BallPrefab> prefabs;
     auto catalogue = engine::Resources::Load<BallCatalogue>(BallCatalogue::DATA_PATH);
     if (!catalogue) return prefabs;
+    Spheres spheres;
     for (const BallLook& look : catalogue->balls)
-        prefabs.push_back(MakePrefab(std::shared_ptr<const BallLook>(catalogue, &look), catalogue));
+        prefabs.push_back(MakePrefabWith(std::shared_ptr<const BallLook>(catalogue, &look), catalogue, spheres));
     return prefabs;
 }
 

@@ -21,8 +21,8 @@ public:
     static constexpr const char* FEVER_IN_HAND_FX = "BallFeverInHand";
     static constexpr const char* PUFF_FX = "BallPuff";
 
-    // The template of one ball; its mesh, picture and material are made on the
-    // first build and shared by every ball built from it.
+    // The template of one ball; its mesh, picture and material are made with it
+    // and shared by every ball built from it.
     static BallPrefab MakePrefab(std::shared_ptr<const BallLook> look, std::shared_ptr<const BallCatalogue> catalogue);
     // Every ball of the data, in catalogue order; empty when the data can't be used.
     static std::vector<BallPrefab> LoadAll();

@@ -566,7 +566,7 @@ Color BallPainter::ColorAt(const BallLook& look, const Vector3& n) {
     return it != Table().end() ? it->second(ctx, n) : look.base;
 }
 
-std::shared_ptr<engine::Texture> BallPainter::Paint(const BallLook& look, int width, int height) {
+std::vector<uint8_t> BallPainter::PaintPixels(const BallLook& look, int width, int height) {
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     auto it = Table().find(look.pattern);
     const Ctx ctx{look};
@@ -584,7 +584,11 @@ std::shared_ptr<engine::Texture> BallPainter::Paint(const BallLook& look, int wi
             p[3] = 255;
         }
     }
-    auto texture = engine::Texture::Create(width, height, std::move(rgba));
+    return rgba;
+}
+
+std::shared_ptr<engine::Texture> BallPainter::Paint(const BallLook& look, int width, int height) {
+    auto texture = engine::Texture::Deferred(width, height, [look, width, height] { return PaintPixels(look, width, height); });
     texture->name = "Ball " + look.id;
     texture->wrapMode = engine::TextureWrapMode::Repeat;
     return texture;

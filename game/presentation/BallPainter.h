@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +24,11 @@ public:
     static bool Knows(const std::string& pattern);
     // The colour of the surface in unit direction `n`.
     static engine::Color ColorAt(const BallLook& look, const engine::Vector3& n);
+    // The ball's picture, painted when its pixels are first read.
     static std::shared_ptr<engine::Texture> Paint(const BallLook& look, int width = 256, int height = 128);
+
+private:
+    static std::vector<uint8_t> PaintPixels(const BallLook& look, int width, int height);
 };
 
 }  // namespace Korvane::Zintaro

@@ -65,12 +65,16 @@ std::optional<BoundingBox> CompetitorLabel::CachedBounds::Of(const engine::Trans
 }
 
 std::optional<PixelRect> CompetitorLabel::ScreenRectOf(const engine::Camera& camera, const BoundingBox& box) {
+    return ScreenRectOf(engine::ScreenProjector(camera.projection()), box);
+}
+
+std::optional<PixelRect> CompetitorLabel::ScreenRectOf(const engine::ScreenProjector& camera, const BoundingBox& box) {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
     for (int i = 0; i < 8; ++i) {
         const Vector3 corner((i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y,
                              (i & 4) ? box.max.z : box.min.z);
         const Vector3 s = camera.WorldToScreenPoint(corner);
-        if (s.z <= camera.nearClipPlane) return std::nullopt;
+        if (s.z <= camera.camera().nearClipPlane) return std::nullopt;
         x0 = std::min(x0, s.x);
         y0 = std::min(y0, s.y);
         x1 = std::max(x1, s.x);
@@ -117,11 +121,12 @@ void CompetitorLabel::Place() {
     const float headTop = drawn ? drawn->max.y : feet.y + FALLBACK_HEIGHT;
     const float textHalf = text ? TextSize(*text).y * 0.5f : 0.0f;
     const Vector3 anchor(feet.x, headTop + HEAD_GAP + textHalf, feet.z);
-    const Vector3 s = camera->WorldToScreenPoint(anchor);
+    const engine::ScreenProjector projector(camera->projection());
+    const Vector3 s = projector.WorldToScreenPoint(anchor);
     const PixelRect view = camera->pixelRect();
     // A name is for a competitor in sight: none for one mostly out of the
     // picture, or close before the lens, where it would fill the window.
-    const std::optional<PixelRect> seen = drawn ? ScreenRectOf(*camera, *drawn) : std::nullopt;
+    const std::optional<PixelRect> seen = drawn ? ScreenRectOf(projector, *drawn) : std::nullopt;
     const auto centreInView = [&](const PixelRect& r) {
         return view.Contains(engine::Vector2(r.x + r.width * 0.5f, r.y + r.height * 0.5f));
     };
@@ -145,7 +150,7 @@ void CompetitorLabel::Place() {
     };
 
     const std::optional<BoundingBox> hoopBox = hoop ? _hoopBounds.Of(*hoop) : std::nullopt;
-    const std::optional<PixelRect> hoopRect = hoopBox ? ScreenRectOf(*camera, *hoopBox) : std::nullopt;
+    const std::optional<PixelRect> hoopRect = hoopBox ? ScreenRectOf(projector, *hoopBox) : std::nullopt;
     if (hoopRect && Overlap(block(x, y), *hoopRect)) {
         // Beside the hoop, on the competitor's half of the window when that fits.
         const float left = hoopRect->x - margin - e.halfWidth;

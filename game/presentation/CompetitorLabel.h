@@ -58,6 +58,8 @@ public:
     static engine::Vector2 TextSize(engine::TextMesh& text);
     // The window rectangle of a world box; none when any of it is behind the camera.
     static std::optional<engine::PixelRect> ScreenRectOf(const engine::Camera& camera, const engine::BoundingBox& box);
+    static std::optional<engine::PixelRect> ScreenRectOf(const engine::ScreenProjector& camera,
+                                                         const engine::BoundingBox& box);
 
 private:
     // A root's drawn box, relative to the root's position, walked anew every BOUNDS_REFRESH.

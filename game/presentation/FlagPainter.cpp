@@ -44,9 +44,7 @@ bool InEmblem(const FlagImage::Emblem& e, float x, float y, float aspect) {
     return false;
 }
 
-}  // namespace
-
-std::shared_ptr<engine::Texture> FlagPainter::Paint(const FlagImage& flag, int width, int height) {
+std::vector<uint8_t> PaintPixels(const FlagImage& flag, int width, int height) {
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const size_t stripes = std::max<size_t>(flag.stripes.size(), 1);
@@ -73,7 +71,13 @@ std::shared_ptr<engine::Texture> FlagPainter::Paint(const FlagImage& flag, int w
             p[3] = 255;
         }
     }
-    auto texture = engine::Texture::Create(width, height, std::move(rgba));
+    return rgba;
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Texture> FlagPainter::Paint(const FlagImage& flag, int width, int height) {
+    auto texture = engine::Texture::Deferred(width, height, [flag, width, height] { return PaintPixels(flag, width, height); });
     texture->name = "Flag " + flag.countryCode;
     return texture;
 }

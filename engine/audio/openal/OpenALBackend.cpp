@@ -9,8 +9,43 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/SharedLibrary.h"
 
 namespace engine {
+
+namespace {
+
+#define ZINTARO_AL_FUNCTIONS(X)                                                                             \
+    X(alBufferData) X(alDeleteBuffers) X(alDeleteSources) X(alGenBuffers) X(alGenSources) X(alGetError)     \
+    X(alGetSourcef) X(alGetSourcei) X(alListenerf) X(alSource3f) X(alSourcePause) X(alSourcePlay)           \
+    X(alSourceRewind) X(alSourceStop) X(alSourcef) X(alSourcei) X(alcCloseDevice) X(alcCreateContext)       \
+    X(alcDestroyContext) X(alcGetCurrentContext) X(alcGetError) X(alcGetString) X(alcMakeContextCurrent)    \
+    X(alcOpenDevice)
+
+// OpenAL, opened with the first sound device: a headless run, which has the
+// null device, never loads it.
+struct Al {
+#define ZINTARO_AL_POINTER(name) decltype(&::name) name = nullptr;
+    ZINTARO_AL_FUNCTIONS(ZINTARO_AL_POINTER)
+#undef ZINTARO_AL_POINTER
+    std::string error;  // why it can't be used; empty when it can
+
+    static const Al& Get() {
+        static const Al al = [] {
+            Al a;
+            static SharedLibrary library({"libopenal.so.1", "libopenal.so"});
+            bool bound = library.ok();
+#define ZINTARO_AL_BIND(name) bound = bound && library.Bind(a.name, #name);
+            ZINTARO_AL_FUNCTIONS(ZINTARO_AL_BIND)
+#undef ZINTARO_AL_BIND
+            if (!bound) a.error = "OpenAL can't be used: " + library.error();
+            return a;
+        }();
+        return al;
+    }
+};
+
+}  // namespace
 
 std::shared_ptr<AudioBackend> OpenAudioDevice(AudioBackendKind kind) {
     if (kind == AudioBackendKind::Auto) kind = AudioSystem::KindFromEnvironment();
@@ -33,7 +68,11 @@ struct OpenALBackend::Device {
 };
 
 std::unique_ptr<OpenALBackend> OpenALBackend::Open(std::string* error) {
-    ALCdevice* device = alcOpenDevice(nullptr);
+    if (!Al::Get().error.empty()) {
+        if (error) *error = Al::Get().error;
+        return nullptr;
+    }
+    ALCdevice* device = Al::Get().alcOpenDevice(nullptr);
     if (!device) {
         if (error) *error = "no audio device could be opened";
         return nullptr;
@@ -42,19 +81,19 @@ std::unique_ptr<OpenALBackend> OpenALBackend::Open(std::string* error) {
     // megabytes of buffers; the game plays a few sounds at once and no effects.
     const ALCint attributes[] = {ALC_MONO_SOURCES, kMonoVoices, ALC_STEREO_SOURCES, kStereoVoices,
                                  ALC_MAX_AUXILIARY_SENDS, 0, 0};
-    ALCcontext* context = alcCreateContext(device, attributes);
-    if (!context || alcMakeContextCurrent(context) != ALC_TRUE) {
-        if (error) *error = fmt::format("the audio device refused a context (error {:#x})", alcGetError(device));
-        if (context) alcDestroyContext(context);
-        alcCloseDevice(device);
+    ALCcontext* context = Al::Get().alcCreateContext(device, attributes);
+    if (!context || Al::Get().alcMakeContextCurrent(context) != ALC_TRUE) {
+        if (error) *error = fmt::format("the audio device refused a context (error {:#x})", Al::Get().alcGetError(device));
+        if (context) Al::Get().alcDestroyContext(context);
+        Al::Get().alcCloseDevice(device);
         return nullptr;
     }
     std::unique_ptr<OpenALBackend> b(new OpenALBackend());
     b->device_ = std::make_unique<Device>();
     b->device_->device = device;
     b->device_->context = context;
-    if (const ALCchar* n = alcGetString(device, ALC_DEVICE_SPECIFIER)) b->deviceName_ = n;
-    alListenerf(AL_GAIN, 1.0f);
+    if (const ALCchar* n = Al::Get().alcGetString(device, ALC_DEVICE_SPECIFIER)) b->deviceName_ = n;
+    Al::Get().alListenerf(AL_GAIN, 1.0f);
     return b;
 }
 
@@ -63,30 +102,30 @@ OpenALBackend::~OpenALBackend() {
     MakeCurrent();
     for (auto& [voice, clip] : voiceClips_) {
         ALuint s = voice;
-        alSourceStop(s);
-        alDeleteSources(1, &s);
+        Al::Get().alSourceStop(s);
+        Al::Get().alDeleteSources(1, &s);
     }
-    for (auto& [id, buffer] : buffers_) alDeleteBuffers(1, &buffer.id);
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(device_->context);
-    alcCloseDevice(device_->device);
+    for (auto& [id, buffer] : buffers_) Al::Get().alDeleteBuffers(1, &buffer.id);
+    Al::Get().alcMakeContextCurrent(nullptr);
+    Al::Get().alcDestroyContext(device_->context);
+    Al::Get().alcCloseDevice(device_->device);
 }
 
 void OpenALBackend::MakeCurrent() const {
     // More than one device may be open (tests); calls go to this one's context.
-    if (alcGetCurrentContext() != device_->context) alcMakeContextCurrent(device_->context);
+    if (Al::Get().alcGetCurrentContext() != device_->context) Al::Get().alcMakeContextCurrent(device_->context);
 }
 
 AudioBackend::Voice OpenALBackend::CreateVoice() {
     MakeCurrent();
-    alGetError();
+    Al::Get().alGetError();
     ALuint s = 0;
-    alGenSources(1, &s);
-    if (alGetError() != AL_NO_ERROR || s == 0) return 0;
+    Al::Get().alGenSources(1, &s);
+    if (Al::Get().alGetError() != AL_NO_ERROR || s == 0) return 0;
     // Game sounds are flat: no distance attenuation, no panning.
-    alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
-    alSource3f(s, AL_POSITION, 0.0f, 0.0f, 0.0f);
-    alSourcef(s, AL_ROLLOFF_FACTOR, 0.0f);
+    Al::Get().alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+    Al::Get().alSource3f(s, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    Al::Get().alSourcef(s, AL_ROLLOFF_FACTOR, 0.0f);
     voiceClips_[s] = nullptr;
     return s;
 }
@@ -96,9 +135,9 @@ void OpenALBackend::DestroyVoice(Voice voice) {
     if (it == voiceClips_.end()) return;
     MakeCurrent();
     ALuint s = voice;
-    alSourceStop(s);
-    alSourcei(s, AL_BUFFER, 0);
-    alDeleteSources(1, &s);
+    Al::Get().alSourceStop(s);
+    Al::Get().alSourcei(s, AL_BUFFER, 0);
+    Al::Get().alDeleteSources(1, &s);
     voiceClips_.erase(it);
 }
 
@@ -108,16 +147,16 @@ unsigned int OpenALBackend::BufferFor(const std::shared_ptr<const AudioClip>& cl
         Log::Warning("Audio: clip {} was given to another device, which kept its samples", clip->name());
         return 0;
     }
-    alGetError();
+    Al::Get().alGetError();
     ALuint id = 0;
-    alGenBuffers(1, &id);
-    if (alGetError() != AL_NO_ERROR) return 0;
+    Al::Get().alGenBuffers(1, &id);
+    if (Al::Get().alGetError() != AL_NO_ERROR) return 0;
     const ALenum format = clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-    alBufferData(id, format, clip->data().data(), static_cast<ALsizei>(clip->data().size() * sizeof(int16_t)),
+    Al::Get().alBufferData(id, format, clip->data().data(), static_cast<ALsizei>(clip->data().size() * sizeof(int16_t)),
                  clip->frequency());
-    if (const ALenum e = alGetError(); e != AL_NO_ERROR) {
+    if (const ALenum e = Al::Get().alGetError(); e != AL_NO_ERROR) {
         Log::Warning("Audio: clip {} could not be uploaded (error {:#x})", clip->name(), e);
-        alDeleteBuffers(1, &id);
+        Al::Get().alDeleteBuffers(1, &id);
         return 0;
     }
     buffers_[clip->id()] = Buffer{clip, id};
@@ -131,52 +170,52 @@ void OpenALBackend::SetClip(Voice voice, std::shared_ptr<const AudioClip> clip) 
     if (it == voiceClips_.end()) return;
     MakeCurrent();
     ALuint s = voice;
-    alSourceStop(s);
+    Al::Get().alSourceStop(s);
     const ALuint buffer = (clip && clip->samples() > 0) ? BufferFor(clip) : 0;
-    alSourcei(s, AL_BUFFER, static_cast<ALint>(buffer));
+    Al::Get().alSourcei(s, AL_BUFFER, static_cast<ALint>(buffer));
     it->second = buffer ? std::move(clip) : nullptr;
 }
 
 void OpenALBackend::SetGain(Voice voice, float gain) {
     MakeCurrent();
-    alSourcef(voice, AL_GAIN, gain < 0.0f ? 0.0f : gain);
+    Al::Get().alSourcef(voice, AL_GAIN, gain < 0.0f ? 0.0f : gain);
 }
 
 void OpenALBackend::SetPitch(Voice voice, float pitch) {
     MakeCurrent();
     // OpenAL refuses a pitch of 0 or below; a tiny pitch is as good as still.
-    alSourcef(voice, AL_PITCH, pitch > 0.001f ? pitch : 0.001f);
+    Al::Get().alSourcef(voice, AL_PITCH, pitch > 0.001f ? pitch : 0.001f);
 }
 
 void OpenALBackend::SetLoop(Voice voice, bool loop) {
     MakeCurrent();
-    alSourcei(voice, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    Al::Get().alSourcei(voice, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
 void OpenALBackend::Play(Voice voice) {
     auto it = voiceClips_.find(voice);
     if (it == voiceClips_.end() || !it->second) return;
     MakeCurrent();
-    alSourcePlay(voice);
+    Al::Get().alSourcePlay(voice);
 }
 
 void OpenALBackend::Pause(Voice voice) {
     MakeCurrent();
-    if (State(voice) == VoiceState::Playing) alSourcePause(voice);
+    if (State(voice) == VoiceState::Playing) Al::Get().alSourcePause(voice);
 }
 
 void OpenALBackend::Stop(Voice voice) {
     if (!voiceClips_.count(voice)) return;
     MakeCurrent();
-    alSourceStop(voice);
-    alSourceRewind(voice);
+    Al::Get().alSourceStop(voice);
+    Al::Get().alSourceRewind(voice);
 }
 
 VoiceState OpenALBackend::State(Voice voice) const {
     if (!voiceClips_.count(voice)) return VoiceState::Stopped;
     MakeCurrent();
     ALint state = AL_STOPPED;
-    alGetSourcei(voice, AL_SOURCE_STATE, &state);
+    Al::Get().alGetSourcei(voice, AL_SOURCE_STATE, &state);
     if (state == AL_PLAYING) return VoiceState::Playing;
     if (state == AL_PAUSED) return VoiceState::Paused;
     return VoiceState::Stopped;
@@ -186,7 +225,7 @@ float OpenALBackend::Position(Voice voice) const {
     if (!voiceClips_.count(voice)) return 0.0f;
     MakeCurrent();
     ALfloat seconds = 0.0f;
-    alGetSourcef(voice, AL_SEC_OFFSET, &seconds);
+    Al::Get().alGetSourcef(voice, AL_SEC_OFFSET, &seconds);
     return seconds;
 }
 
@@ -194,7 +233,7 @@ void OpenALBackend::SetMasterGain(float gain) {
     if (gain == master_) return;
     master_ = gain;
     MakeCurrent();
-    alListenerf(AL_GAIN, gain < 0.0f ? 0.0f : gain);
+    Al::Get().alListenerf(AL_GAIN, gain < 0.0f ? 0.0f : gain);
 }
 
 void OpenALBackend::Update(float) {
@@ -203,7 +242,7 @@ void OpenALBackend::Update(float) {
     MakeCurrent();
     for (auto it = buffers_.begin(); it != buffers_.end();) {
         if (it->second.clip.expired()) {
-            alDeleteBuffers(1, &it->second.id);
+            Al::Get().alDeleteBuffers(1, &it->second.id);
             it = buffers_.erase(it);
         } else {
             ++it;

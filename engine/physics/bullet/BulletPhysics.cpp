@@ -52,7 +52,9 @@ Frame Child(const Frame& f, const Transform* t) {
 
 // The Transform's world pose composed from the local values, so that the same
 // hierarchy always gives bit-identical results.
-Frame WorldFrame(const Transform* t) { return t ? Child(WorldFrame(t->parent()), t) : Frame{}; }
+Frame WorldFrame(const Transform* t) {
+    return t ? Frame{t->composedPosition(), t->composedRotation(), t->lossyScale()} : Frame{};
+}
 
 Frame WithCenter(Frame f, const Vector3& center) {
     f.position += f.rotation * (f.scale * center);
@@ -74,6 +76,10 @@ bool Compose(const ColliderRecord& c, const Transform* stop, Frame& out) {
     for (; p && p != stop; p = p->parent(), ++k)
         if (k >= c.chain.size() || c.chain[k] != p) return false;
     if (p != stop || k != c.chain.size()) return false;
+    if (!stop) {
+        out = WorldFrame(c.collider->transform());  // the same steps, kept by the transforms
+        return true;
+    }
     Frame f;
     if (stop) f.scale = stop->lossyScale();
     for (size_t i = c.chain.size(); i-- > 0;) f = Child(f, c.chain[i]);

@@ -1,5 +1,7 @@
 #include "engine/platform/curl/CurlHttp.h"
 
+// Calls go through the table below, never to the names themselves.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/SharedLibrary.h"
 #include "engine/platform/HttpCompletionQueue.h"
 
 namespace engine {
@@ -15,6 +18,41 @@ namespace engine {
 namespace {
 
 constexpr long kMaxRedirects = 5;
+
+#define ZINTARO_CURL_FUNCTIONS(X)                                                                       \
+    X(curl_global_init) X(curl_easy_init) X(curl_easy_cleanup) X(curl_easy_setopt) X(curl_easy_getinfo) \
+    X(curl_easy_strerror) X(curl_multi_init) X(curl_multi_cleanup) X(curl_multi_add_handle)             \
+    X(curl_multi_remove_handle) X(curl_multi_perform) X(curl_multi_info_read) X(curl_multi_strerror)
+
+// libcurl, loaded at the first request: most runs make none, and the library
+// brings some thirty others with it.
+struct Curl {
+#define ZINTARO_CURL_POINTER(name) decltype(&::name) name = nullptr;
+    ZINTARO_CURL_FUNCTIONS(ZINTARO_CURL_POINTER)
+#undef ZINTARO_CURL_POINTER
+    std::string error;  // why it can't be used; empty when it can
+
+    // Loaded and set up once; every call after the first answers at once.
+    static const Curl& Get() {
+        static const Curl curl = [] {
+            Curl c;
+            static SharedLibrary library({"libcurl.so.4", "libcurl-gnutls.so.4"});
+            bool bound = library.ok();
+#define ZINTARO_CURL_BIND(name) bound = bound && library.Bind(c.name, #name);
+            ZINTARO_CURL_FUNCTIONS(ZINTARO_CURL_BIND)
+#undef ZINTARO_CURL_BIND
+            if (!bound) {
+                c.error = "libcurl can't be used: " + library.error();
+            } else if (const CURLcode rc = c.curl_global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK) {
+                c.error = std::string("curl_global_init failed: ") + c.curl_easy_strerror(rc);
+            }
+            if (!c.error.empty()) Log::Error("CurlHttp: {}; every request will fail", c.error);
+            return c;
+        }();
+        return curl;
+    }
+    bool ok() const { return error.empty(); }
+};
 
 struct Transfer {
     RequestId id = 0;
@@ -26,7 +64,7 @@ struct Transfer {
     char error[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
+        if (easy) Curl::Get().curl_easy_cleanup(easy);
     }
 };
 
@@ -41,52 +79,48 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-void InitCurlOnce() {
-    static const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (rc != CURLE_OK) Log::Error("CurlHttp: curl_global_init failed: {}", curl_easy_strerror(rc));
-}
-
 bool Configure(Transfer& t, const std::string& url) {
+    const Curl& curl = Curl::Get();
     CURL* e = t.easy;
     const long timeoutMs = std::max<long>(1, static_cast<long>(t.options.timeout.count()));
     bool ok = true;
     auto set = [&ok](CURLcode rc) { ok = ok && rc == CURLE_OK; };
-    set(curl_easy_setopt(e, CURLOPT_URL, url.c_str()));
-    set(curl_easy_setopt(e, CURLOPT_HTTPGET, 1L));
+    set(curl.curl_easy_setopt(e, CURLOPT_URL, url.c_str()));
+    set(curl.curl_easy_setopt(e, CURLOPT_HTTPGET, 1L));
 #if LIBCURL_VERSION_NUM >= 0x075500
-    set(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
-    set(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
+    set(curl.curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
+    set(curl.curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
 #else
-    set(curl_easy_setopt(e, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS)));
-    set(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS)));
+    set(curl.curl_easy_setopt(e, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS)));
+    set(curl.curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS)));
 #endif
-    set(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, t.options.followRedirects ? 1L : 0L));
-    set(curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects));
-    set(curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
-    set(curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
-    set(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs));
+    set(curl.curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, t.options.followRedirects ? 1L : 0L));
+    set(curl.curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects));
+    set(curl.curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
+    set(curl.curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
+    set(curl.curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs));
     // Timeouts without signals: the game has other threads and a signal handler of its own.
-    set(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
+    set(curl.curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
     // Stops early when the announced length is already too large; WriteBody
     // catches answers that announce none.
-    set(curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.options.maxBodyBytes)));
-    set(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody));
-    set(curl_easy_setopt(e, CURLOPT_WRITEDATA, &t));
-    set(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error));
-    set(curl_easy_setopt(e, CURLOPT_PRIVATE, &t));
-    set(curl_easy_setopt(e, CURLOPT_USERAGENT, "Zintaro"));
+    set(curl.curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.options.maxBodyBytes)));
+    set(curl.curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody));
+    set(curl.curl_easy_setopt(e, CURLOPT_WRITEDATA, &t));
+    set(curl.curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error));
+    set(curl.curl_easy_setopt(e, CURLOPT_PRIVATE, &t));
+    set(curl.curl_easy_setopt(e, CURLOPT_USERAGENT, "Zintaro"));
     return ok;
 }
 
 HttpResponse Finish(Transfer& t, CURLcode result) {
     HttpResponse r;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+    Curl::Get().curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
     if (t.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
         r.error = fmt::format("the answer is larger than the limit of {} bytes", t.options.maxBodyBytes);
     } else if (result == CURLE_OPERATION_TIMEDOUT) {
         r.error = fmt::format("timed out after {} ms", t.options.timeout.count());
     } else if (result != CURLE_OK) {
-        r.error = t.error[0] ? std::string(t.error) : std::string(curl_easy_strerror(result));
+        r.error = t.error[0] ? std::string(t.error) : std::string(Curl::Get().curl_easy_strerror(result));
     } else {
         r.body = std::move(t.body);
         r.ok = r.status >= 200 && r.status < 300;
@@ -103,6 +137,16 @@ struct CurlHttp::Impl {
     HttpCompletionQueue finished;
     RequestId lastId = 0;
     bool polling = false;
+    bool started = false;
+
+    // The library and the multi handle, at the first request.
+    void Start() {
+        if (started) return;
+        started = true;
+        if (!Curl::Get().ok()) return;
+        multi = Curl::Get().curl_multi_init();
+        if (!multi) Log::Error("CurlHttp: curl_multi_init failed; every request will fail");
+    }
 
     void Fail(RequestId id, Http::Callback done, std::string error) {
         HttpResponse r;
@@ -111,16 +155,12 @@ struct CurlHttp::Impl {
     }
 };
 
-CurlHttp::CurlHttp() : _impl(std::make_unique<Impl>()) {
-    InitCurlOnce();
-    _impl->multi = curl_multi_init();
-    if (!_impl->multi) Log::Error("CurlHttp: curl_multi_init failed; every request will fail");
-}
+CurlHttp::CurlHttp() : _impl(std::make_unique<Impl>()) {}
 
 CurlHttp::~CurlHttp() {
-    for (auto& [id, t] : _impl->running) curl_multi_remove_handle(_impl->multi, t->easy);
+    for (auto& [id, t] : _impl->running) Curl::Get().curl_multi_remove_handle(_impl->multi, t->easy);
     _impl->running.clear();
-    if (_impl->multi) curl_multi_cleanup(_impl->multi);
+    if (_impl->multi) Curl::Get().curl_multi_cleanup(_impl->multi);
 }
 
 RequestId CurlHttp::Get(std::string url, HttpOptions options, Callback done) {
@@ -129,17 +169,19 @@ RequestId CurlHttp::Get(std::string url, HttpOptions options, Callback done) {
     t->id = id;
     t->done = std::move(done);
     t->options = options;
-    t->easy = _impl->multi ? curl_easy_init() : nullptr;
+    _impl->Start();
+    t->easy = _impl->multi ? Curl::Get().curl_easy_init() : nullptr;
     if (!t->easy) {
-        _impl->Fail(id, std::move(t->done), "the HTTP client could not be set up");
+        _impl->Fail(id, std::move(t->done),
+                    Curl::Get().ok() ? std::string("the HTTP client could not be set up") : Curl::Get().error);
         return id;
     }
     if (!Configure(*t, url)) {
         _impl->Fail(id, std::move(t->done), "the HTTP request could not be set up");
         return id;
     }
-    if (const CURLMcode rc = curl_multi_add_handle(_impl->multi, t->easy); rc != CURLM_OK) {
-        _impl->Fail(id, std::move(t->done), curl_multi_strerror(rc));
+    if (const CURLMcode rc = Curl::Get().curl_multi_add_handle(_impl->multi, t->easy); rc != CURLM_OK) {
+        _impl->Fail(id, std::move(t->done), Curl::Get().curl_multi_strerror(rc));
         return id;
     }
     _impl->running.emplace(id, std::move(t));
@@ -155,17 +197,17 @@ void CurlHttp::Poll() {
     } flag{s.polling = true};
     if (s.multi && !s.running.empty()) {
         int stillRunning = 0;
-        if (const CURLMcode rc = curl_multi_perform(s.multi, &stillRunning); rc != CURLM_OK)
-            Log::Error("CurlHttp: curl_multi_perform failed: {}", curl_multi_strerror(rc));
+        if (const CURLMcode rc = Curl::Get().curl_multi_perform(s.multi, &stillRunning); rc != CURLM_OK)
+            Log::Error("CurlHttp: curl_multi_perform failed: {}", Curl::Get().curl_multi_strerror(rc));
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(s.multi, &left)) {
+        while (CURLMsg* msg = Curl::Get().curl_multi_info_read(s.multi, &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             Transfer* raw = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
+            Curl::Get().curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
             const CURLcode result = msg->data.result;  // msg is invalid once the handle is removed
             auto it = raw ? s.running.find(raw->id) : s.running.end();
             if (it == s.running.end()) continue;
-            curl_multi_remove_handle(s.multi, raw->easy);
+            Curl::Get().curl_multi_remove_handle(s.multi, raw->easy);
             HttpResponse response = Finish(*raw, result);
             s.finished.Push(raw->id, std::move(raw->done), std::move(response));
             s.running.erase(it);
@@ -177,7 +219,7 @@ void CurlHttp::Poll() {
 void CurlHttp::Cancel(RequestId id) {
     Impl& s = *_impl;
     if (auto it = s.running.find(id); it != s.running.end()) {
-        curl_multi_remove_handle(s.multi, it->second->easy);
+        Curl::Get().curl_multi_remove_handle(s.multi, it->second->easy);
         s.running.erase(it);
         return;
     }

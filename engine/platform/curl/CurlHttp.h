@@ -8,7 +8,8 @@ namespace engine {
 // Http over libcurl's multi interface. Poll drives every transfer without
 // waiting (curl_multi_perform only) and calls the finished ones' callbacks on
 // the polling thread. Only http and https are allowed, redirects included
-// (at most 5); certificates and host names are checked.
+// (at most 5); certificates and host names are checked. libcurl is loaded at
+// the first request, so a run that makes none never loads it.
 class CurlHttp : public Http {
 public:
     CurlHttp();

@@ -1,6 +1,6 @@
 #include "engine/platform/sdl/SdlGamepad.h"
 
-#include <SDL.h>
+#include "engine/platform/sdl/SdlLibrary.h"
 
 #include <optional>
 
@@ -34,24 +34,24 @@ float AxisValue(Sint16 v) { return std::max(-1.0f, static_cast<float>(v) / 32767
 }  // namespace
 
 SdlGamepad::~SdlGamepad() {
-    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad.controller);
+    for (auto& [id, pad] : pads_) Sdl().SDL_GameControllerClose(pad.controller);
     pads_.clear();
 }
 
 void SdlGamepad::Open(int deviceIndex) {
-    if (!SDL_IsGameController(deviceIndex)) return;
-    SDL_GameController* gc = SDL_GameControllerOpen(deviceIndex);
+    if (!Sdl().SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* gc = Sdl().SDL_GameControllerOpen(deviceIndex);
     if (!gc) {
-        Log::Warning("Game controller {} can't be opened: {}", deviceIndex, SDL_GetError());
+        Log::Warning("Game controller {} can't be opened: {}", deviceIndex, Sdl().SDL_GetError());
         return;
     }
-    const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gc));
+    const int id = Sdl().SDL_JoystickInstanceID(Sdl().SDL_GameControllerGetJoystick(gc));
     if (pads_.count(id)) {
-        SDL_GameControllerClose(gc);  // announced twice: keep the first handle
+        Sdl().SDL_GameControllerClose(gc);  // announced twice: keep the first handle
         return;
     }
     pads_[id] = Pad{gc};
-    const char* name = SDL_GameControllerName(gc);
+    const char* name = Sdl().SDL_GameControllerName(gc);
     Log::Info("Game controller connected: \"{}\"", name ? name : "?");
     Input::InjectPadCount(connected());
 }
@@ -59,7 +59,7 @@ void SdlGamepad::Open(int deviceIndex) {
 void SdlGamepad::Close(int instanceId) {
     const auto it = pads_.find(instanceId);
     if (it == pads_.end()) return;
-    SDL_GameControllerClose(it->second.controller);
+    Sdl().SDL_GameControllerClose(it->second.controller);
     pads_.erase(it);
     Log::Info("Game controller disconnected");
     Input::InjectPadCount(connected());

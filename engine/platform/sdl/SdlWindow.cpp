@@ -1,6 +1,6 @@
 #include "engine/platform/sdl/SdlWindow.h"
 
-#include <SDL.h>
+#include "engine/platform/sdl/SdlLibrary.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -73,11 +73,11 @@ void SetTextInput(bool active, const PixelRect* rect) {
             SDL_Rect r{static_cast<int>(rect->x * sx),
                        static_cast<int>((g_current->drawableHeight() - rect->y - rect->height) * sy),
                        static_cast<int>(rect->width * sx), static_cast<int>(rect->height * sy)};
-            SDL_SetTextInputRect(&r);
+            Sdl().SDL_SetTextInputRect(&r);
         }
-        SDL_StartTextInput();
+        Sdl().SDL_StartTextInput();
     } else {
-        SDL_StopTextInput();
+        Sdl().SDL_StopTextInput();
     }
 }
 
@@ -99,17 +99,18 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& o, std::string
         return nullptr;
     };
     if (g_current) return fail("a window is already open");
+    if (!Sdl().ok()) return fail(Sdl().error);
     // Read by the software renderer when SDL first loads OpenGL; never over the user's own value.
     if (const int threads = SoftwareRasterThreads(static_cast<int>(std::thread::hardware_concurrency()),
                                                   std::getenv("LP_NUM_THREADS")))
         setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
     // Touches reach the game as touches and as mouse button 0 through our own
     // mapping; SDL's synthesised mouse events would count them twice.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        return fail(std::string("SDL video can't start: ") + SDL_GetError());
+    Sdl().SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    Sdl().SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    Sdl().SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(std::string("SDL video can't start: ") + Sdl().SDL_GetError());
 
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     const int samples = o.msaaSamples < 0 ? AutoSamples() : o.msaaSamples;
@@ -119,46 +120,46 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& o, std::string
     flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (o.openGL) {
         flags |= SDL_WINDOW_OPENGL;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+        Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        Sdl().SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        Sdl().SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        Sdl().SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        Sdl().SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        Sdl().SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        Sdl().SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        Sdl().SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
     }
     // A window larger than the display's usable area would open with its bottom
     // (or its title bar) off screen: it is shrunk to fit, keeping its shape.
     SDL_Rect usable{0, 0, 0, 0};
-    const bool knowsArea = !o.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    const bool knowsArea = !o.fullscreen && Sdl().SDL_GetDisplayUsableBounds(0, &usable) == 0;
     const WindowSize size = knowsArea ? FitWindowToArea(o.width, o.height, usable.w, usable.h)
                                       : WindowSize{o.width, o.height, false};
-    w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+    w->window_ = Sdl().SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                   size.height, flags);
     if (!w->window_ && o.openGL && samples > 0) {
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+        Sdl().SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        Sdl().SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        w->window_ = Sdl().SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                       size.height, flags);
     }
     if (!w->window_) {
-        const std::string why = std::string("the window can't be created: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        const std::string why = std::string("the window can't be created: ") + Sdl().SDL_GetError();
+        Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return fail(why);
     }
     WindowSize fitted = size;
     if (knowsArea) {
         // The frame that the window manager adds (known only now) must fit as well.
         int top = 0, left = 0, bottom = 0, right = 0;
-        if (SDL_GetWindowBordersSize(w->window_, &top, &left, &bottom, &right) == 0 && top + bottom + left + right > 0) {
+        if (Sdl().SDL_GetWindowBordersSize(w->window_, &top, &left, &bottom, &right) == 0 && top + bottom + left + right > 0) {
             const WindowSize inner =
                 FitWindowToArea(size.width, size.height, usable.w - left - right, usable.h - top - bottom);
             if (inner.shrunk) {
-                SDL_SetWindowSize(w->window_, inner.width, inner.height);
-                SDL_SetWindowPosition(w->window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+                Sdl().SDL_SetWindowSize(w->window_, inner.width, inner.height);
+                Sdl().SDL_SetWindowPosition(w->window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
                 fitted = {inner.width, inner.height, true};
             }
         }
@@ -167,28 +168,28 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& o, std::string
         Log::Info("Window: {}x{} is larger than the display's usable area ({}x{}); opened at {}x{}, the same shape",
                   o.width, o.height, usable.w, usable.h, fitted.width, fitted.height);
     if (o.openGL) {
-        w->context_ = SDL_GL_CreateContext(w->window_);
+        w->context_ = Sdl().SDL_GL_CreateContext(w->window_);
         if (!w->context_) {
-            const std::string why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
-            SDL_DestroyWindow(w->window_);
+            const std::string why = std::string("no OpenGL 3.3 core context: ") + Sdl().SDL_GetError();
+            Sdl().SDL_DestroyWindow(w->window_);
             w->window_ = nullptr;
-            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
             return fail(why);
         }
-        SDL_GL_MakeCurrent(w->window_, w->context_);
-        SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+        Sdl().SDL_GL_MakeCurrent(w->window_, w->context_);
+        Sdl().SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
         int samples = 0;
-        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+        Sdl().SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
         w->msaaSamples_ = samples;
     }
     // Text events only while a text field asks for them.
-    SDL_StopTextInput();
+    Sdl().SDL_StopTextInput();
     // Controllers plugged in before the start are announced like those plugged in later.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
         w->controllers_ = true;
         w->gamepad_ = std::make_unique<SdlGamepad>();
     } else {
-        Log::Info("No game controller support: {}", SDL_GetError());
+        Log::Info("No game controller support: {}", Sdl().SDL_GetError());
     }
     w->fullscreen_ = o.fullscreen;
     g_current = w.get();
@@ -207,55 +208,55 @@ SdlWindow::~SdlWindow() {
         Input::SetTextInputHandler(nullptr);
     }
     gamepad_.reset();
-    if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (controllers_) Sdl().SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (context_) Sdl().SDL_GL_DeleteContext(context_);
+    if (window_) Sdl().SDL_DestroyWindow(window_);
+    Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 int SdlWindow::width() const {
     int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
+    Sdl().SDL_GetWindowSize(window_, &w, &h);
     return w;
 }
 
 int SdlWindow::height() const {
     int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
+    Sdl().SDL_GetWindowSize(window_, &w, &h);
     return h;
 }
 
 int SdlWindow::drawableWidth() const {
     int w = 0, h = 0;
-    if (context_) SDL_GL_GetDrawableSize(window_, &w, &h);
-    else SDL_GetWindowSizeInPixels(window_, &w, &h);
+    if (context_) Sdl().SDL_GL_GetDrawableSize(window_, &w, &h);
+    else Sdl().SDL_GetWindowSizeInPixels(window_, &w, &h);
     return w;
 }
 
 int SdlWindow::drawableHeight() const {
     int w = 0, h = 0;
-    if (context_) SDL_GL_GetDrawableSize(window_, &w, &h);
-    else SDL_GetWindowSizeInPixels(window_, &w, &h);
+    if (context_) Sdl().SDL_GL_GetDrawableSize(window_, &w, &h);
+    else Sdl().SDL_GetWindowSizeInPixels(window_, &w, &h);
     return h;
 }
 
 void SdlWindow::SetSize(int w, int h) {
     if (w <= 0 || h <= 0) return;
-    SDL_SetWindowSize(window_, w, h);
+    Sdl().SDL_SetWindowSize(window_, w, h);
     UpdateScreenSize();
 }
 
 void SdlWindow::SetFullscreen(bool full) {
     if (full == fullscreen_) return;
-    if (SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        Log::Warning("Full screen can't be {}: {}", full ? "entered" : "left", SDL_GetError());
+    if (Sdl().SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning("Full screen can't be {}: {}", full ? "entered" : "left", Sdl().SDL_GetError());
         return;
     }
     fullscreen_ = full;
     UpdateScreenSize();
 }
 
-void SdlWindow::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+void SdlWindow::SetTitle(const std::string& title) { Sdl().SDL_SetWindowTitle(window_, title.c_str()); }
 
 void SdlWindow::UpdateScreenSize() {
     Screen::width = drawableWidth();
@@ -280,7 +281,7 @@ Vector2 SdlWindow::FingerToPixels(float x, float y) const {
 
 void SdlWindow::PumpEvents() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (Sdl().SDL_PollEvent(&e)) {
         if (gamepad_ && gamepad_->Handle(e)) continue;
         switch (e.type) {
         case SDL_QUIT:
@@ -348,7 +349,7 @@ void SdlWindow::PumpEvents() {
 }
 
 void SdlWindow::SwapBuffers() {
-    if (context_) SDL_GL_SwapWindow(window_);
+    if (context_) Sdl().SDL_GL_SwapWindow(window_);
 }
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/SharedLibrary.h"
 
 namespace engine {
 
@@ -29,6 +30,35 @@ struct Run {
 struct Line {
     std::vector<Run> runs;
     int width = 0;
+};
+
+#define ZINTARO_TTF_FUNCTIONS(X)                                                                            \
+    X(TTF_Init) X(TTF_Quit) X(TTF_OpenFontRW) X(SDL_RWFromConstMem) X(TTF_CloseFont) X(TTF_SetFontSize)     \
+    X(TTF_FontAscent) X(TTF_FontDescent) X(TTF_SizeUTF8) X(TTF_GlyphIsProvided32) X(TTF_GlyphMetrics32)     \
+    X(TTF_RenderUTF8_Blended) X(SDL_GetError) X(SDL_FreeSurface) X(SDL_LockSurface) X(SDL_UnlockSurface)    \
+    X(SDL_ConvertSurfaceFormat)
+
+// SDL_ttf, opened with the first rasteriser: a headless run, which has none,
+// never loads it (nor SDL and the font libraries under it).
+struct Ttf {
+#define ZINTARO_TTF_POINTER(name) decltype(&::name) name = nullptr;
+    ZINTARO_TTF_FUNCTIONS(ZINTARO_TTF_POINTER)
+#undef ZINTARO_TTF_POINTER
+    std::string error;  // why it can't be used; empty when it can
+
+    static const Ttf& Get() {
+        static const Ttf ttf = [] {
+            Ttf t;
+            static SharedLibrary library({"libSDL2_ttf-2.0.so.0", "libSDL2_ttf.so"});
+            bool bound = library.ok();
+#define ZINTARO_TTF_BIND(name) bound = bound && library.Bind(t.name, #name);
+            ZINTARO_TTF_FUNCTIONS(ZINTARO_TTF_BIND)
+#undef ZINTARO_TTF_BIND
+            if (!bound) t.error = "SDL_ttf can't be used: " + library.error();
+            return t;
+        }();
+        return ttf;
+    }
 };
 
 bool IsCjk(char32_t c) {
@@ -72,8 +102,8 @@ public:
     }
     // A font of this file at `pixelSize`; it reads from the mapping, which must outlive it.
     TTF_Font* Open(int pixelSize) const {
-        SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-        return rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+        SDL_RWops* rw = Ttf::Get().SDL_RWFromConstMem(data, static_cast<int>(size));
+        return rw ? Ttf::Get().TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
     }
 
     void* data = nullptr;
@@ -83,9 +113,13 @@ public:
 class TtfTextRasterizer : public TextRasterizer {
 public:
     explicit TtfTextRasterizer(const std::vector<std::string>& paths) {
+        if (!Ttf::Get().error.empty()) {
+            Log::Error("Text rendering is off: {}", Ttf::Get().error);
+            return;
+        }
         // TTF_Init counts its callers; each rasteriser holds one count until destroyed.
-        if (TTF_Init() != 0) {
-            Log::Error("Text rendering is off: the font library can't start: {}", TTF_GetError());
+        if (Ttf::Get().TTF_Init() != 0) {
+            Log::Error("Text rendering is off: the font library can't start: {}", Ttf::Get().SDL_GetError());
             return;
         }
         ttfStarted_ = true;
@@ -97,7 +131,7 @@ public:
             }
             TTF_Font* f = file.Open(kFirstSize);
             if (!f) {
-                Log::Warning("Font {} can't be opened: {}", path, TTF_GetError());
+                Log::Warning("Font {} can't be opened: {}", path, Ttf::Get().SDL_GetError());
                 continue;
             }
             fonts_.push_back(std::move(file));
@@ -112,10 +146,10 @@ public:
     }
 
     ~TtfTextRasterizer() override {
-        for (auto& s : sized_) TTF_CloseFont(s.font);
+        for (auto& s : sized_) Ttf::Get().TTF_CloseFont(s.font);
         sized_.clear();
         fonts_.clear();
-        if (ttfStarted_) TTF_Quit();
+        if (ttfStarted_) Ttf::Get().TTF_Quit();
     }
 
     bool available() const override { return !fonts_.empty(); }
@@ -125,7 +159,7 @@ public:
         if (auto it = fontFor_.find(cp); it != fontFor_.end()) return it->second;
         int found = -1;
         for (size_t i = 0; i < fonts_.size(); ++i)
-            if (TTF_GlyphIsProvided32(AnySize(static_cast<int>(i)), static_cast<Uint32>(cp))) {
+            if (Ttf::Get().TTF_GlyphIsProvided32(AnySize(static_cast<int>(i)), static_cast<Uint32>(cp))) {
                 found = static_cast<int>(i);
                 break;
             }
@@ -166,14 +200,14 @@ public:
                 TTF_Font* font = Sized(run.font, style.pixelSize);
                 const std::string text = ToUtf8(run.text);
                 int runWidth = 0, runHeight = 0;
-                TTF_SizeUTF8(font, text.c_str(), &runWidth, &runHeight);
-                SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+                Ttf::Get().TTF_SizeUTF8(font, text.c_str(), &runWidth, &runHeight);
+                SDL_Surface* glyphs = Ttf::Get().TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
                 if (glyphs) {
-                    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
-                    SDL_FreeSurface(glyphs);
+                    SDL_Surface* rgba = Ttf::Get().SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
+                    Ttf::Get().SDL_FreeSurface(glyphs);
                     if (rgba) {
-                        Blit(bmp, rgba, x, baseline - TTF_FontAscent(font), alphaScale);
-                        SDL_FreeSurface(rgba);
+                        Blit(bmp, rgba, x, baseline - Ttf::Get().TTF_FontAscent(font), alphaScale);
+                        Ttf::Get().SDL_FreeSurface(rgba);
                     }
                 }
                 x += runWidth;
@@ -224,7 +258,7 @@ private:
             return f;
         }
         // Enough sizes open (or no other could be): the least used one is resized.
-        TTF_SetFontSize(oldest->font, pixelSize);
+        Ttf::Get().TTF_SetFontSize(oldest->font, pixelSize);
         oldest->size = pixelSize;
         oldest->lastUse = ++uses_;
         return oldest->font;
@@ -232,7 +266,7 @@ private:
 
     int Advance(int font, char32_t c, int pixelSize) {
         int minx, maxx, miny, maxy, advance = 0;
-        if (TTF_GlyphMetrics32(Sized(font, pixelSize), static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy,
+        if (Ttf::Get().TTF_GlyphMetrics32(Sized(font, pixelSize), static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy,
                                &advance) != 0)
             return 0;
         return advance;
@@ -240,7 +274,7 @@ private:
 
     int RunWidth(const Run& run, int pixelSize) {
         int w = 0, h = 0;
-        TTF_SizeUTF8(Sized(run.font, pixelSize), ToUtf8(run.text).c_str(), &w, &h);
+        Ttf::Get().TTF_SizeUTF8(Sized(run.font, pixelSize), ToUtf8(run.text).c_str(), &w, &h);
         return w;
     }
 
@@ -263,8 +297,8 @@ private:
         int ascent = 0, descent = 0;
         for (size_t i = 0; i < fonts_.size(); ++i) {
             TTF_Font* f = Sized(static_cast<int>(i), size);
-            ascent = std::max(ascent, TTF_FontAscent(f));
-            descent = std::min(descent, TTF_FontDescent(f));
+            ascent = std::max(ascent, Ttf::Get().TTF_FontAscent(f));
+            descent = std::min(descent, Ttf::Get().TTF_FontDescent(f));
         }
         l.ascent = ascent;
         const int natural = ascent - descent;
@@ -312,7 +346,7 @@ private:
     }
 
     static void Blit(TextBitmap& bmp, SDL_Surface* src, int dx, int dy, float alphaScale) {
-        SDL_LockSurface(src);
+        Ttf::Get().SDL_LockSurface(src);
         const auto* pixels = static_cast<const uint8_t*>(src->pixels);
         for (int y = 0; y < src->h; ++y) {
             const int ty = dy + y;
@@ -325,7 +359,7 @@ private:
                 out = std::max(out, static_cast<uint8_t>(std::lround(a * alphaScale)));
             }
         }
-        SDL_UnlockSurface(src);
+        Ttf::Get().SDL_UnlockSurface(src);
     }
 
     std::vector<FontFile> fonts_;  // the chain

@@ -258,15 +258,19 @@ void UiPanelInGame::ShowRows(int slots) {
 std::shared_ptr<engine::Texture> UiPanelInGame::LabelShape(size_t row) {
     if (row >= rowShapes.size() || !rowShapes[row]) return nullptr;
     if (labelShapes[row]) return labelShapes[row];
-    const std::shared_ptr<engine::UiTexture>& drawn = rowShapes[row]->sprite.texture;
+    const std::shared_ptr<engine::UiTexture> drawn = rowShapes[row]->sprite.texture;
     if (!drawn || drawn->width <= 0 || drawn->height <= 0) return nullptr;
-    // The interface's pictures run bottom-up, the scene's top-down.
-    const size_t rowBytes = static_cast<size_t>(drawn->width) * 4;
-    std::vector<uint8_t> rgba(drawn->rgba.size());
-    for (int y = 0; y < drawn->height; ++y)
-        std::copy_n(drawn->rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * rowBytes), rowBytes,
-                    rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(drawn->height - 1 - y) * rowBytes));
-    labelShapes[row] = engine::Texture::Create(drawn->width, drawn->height, std::move(rgba));
+    // Painted when first drawn, like the interface's picture it copies.
+    labelShapes[row] = engine::Texture::Deferred(drawn->width, drawn->height, [drawn] {
+        // The interface's pictures run bottom-up, the scene's top-down.
+        const std::vector<uint8_t>& up = drawn->rgba();
+        const size_t rowBytes = static_cast<size_t>(drawn->width) * 4;
+        std::vector<uint8_t> rgba(up.size());
+        for (int y = 0; y < drawn->height; ++y)
+            std::copy_n(up.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * rowBytes), rowBytes,
+                        rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(drawn->height - 1 - y) * rowBytes));
+        return rgba;
+    });
     return labelShapes[row];
 }
 

@@ -15,6 +15,7 @@ namespace {
 
 class Marker : public Behaviour {};
 class Special : public Marker {};
+class Leaf final : public Marker {};  // found by its exact type
 
 // What FindObjectsOfType<T>(true) must give: a walk over every object now.
 template <class T>
@@ -44,7 +45,9 @@ TEST(WorldQueryTest, ListsByTypeFollowEveryKindOfChangeInOrder) {
         } else {
             GameObject* go = alive[random() % alive.size()];
             if (what == 2) {
-                go->AddComponent<Special>();  // an older object gains a component
+                // An older object gains a component.
+                if (random() % 2 == 0) go->AddComponent<Special>();
+                else go->AddComponent<Leaf>();
             } else if (what == 3) {
                 if (auto* m = go->GetComponent<Marker>()) Destroy(m);
             } else {
@@ -59,6 +62,8 @@ TEST(WorldQueryTest, ListsByTypeFollowEveryKindOfChangeInOrder) {
             ASSERT_EQ(world.FindObjectsOfType<Marker>(true), Walked<Marker>(world)) << "step " << step;
             if (step % 2 == 0) {
                 ASSERT_EQ(world.FindObjectsOfType<Special>(true), Walked<Special>(world)) << "step " << step;
+            } else {
+                ASSERT_EQ(world.FindObjectsOfType<Leaf>(true), Walked<Leaf>(world)) << "step " << step;
             }
         }
     }

@@ -8,7 +8,7 @@ using namespace engine;
 namespace {
 
 uint8_t AlphaAt(const UiTexture& t, int x, int y) {
-    return t.rgba[(static_cast<size_t>(y) * static_cast<size_t>(t.width) + static_cast<size_t>(x)) * 4 + 3];
+    return t.rgba()[(static_cast<size_t>(y) * static_cast<size_t>(t.width) + static_cast<size_t>(x)) * 4 + 3];
 }
 
 TEST(VectorArtTest, EveryIconOfTheGameLoadsAndPaintsSomething) {
@@ -41,7 +41,42 @@ TEST(VectorArtTest, ShapesCoverWhatTheyDescribeWithSoftEdges) {
         for (int x = 0; x < 64; ++x) soft += AlphaAt(*tex, x, y) > 0 && AlphaAt(*tex, x, y) < 255;
     EXPECT_GT(soft, 40);
     EXPECT_LT(soft, 200);
-    EXPECT_EQ(tex->rgba[(32 * 64 + 32) * 4 + 0], 255);
+    EXPECT_EQ(tex->rgba()[(32 * 64 + 32) * 4 + 0], 255);
+}
+
+TEST(VectorArtTest, LaterShapesPaintOverEarlierOnesWherePaintedFirstRead) {
+    // A red square, a green disc over its centre and a blue star over the disc's
+    // middle; a yellow rect far off to the side that no other shape reaches.
+    const auto j = nlohmann::json::parse(R"({"icons": {"stack": {"shapes": [
+        {"rect": [0.1, 0.1, 0.9, 0.9], "color": "#FF0000"},
+        {"circle": [0.5, 0.5, 0.3], "color": "#00FF00"},
+        {"star": [0.5, 0.5, 0.12, 0.08, 5], "color": "#0000FF"},
+        {"rect": [0.92, 0.0, 1.0, 0.05], "color": "#FFFF00"}]}}})");
+    DataReader r("icons.json");
+    VectorArt art = VectorArt::FromJson(j, r);
+    ASSERT_TRUE(r.ok());
+    auto tex = art.Find("stack")->Rasterize(100);
+    EXPECT_FALSE(tex->painted()) << "nothing is painted before the pixels are read";
+    EXPECT_EQ(tex->width, 100);
+    struct Case {
+        int x, y;
+        uint8_t red, green, blue, alpha;
+    } cases[] = {
+        {15, 15, 255, 0, 0, 255},   // the square only
+        {50, 72, 0, 255, 0, 255},   // the disc over the square
+        {50, 50, 0, 0, 255, 255},   // the star over both
+        {96, 1, 255, 255, 0, 255},  // the lone rect
+        {2, 50, 0, 0, 0, 0},        // nothing
+    };
+    const std::vector<uint8_t>& px = tex->rgba();
+    EXPECT_TRUE(tex->painted());
+    for (const Case& c : cases) {
+        const size_t i = (static_cast<size_t>(c.y) * 100 + static_cast<size_t>(c.x)) * 4;
+        EXPECT_EQ(px[i + 0], c.red) << c.x << "," << c.y;
+        EXPECT_EQ(px[i + 1], c.green) << c.x << "," << c.y;
+        EXPECT_EQ(px[i + 2], c.blue) << c.x << "," << c.y;
+        EXPECT_EQ(px[i + 3], c.alpha) << c.x << "," << c.y;
+    }
 }
 
 TEST(VectorArtTest, FaultsNameTheIconAndTheShape) {

@@ -1,0 +1,34 @@
+#pragma once
+#include <initializer_list>
+#include <string>
+
+namespace engine {
+
+// A shared library opened while the game runs, for a dependency that only some
+// runs need (the network client, the sound device): a run that never uses it
+// never pays for loading it and everything it pulls in. Once opened it stays
+// loaded until the process ends.
+class SharedLibrary {
+public:
+    // Opens the first of `names` (file names as the dynamic loader finds them) that loads.
+    explicit SharedLibrary(std::initializer_list<const char*> names);
+    SharedLibrary(const SharedLibrary&) = delete;
+    SharedLibrary& operator=(const SharedLibrary&) = delete;
+
+    bool ok() const { return handle_ != nullptr; }
+    // What went wrong first: the library that could not be opened, or the missing symbol.
+    const std::string& error() const { return error_; }
+
+    // Points `function` at the library's `name`; false (and error() set) when it has none.
+    template <class F> bool Bind(F*& function, const char* name) {
+        function = reinterpret_cast<F*>(Symbol(name));
+        return function != nullptr;
+    }
+
+private:
+    void* Symbol(const char* name);
+    void* handle_ = nullptr;
+    std::string error_;
+};
+
+}  // namespace engine
