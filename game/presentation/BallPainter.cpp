@@ -591,6 +591,7 @@ std::shared_ptr<engine::Texture> BallPainter::Paint(const BallLook& look, int wi
     auto texture = engine::Texture::Deferred(width, height, [look, width, height] { return PaintPixels(look, width, height); });
     texture->name = "Ball " + look.id;
     texture->wrapMode = engine::TextureWrapMode::Repeat;
+    texture->keepPixels = false;  // only the renderer reads a ball's picture
     return texture;
 }
 
