@@ -1,8 +1,9 @@
 // Process start to first frame of the real game: spawns `zintaro`, which
 // logs "First frame after ..." to stderr once its first frame is done, and
 // times from the spawn to that line. Spawning /bin/true is the machine's
-// floor, measured in the same run. The windowed case needs a display
-// (DISPLAY set, e.g. under xvfb-run) and is skipped without one.
+// floor, measured in the same run; a bare SDL + GL window (bench_window_floor,
+// nothing of the game linked) is the windowed start's. The windowed cases need
+// a display (DISPLAY set, e.g. under xvfb-run) and are skipped without one.
 // ZINTARO_BENCH_GAME names another build of the game to time (an A/B pair).
 #include <benchmark/benchmark.h>
 
@@ -94,13 +95,22 @@ BENCHMARK(BM_SpawnTrue)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 void BM_StartToFirstFrameHeadless(benchmark::State& state) { Report(state, GameArgs(true), "First frame after"); }
 BENCHMARK(BM_StartToFirstFrameHeadless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void BM_StartToFirstFrameWindowed(benchmark::State& state) {
+bool HasDisplay(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        state.SkipWithError("no DISPLAY: run under xvfb-run or in a desktop session");
-        return;
-    }
-    Report(state, GameArgs(false), "First frame after");
+    if (display && *display) return true;
+    state.SkipWithError("no DISPLAY: run under xvfb-run or in a desktop session");
+    return false;
+}
+
+void BM_StartToFirstFrameBareWindow(benchmark::State& state) {
+    if (HasDisplay(state))
+        Report(state, {ZINTARO_WINDOW_FLOOR_EXE, "--frames", "1", "--triangles", "0", "--size", "540x960"},
+               "First frame after");
+}
+BENCHMARK(BM_StartToFirstFrameBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_StartToFirstFrameWindowed(benchmark::State& state) {
+    if (HasDisplay(state)) Report(state, GameArgs(false), "First frame after");
 }
 BENCHMARK(BM_StartToFirstFrameWindowed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -7,6 +7,8 @@
 //   thread is busy with it from the clear until the finished present),
 //   cpu_ms (the main thread's own CPU time per frame, median) and
 //   rss_kb (the process's peak resident memory, VmHWM).
+// After its first presented frame it writes "First frame after <ms> ms" to
+// stderr, as the game does, so bench_startup can time a bare window's start.
 // bench_window_match starts it next to the game; it is a program of its own so
 // that its memory is that of a bare window.
 #include <SDL.h>
@@ -173,6 +175,10 @@ int main(int argc, char** argv) {
         if (!vertices.empty()) glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size() / 7));
         SDL_GL_SwapWindow(window);
         glFinish();
+        if (frame == 0) {
+            std::fprintf(stderr, "First frame after %.1f ms\n", static_cast<double>(SDL_GetTicks()));
+            std::fflush(stderr);
+        }
         if (frame < warmup) continue;
         wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         cpu.push_back(ThreadCpuMs() - c0);
