@@ -4,8 +4,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -120,15 +118,12 @@ std::shared_ptr<AudioClip> AudioClip::ParseWav(std::string_view b, std::string n
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> bytes = Resources::ReadFileBytes(file);
+    if (!bytes) {
         Fail(error, file, "can't be opened");
         return nullptr;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    const std::string bytes = ss.str();
-    return ParseWav(bytes, file, error);
+    return ParseWav(*bytes, file, error);
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view resourcePath) {

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -56,14 +55,20 @@ std::optional<std::string> Resources::LoadText(std::string_view path, std::strin
         DataReader::ReportFault(fmt::format("Resources: '{}' is not a resource path", path));
         return std::nullopt;
     }
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) {
-        DataReader::ReportFault(fmt::format("Resources: {} can't be opened", *file));
-        return std::nullopt;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    auto bytes = ReadFileBytes(*file);
+    if (!bytes) DataReader::ReportFault(fmt::format("Resources: {} can't be opened", *file));
+    return bytes;
+}
+
+std::optional<std::string> Resources::ReadFileBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    if (size > 0 && !in.read(bytes.data(), size)) return std::nullopt;
+    return bytes;
 }
 
 std::optional<nlohmann::json> Resources::ReadJson(std::string_view path) {

@@ -25,6 +25,8 @@ public:
     static std::optional<nlohmann::json> ReadJson(std::string_view path);
     static std::optional<std::string> LoadText(std::string_view path, std::string_view extension = ".txt");
     static bool Exists(std::string_view path, std::string_view extension = ".json");
+    // The whole of a file, read in one go; none when it can't be opened or read.
+    static std::optional<std::string> ReadFileBytes(const std::string& file);
     // The file a resource path names, or none when the path would leave the data folder.
     static std::optional<std::string> FilePath(std::string_view path, std::string_view extension = ".json");
 
