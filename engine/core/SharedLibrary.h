@@ -32,3 +32,18 @@ private:
 };
 
 }  // namespace engine
+
+// A table of a library's functions, from an X-macro list of their names
+// (`#define FUNCTIONS(X) X(foo) X(bar)`): ZINTARO_LIBRARY_POINTERS(FUNCTIONS)
+// declares a pointer member per function, typed as the header declares it, and
+// ZINTARO_LIBRARY_BIND(library, table, FUNCTIONS) points each at the library's
+// symbol, true when every one was found (library.error() says which was not).
+#define ZINTARO_LIBRARY_POINTER_(name) decltype(&::name) name = nullptr;
+#define ZINTARO_LIBRARY_POINTERS(FUNCTIONS) FUNCTIONS(ZINTARO_LIBRARY_POINTER_)
+#define ZINTARO_LIBRARY_BIND_(name) bound = bound && library_.Bind(table_.name, #name);
+#define ZINTARO_LIBRARY_BIND(library, table, FUNCTIONS)        \
+    [](::engine::SharedLibrary& library_, auto& table_) {      \
+        bool bound = library_.ok();                            \
+        FUNCTIONS(ZINTARO_LIBRARY_BIND_)                       \
+        return bound;                                          \
+    }(library, table)

@@ -25,19 +25,14 @@ namespace {
 // OpenAL, opened with the first sound device: a headless run, which has the
 // null device, never loads it.
 struct Al {
-#define ZINTARO_AL_POINTER(name) decltype(&::name) name = nullptr;
-    ZINTARO_AL_FUNCTIONS(ZINTARO_AL_POINTER)
-#undef ZINTARO_AL_POINTER
+    ZINTARO_LIBRARY_POINTERS(ZINTARO_AL_FUNCTIONS)
     std::string error;  // why it can't be used; empty when it can
 
     static const Al& Get() {
         static const Al al = [] {
             Al a;
             static SharedLibrary library({"libopenal.so.1", "libopenal.so"});
-            bool bound = library.ok();
-#define ZINTARO_AL_BIND(name) bound = bound && library.Bind(a.name, #name);
-            ZINTARO_AL_FUNCTIONS(ZINTARO_AL_BIND)
-#undef ZINTARO_AL_BIND
+            const bool bound = ZINTARO_LIBRARY_BIND(library, a, ZINTARO_AL_FUNCTIONS);
             if (!bound) a.error = "OpenAL can't be used: " + library.error();
             return a;
         }();

@@ -27,9 +27,7 @@ constexpr long kMaxRedirects = 5;
 // libcurl, loaded at the first request: most runs make none, and the library
 // brings some thirty others with it.
 struct Curl {
-#define ZINTARO_CURL_POINTER(name) decltype(&::name) name = nullptr;
-    ZINTARO_CURL_FUNCTIONS(ZINTARO_CURL_POINTER)
-#undef ZINTARO_CURL_POINTER
+    ZINTARO_LIBRARY_POINTERS(ZINTARO_CURL_FUNCTIONS)
     std::string error;  // why it can't be used; empty when it can
 
     // Loaded and set up once; every call after the first answers at once.
@@ -37,10 +35,7 @@ struct Curl {
         static const Curl curl = [] {
             Curl c;
             static SharedLibrary library({"libcurl.so.4", "libcurl-gnutls.so.4"});
-            bool bound = library.ok();
-#define ZINTARO_CURL_BIND(name) bound = bound && library.Bind(c.name, #name);
-            ZINTARO_CURL_FUNCTIONS(ZINTARO_CURL_BIND)
-#undef ZINTARO_CURL_BIND
+            const bool bound = ZINTARO_LIBRARY_BIND(library, c, ZINTARO_CURL_FUNCTIONS);
             if (!bound) {
                 c.error = "libcurl can't be used: " + library.error();
             } else if (const CURLcode rc = c.curl_global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK) {

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "engine/core/SharedLibrary.h"
+
 namespace engine {
 
 #define ZINTARO_SDL_FUNCTIONS(X)                                                                                  \
@@ -22,9 +24,7 @@ namespace engine {
 // never loads it, nor the fifty-odd libraries it brings. Calls go through
 // Sdl(), once SdlLibrary::Get().ok() has been checked.
 struct SdlLibrary {
-#define ZINTARO_SDL_POINTER(name) decltype(&::name) name = nullptr;
-    ZINTARO_SDL_FUNCTIONS(ZINTARO_SDL_POINTER)
-#undef ZINTARO_SDL_POINTER
+    ZINTARO_LIBRARY_POINTERS(ZINTARO_SDL_FUNCTIONS)
     std::string error;  // why it can't be used; empty when it can
 
     bool ok() const { return error.empty(); }

@@ -41,19 +41,14 @@ struct Line {
 // SDL_ttf, opened with the first rasteriser: a headless run, which has none,
 // never loads it (nor SDL and the font libraries under it).
 struct Ttf {
-#define ZINTARO_TTF_POINTER(name) decltype(&::name) name = nullptr;
-    ZINTARO_TTF_FUNCTIONS(ZINTARO_TTF_POINTER)
-#undef ZINTARO_TTF_POINTER
+    ZINTARO_LIBRARY_POINTERS(ZINTARO_TTF_FUNCTIONS)
     std::string error;  // why it can't be used; empty when it can
 
     static const Ttf& Get() {
         static const Ttf ttf = [] {
             Ttf t;
             static SharedLibrary library({"libSDL2_ttf-2.0.so.0", "libSDL2_ttf.so"});
-            bool bound = library.ok();
-#define ZINTARO_TTF_BIND(name) bound = bound && library.Bind(t.name, #name);
-            ZINTARO_TTF_FUNCTIONS(ZINTARO_TTF_BIND)
-#undef ZINTARO_TTF_BIND
+            const bool bound = ZINTARO_LIBRARY_BIND(library, t, ZINTARO_TTF_FUNCTIONS);
             if (!bound) t.error = "SDL_ttf can't be used: " + library.error();
             return t;
         }();

@@ -38,16 +38,10 @@ public:
     // the screen's transitions. None (with the faults logged) when the layout is faulty.
     template <class T>
     static T* Build(engine::Transform* parent) {
-        std::vector<std::string> errors;
-        auto layout = Load(T::Contract(), errors);
-        if (!layout) {
-            LogFaults(errors);
-            return nullptr;
-        }
-        engine::GameObject* root = layout->Build(parent);
-        T* screen = root->AddComponent<T>();
-        engine::UiLayout::Bind(root, T::Handlers().Bind(screen));
-        AddTransitions(root, screen->additionalTransitions);
+        std::shared_ptr<const engine::UiLayout> layout;
+        T* screen = BuildBound<T>(parent, layout);
+        if (!screen) return nullptr;
+        AddTransitions(screen->gameObject(), screen->additionalTransitions);
         screen->OnLayoutBuilt(*layout);
         return screen;
     }
@@ -57,16 +51,9 @@ public:
     // None (with the faults logged) when the layout is faulty.
     template <class T>
     static T* BuildOverlay(engine::Transform* parent) {
-        std::vector<std::string> errors;
-        auto layout = Load(T::Contract(), errors);
-        if (!layout) {
-            LogFaults(errors);
-            return nullptr;
-        }
-        engine::GameObject* root = layout->Build(parent);
-        T* overlay = root->AddComponent<T>();
-        engine::UiLayout::Bind(root, T::Handlers().Bind(overlay));
-        root->SetActive(false);
+        std::shared_ptr<const engine::UiLayout> layout;
+        T* overlay = BuildBound<T>(parent, layout);
+        if (overlay) overlay->gameObject()->SetActive(false);
         return overlay;
     }
 
@@ -76,6 +63,22 @@ public:
 
 private:
     static void LogFaults(const std::vector<std::string>& errors);
+
+    // T's layout loaded into `layout` and built under `parent`, T on its root
+    // with the buttons bound to T's handlers; none (faults logged) when faulty.
+    template <class T>
+    static T* BuildBound(engine::Transform* parent, std::shared_ptr<const engine::UiLayout>& layout) {
+        std::vector<std::string> errors;
+        layout = Load(T::Contract(), errors);
+        if (!layout) {
+            LogFaults(errors);
+            return nullptr;
+        }
+        engine::GameObject* root = layout->Build(parent);
+        T* built = root->AddComponent<T>();
+        engine::UiLayout::Bind(root, T::Handlers().Bind(built));
+        return built;
+    }
 };
 
 }  // namespace Korvane::Zintaro

@@ -16,6 +16,7 @@
 #include "engine/platform/sqlite/SqliteStore.h"
 #include "game/common/StoredKeyRules.h"
 #include "game/match/GameManager.h"
+#include "RunZintaro.h"
 #include "support/TempDir.h"
 #include "support/TestSupport.h"
 
@@ -24,26 +25,8 @@ using zintaro::test::TempDir;
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-};
-
-Outcome Zintaro(std::vector<std::string> args) {
-    args.insert(args.begin(), "zintaro");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    std::ostringstream out, err;
-    auto* oldOut = std::cout.rdbuf(out.rdbuf());
-    auto* oldErr = std::cerr.rdbuf(err.rdbuf());
-    Outcome r;
-    r.code = zintaro::app::RunCommandLine(static_cast<int>(argv.size()), argv.data());
-    std::cout.rdbuf(oldOut);
-    std::cerr.rdbuf(oldErr);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
+using zintaro::test::Outcome;
+using zintaro::test::Zintaro;
 
 std::string Prefs(const fs::path& dataDir) {
     const Outcome r = Zintaro({"prefs", "--data-dir", dataDir.string()});

@@ -16,6 +16,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
+#include "support/ScriptedGame.h"
 #include "support/TestSupport.h"
 
 using namespace Korvane::Zintaro;
@@ -24,15 +25,7 @@ using nlohmann::json;
 
 namespace {
 
-HeadlessGame::Options Game(const std::string& script) {
-    HeadlessGame::Options o;
-    o.assetsDir = zintaro::test::DataDir();
-    o.seed = 3;
-    std::vector<std::string> errors;
-    o.script = engine::AutomationScript::Parse(script, errors);
-    EXPECT_TRUE(o.script) << (errors.empty() ? "" : errors.front());
-    return o;
-}
+HeadlessGame::Options Game(const std::string& script) { return zintaro::test::ScriptedGame(script, 3); }
 
 std::string Lines(std::initializer_list<std::string> lines) {
     std::string out;

@@ -15,21 +15,14 @@
 #include "game/presentation/FirstThrowHint.h"
 #include "app/host/HeadlessGame.h"
 #include "game/services/LocalizationController.h"
+#include "support/ScriptedGame.h"
 #include "support/TestSupport.h"
 
 using namespace Korvane::Zintaro;
 
 namespace {
 
-HeadlessGame::Options Script(const std::string& text) {
-    HeadlessGame::Options o;
-    o.assetsDir = zintaro::test::DataDir();
-    o.seed = 1;
-    std::vector<std::string> errors;
-    o.script = engine::AutomationScript::Parse(text, errors);
-    EXPECT_TRUE(errors.empty()) << errors.front();
-    return o;
-}
+HeadlessGame::Options Script(const std::string& text) { return zintaro::test::ScriptedGame(text, 1); }
 
 FirstThrowHint* Hint(HeadlessGame& game) {
     auto hints = game.world().FindObjectsOfType<FirstThrowHint>();

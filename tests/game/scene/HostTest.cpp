@@ -13,23 +13,14 @@
 #include "engine/render/TextRasterizer.h"
 #include "engine/ui/Text.h"
 #include "game/progression/LeagueManager.h"
+#include "support/ScriptedGame.h"
 #include "support/TestSupport.h"
 
 using namespace Korvane::Zintaro;
 
 namespace {
 
-HeadlessGame::Options Options(const std::string& script = {}) {
-    HeadlessGame::Options o;
-    o.assetsDir = zintaro::test::DataDir();
-    o.seed = 5;
-    if (!script.empty()) {
-        std::vector<std::string> errors;
-        o.script = engine::AutomationScript::Parse(script, errors);
-        EXPECT_TRUE(o.script) << (errors.empty() ? "" : errors.front());
-    }
-    return o;
-}
+HeadlessGame::Options Options(const std::string& script = {}) { return zintaro::test::ScriptedGame(script, 5); }
 
 TEST(GameHostTest, HeadlessRunsHaveThePublisherLibraryANullHttpClientAndARecordingVibrator) {
     HeadlessGame game(Options());

@@ -16,22 +16,14 @@
 #include "game/presentation/CompetitorLabel.h"
 #include "game/ui/screens/UiPanelInGame.h"
 #include "support/TempDir.h"
+#include "support/ScriptedGame.h"
 #include "support/TestSupport.h"
 
 using namespace Korvane::Zintaro;
 
 namespace {
 
-HeadlessGame::Options Game(const std::string& script, int seed = 7) {
-    std::vector<std::string> errors;
-    auto lines = engine::AutomationScript::Parse(script, errors);
-    EXPECT_TRUE(lines) << (errors.empty() ? "" : errors.front());
-    HeadlessGame::Options o;
-    o.assetsDir = zintaro::test::DataDir();
-    o.seed = seed;
-    o.script = lines.value_or(std::vector<engine::ScriptLine>{});
-    return o;
-}
+HeadlessGame::Options Game(const std::string& script, int seed = 7) { return zintaro::test::ScriptedGame(script, seed); }
 
 std::string Throws(const std::string& kind, int times) {
     std::string out;

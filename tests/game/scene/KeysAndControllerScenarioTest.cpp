@@ -14,6 +14,7 @@
 #include "game/match/PlayerLauncher.h"
 #include "game/services/AndroidVibration.h"
 #include "game/services/CrossPlatformVibration.h"
+#include "support/ScriptedGame.h"
 #include "support/TestSupport.h"
 
 using namespace Korvane::Zintaro;
@@ -22,17 +23,7 @@ using engine::Vector2;
 
 namespace {
 
-HeadlessGame::Options Game(const std::string& script = {}) {
-    HeadlessGame::Options o;
-    o.assetsDir = zintaro::test::DataDir();
-    o.seed = 5;
-    if (!script.empty()) {
-        std::vector<std::string> errors;
-        o.script = engine::AutomationScript::Parse(script, errors);
-        EXPECT_TRUE(o.script) << (errors.empty() ? "" : errors.front());
-    }
-    return o;
-}
+HeadlessGame::Options Game(const std::string& script = {}) { return zintaro::test::ScriptedGame(script, 5); }
 
 TEST(KeysAlone, PlayFromTheMenuThroughAMatchAndItsResultBackToTheMenu) {
     // Space throws along the keyboard's aim (at the hoop until turned); Tab

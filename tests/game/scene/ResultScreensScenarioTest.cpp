@@ -22,6 +22,7 @@
 #include "game/shop/CustomizationManager.h"
 #include "game/ui/screens/UiPanelGameOver.h"
 #include "game/ui/screens/UiPanelWinBonusLevel.h"
+#include "support/ScriptedGame.h"
 #include "support/TestSupport.h"
 
 using namespace Korvane::Zintaro;
@@ -64,14 +65,7 @@ const std::string OPEN_THREE_CHESTS_AND_LEAVE = Lines({
     R"({"wait": 4.0, "press": "ClosePopup"})"});
 
 HeadlessGame::Options Game(const std::string& script, int seed = 7) {
-    HeadlessGame::Options o;
-    o.assetsDir = zintaro::test::DataDir();
-    o.seed = seed;
-    std::vector<std::string> errors;
-    auto lines = engine::AutomationScript::Parse(script + R"({"wait": 600})" "\n", errors);
-    EXPECT_TRUE(lines) << (errors.empty() ? "" : errors.front());
-    o.script = lines.value_or(std::vector<engine::ScriptLine>{});
-    return o;
+    return zintaro::test::ScriptedGame(script + R"({"wait": 600})" "\n", seed);
 }
 
 int Gems() { return PlayerPrefs::GetInt("PlayerGems", 0); }

@@ -19,6 +19,7 @@
 #include "game/services/LocalizationController.h"
 #include "game/ui/screens/ChangeNameFx.h"
 #include "game/ui/screens/UiManager.h"
+#include "support/ScriptedGame.h"
 #include "support/TestSupport.h"
 
 using namespace Korvane::Zintaro;
@@ -27,16 +28,8 @@ using engine::GameObject;
 namespace {
 
 HeadlessGame::Options Game(const std::string& script = "", std::string cohort = {}) {
-    HeadlessGame::Options o;
-    o.assetsDir = zintaro::test::DataDir();
-    o.seed = 5;
+    HeadlessGame::Options o = zintaro::test::ScriptedGame(script, 5);
     o.cohort = std::move(cohort);
-    if (!script.empty()) {
-        std::vector<std::string> errors;
-        auto lines = engine::AutomationScript::Parse(script, errors);
-        EXPECT_TRUE(lines) << (errors.empty() ? "" : errors.front());
-        o.script = lines.value_or(std::vector<engine::ScriptLine>{});
-    }
     return o;
 }
 
