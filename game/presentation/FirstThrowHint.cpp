@@ -80,8 +80,10 @@ void FirstThrowHint::OnGameFinished(PlayerController*) { _matchUnderWay = false;
 void FirstThrowHint::OnGameCanceled() { _matchUnderWay = false; }
 
 bool FirstThrowHint::Showing() const {
-    return _matchUnderWay && launcher && launcher->IsActive() && !launcher->IsSwiping() && hoop &&
-           FirstLevelNotWonYet();
+    // A stopped clock (the pause window, the app in the background) stops the
+    // lesson too: the hint's canvas lies above the screens' windows.
+    return _matchUnderWay && !engine::Application::gameClockStopped() && launcher && launcher->IsActive() &&
+           !launcher->IsSwiping() && hoop && FirstLevelNotWonYet();
 }
 
 void FirstThrowHint::Build() {

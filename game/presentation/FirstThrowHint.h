@@ -23,7 +23,8 @@ class PlayerLauncher;
 // player's ball waits for a throw in a match under way, a hand glides from
 // the ball towards the hoop again and again, with one line saying what to
 // do (drag with the mouse on a desktop, swipe on a phone). Its own small
-// canvas, over the 3D scene and under the screens' popups.
+// canvas, over the 3D scene and under the screens' popups; hidden while the
+// game clock is stopped.
 class FirstThrowHint : public engine::Behaviour {
 public:
     static constexpr float STROKE_SECONDS = 1.1f;  // one glide from the ball towards the hoop

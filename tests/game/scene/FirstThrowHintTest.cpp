@@ -4,6 +4,7 @@
 
 #include "engine/automation/AutomationScript.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
@@ -66,6 +67,17 @@ TEST(FirstThrowHint, ShowsTheDragWhileTheBallWaitsInAMatchAndGlidesTowardsTheHoo
     EXPECT_EQ(FirstThrowHint::TextKey(), FirstThrowHint::DESKTOP_TEXT);
     EXPECT_EQ(note->text, LocalizationController::Translate(FirstThrowHint::DESKTOP_TEXT));
     EXPECT_NE(note->text, std::string(FirstThrowHint::DESKTOP_TEXT)) << "the term has a translation";
+
+    // Paused, the hint goes (its canvas lies over the pause window) and comes back after.
+    // The game clock stands still: a few frames, not game seconds.
+    engine::Application::SetGamePaused(true);
+    int frames = 0;
+    game.RunUntil([&] { return ++frames > 3; }, 1.0);
+    EXPECT_FALSE(hint->Showing());
+    EXPECT_EQ(NoteText(), nullptr);
+    engine::Application::SetGamePaused(false);
+    game.RunFor(0.05);
+    ASSERT_TRUE(hint->Showing());
 
     const engine::Camera* camera = engine::Camera::main();
     ASSERT_NE(camera, nullptr);
