@@ -763,6 +763,7 @@ void Animator::RunIKPass() {
             }
         }
     }
+    TwoBoneIK::ParentChain chain;  // the limbs share the bones above them
     for (Goal& g : ik_) {
         if (g.positionWeight <= 0.0f && g.rotationWeight <= 0.0f) continue;
         Transform* u = g.upper.get();
@@ -776,7 +777,7 @@ void Animator::RunIKPass() {
         goal.rotationWeight = g.rotationWeight;
         goal.hint = g.hint;
         goal.hintWeight = g.hintWeight;
-        TwoBoneIK::Solve(u, m, e, goal);
+        TwoBoneIK::Solve(u, m, e, goal, chain);
     }
 }
 

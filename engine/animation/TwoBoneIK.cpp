@@ -38,38 +38,62 @@ Matrix4 Local(const Transform* t) {
     return m;
 }
 
-// The world matrix and rotation of `t`'s parent, from one walk down the chain.
-void ParentWorld(const Transform* t, Matrix4& m, Quaternion& r) {
-    constexpr int kMaxDepth = 64;
-    const Transform* chain[kMaxDepth];
-    int n = 0;
-    const Transform* p = t->parent();
-    for (; p && n < kMaxDepth; p = p->parent()) chain[n++] = p;
-    m = p ? p->localToWorldMatrix() : Matrix4(1.0f);  // deeper than the walk: the rest the slow way
-    r = p ? p->rotation() : Quat::Identity();
-    for (int i = n - 1; i >= 0; --i) {
-        m = m * Local(chain[i]);
-        r = r * chain[i]->localRotation();
-    }
-    r = glm::normalize(r);
+// The origin of `m * Local(t)`, in the same steps as the whole product's last column.
+Vector3 ChildOrigin(const Matrix4& m, const Transform* t) {
+    const Vector3 p = t->localPosition();
+    return Vector3(m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3] * 1.0f);
 }
 
 Vector3 Origin(const Matrix4& m) { return Vector3(m[3]); }
 
 }  // namespace
 
-// The chain's world matrices are built once from the upper bone's parent down,
-// not walked up from every bone each time they are read.
+void ParentChain::ParentWorld(const Transform* t, Matrix4& m, Quaternion& r) {
+    // Up from the parent to the first transform already built (or the top).
+    const Transform* above[kMaxDepth];
+    int n = 0;
+    int known = -1;
+    const Transform* p = t->parent();
+    for (; p && n < kMaxDepth; p = p->parent()) {
+        for (int i = count_ - 1; i >= 0 && known < 0; --i)
+            if (entries_[i].transform == p) known = i;
+        if (known >= 0) break;
+        above[n++] = p;
+    }
+    if (known >= 0) {
+        m = entries_[known].matrix;
+        r = entries_[known].rotation;
+        count_ = known + 1;  // what hung below it belongs to another branch
+    } else {
+        m = p ? p->localToWorldMatrix() : Matrix4(1.0f);  // deeper than the walk: the rest the slow way
+        r = p ? p->rotation() : Quat::Identity();
+        count_ = 0;
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        m = m * Local(above[i]);
+        r = r * above[i]->localRotation();
+        if (count_ < kMaxDepth) entries_[count_++] = {above[i], m, r};
+    }
+    r = glm::normalize(r);
+}
+
 void Solve(Transform* upper, Transform* middle, Transform* end, const LimbGoal& goal) {
+    ParentChain chain;
+    Solve(upper, middle, end, goal, chain);
+}
+
+// The chain's world matrices are built from the upper bone's parent down, not
+// walked up from every bone each time they are read.
+void Solve(Transform* upper, Transform* middle, Transform* end, const LimbGoal& goal, ParentChain& chain) {
     Matrix4 P;
     Quaternion parentRot;
-    ParentWorld(upper, P, parentRot);
+    chain.ParentWorld(upper, P, parentRot);
     Quaternion upperRot = glm::normalize(parentRot * upper->localRotation());
 
     if (goal.positionWeight > 0.0f) {
         Matrix4 U = P * Local(upper);
         Matrix4 M = U * Local(middle);
-        const Vector3 a = Origin(U), b = Origin(M), c = Origin(M * Local(end));
+        const Vector3 a = Origin(U), b = Origin(M), c = ChildOrigin(M, end);
         const float l1 = glm::length(b - a);
         const float l2 = glm::length(c - b);
         const Vector3 target = c + (goal.position - c) * Mathf::Clamp01(goal.positionWeight);
@@ -97,7 +121,7 @@ void Solve(Transform* upper, Transform* middle, Transform* end, const LimbGoal& 
             upper->SetLocalRotation(glm::inverse(parentRot) * upperRot);
             U = P * Local(upper);
             M = U * Local(middle);
-            const Vector3 m = Origin(M), e = Origin(M * Local(end));
+            const Vector3 m = Origin(M), e = ChildOrigin(M, end);
             const Quaternion middleRot = upperRot * middle->localRotation();
             const Quaternion solved = FromToRotation(e - m, hand - m) * middleRot;
             middle->SetLocalRotation(glm::inverse(upperRot) * solved);

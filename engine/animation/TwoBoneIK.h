@@ -26,6 +26,31 @@ struct LimbGoal {
 // `upper` and `end` a child of `middle`.
 void Solve(Transform* upper, Transform* middle, Transform* end, const LimbGoal& goal);
 
+// The world matrices and rotations of the transforms above the limbs solved
+// in one pass, built top-down from their local values and kept: limbs that
+// share ancestors (both arms below the chest) build the shared part once, with
+// bit-identical results. It keeps one path, from the top down to the last
+// limb's parent, so the bones a solve turns are never among what it keeps.
+// Made for one pass of solves, in which nothing else moves, then dropped.
+class ParentChain {
+public:
+    // The world matrix and rotation of `t`'s parent.
+    void ParentWorld(const Transform* t, Matrix4& m, Quaternion& r);
+
+private:
+    static constexpr int kMaxDepth = 64;
+    struct Entry {
+        const Transform* transform;
+        Matrix4 matrix;
+        Quaternion rotation;  // not normalised: the product so far
+    };
+    Entry entries_[kMaxDepth];  // one path down the hierarchy, from its top
+    int count_ = 0;
+};
+
+// Solves with the ancestors' world values from `chain`.
+void Solve(Transform* upper, Transform* middle, Transform* end, const LimbGoal& goal, ParentChain& chain);
+
 // The rotation that turns direction `from` into `to` by the smallest angle.
 Quaternion FromToRotation(const Vector3& from, const Vector3& to);
 

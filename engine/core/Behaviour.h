@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"  // behaviours call the GetComponent family, defined with GameObject
 #include "engine/core/Routine.h"
 
 namespace engine {
@@ -60,10 +61,8 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool onEnableCalled_ = false;  // between OnEnable and OnDisable
+    uint8_t frameHooks_ = kEveryFrameHook;  // the FrameHook bits of the class, set when attached
     std::vector<std::pair<std::string, std::function<void()>>> messages_;
 };
 
 }  // namespace engine
-
-// Behaviours call the GetComponent family, which is defined with GameObject.
-#include "engine/core/GameObject.h"

@@ -32,9 +32,10 @@ void GameObject::SetName(std::string name) {
     for (auto& c : components_) c->SetName(this->name());
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, uint8_t frameHooks) {
     Component* c = component.get();
     c->gameObject_ = this;
+    if (auto* b = dynamic_cast<Behaviour*>(c)) b->frameHooks_ = frameHooks;
     c->SetName(name());
     components_.push_back(std::move(component));
     c->OnAttached();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,8 +12,26 @@
 
 namespace engine {
 
+class Behaviour;
 class Scene;
 class World;
+
+// The per-frame hooks a behaviour class defines itself (or inherits from a
+// class that does), as a mask of the FrameHook bits: the World calls only
+// those, so the many behaviours without an Update cost nothing a frame.
+enum FrameHook : uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kEveryFrameHook = 7 };
+// A hook counts as defined unless the class's member is plainly the empty one
+// of Behaviour; an overloaded or hidden name counts as defined.
+#define ZINTARO_DEFINES_HOOK(T, hook) \
+    ([] { \
+        if constexpr (requires { &T::hook; }) return !std::is_same_v<decltype(&T::hook), void (Behaviour::*)()>; \
+        else return true; \
+    }())
+template <class T> constexpr uint8_t FrameHooksOf() {
+    return (ZINTARO_DEFINES_HOOK(T, FixedUpdate) ? kFixedUpdateHook : 0) |
+           (ZINTARO_DEFINES_HOOK(T, Update) ? kUpdateHook : 0) | (ZINTARO_DEFINES_HOOK(T, LateUpdate) ? kLateUpdateHook : 0);
+}
+#undef ZINTARO_DEFINES_HOOK
 
 // A named node of a scene: a Transform, a tag, a layer, an active flag and the
 // components attached to it. Created through GameObject::Create and owned by
@@ -51,7 +70,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
-        Attach(std::move(c));
+        Attach(std::move(c), FrameHooksOf<T>());
         return raw;
     }
 
@@ -100,7 +119,7 @@ private:
     friend class Behaviour;
     GameObject() = default;
     static GameObject* CreateWith(std::string name, std::unique_ptr<Transform> transform, Transform* parent);
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, uint8_t frameHooks = kEveryFrameHook);
     void OnParentChanged();
     void RefreshActiveInHierarchy(bool parentActive, std::vector<GameObject*>& turnedOn,
                                   std::vector<GameObject*>& turnedOff);

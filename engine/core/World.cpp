@@ -174,9 +174,12 @@ void World::Wake(Behaviour* b) {
     if (b->awoken_ || !b->IsAlive()) return;
     b->awoken_ = true;
     behaviours_.push_back(b);
+    for (FrameHook hook : kFrameHooks)
+        if (b->frameHooks_ & hook) Hooked(hook).push_back(b);
     b->Awake();
     if (b->IsAlive() && !b->destroyQueued_ && b->enabled_ && b->gameObject()->activeInHierarchy_) EnableBehaviour(b);
     pendingStarts_.push_back(b);
+    startsMayRun_ = true;
 }
 
 void World::WakePending() {
@@ -224,6 +227,7 @@ void World::Deactivated(const std::vector<GameObject*>& off) {
 }
 
 void World::EnableBehaviour(Behaviour* b) {
+    startsMayRun_ = true;
     if (b->onEnableCalled_) return;
     b->onEnableCalled_ = true;
     b->OnEnable();
@@ -303,6 +307,8 @@ void World::DestroyComponentNow(Component* c) {
 
 void World::ReleaseBehaviour(Behaviour* b) {
     std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+    for (auto& list : hooked_) std::replace(list.begin(), list.end(), b, static_cast<Behaviour*>(nullptr));
+    behavioursReleased_ = true;
     std::erase(pendingStarts_, b);
     std::erase(pendingWake_, static_cast<Component*>(b));
 }
@@ -335,7 +341,11 @@ void World::Sweep() {
         }
         if (!any) break;
     }
-    std::erase(behaviours_, nullptr);
+    if (behavioursReleased_) {
+        behavioursReleased_ = false;
+        std::erase(behaviours_, nullptr);
+        for (auto& list : hooked_) std::erase(list, nullptr);
+    }
     RemoveDeadObjects();
     if (pendingScene_ >= 0) {
         const int index = pendingScene_;
@@ -356,6 +366,7 @@ void World::Clear() {
     for (auto& [id, r] : routines_) r->handle.destroy();
     routines_.clear();
     behaviours_.clear();
+    for (auto& list : hooked_) list.clear();
     pendingStarts_.clear();
     pendingWake_.clear();
     pendingDestroy_.clear();
@@ -364,6 +375,8 @@ void World::Clear() {
 // ---------------------------------------------------------------- frame phases
 
 void World::FlushStarts() {
+    if (!startsMayRun_) return;
+    startsMayRun_ = false;
     // Objects created in a Start are started in the same flush.
     for (int pass = 0; pass < 4 && !pendingStarts_.empty(); ++pass) {
         std::vector<Behaviour*> list = std::move(pendingStarts_);
@@ -384,10 +397,12 @@ void World::FlushStarts() {
     }
 }
 
-#define ZINTARO_FOR_EACH_RUNNING(call)                              \
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {        \
-        Behaviour* b = behaviours_[i];                              \
-        if (b && b->started_ && b->onEnableCalled_) b->call();      \
+// Behaviours woken during the pass wait for the next frame (they start first).
+#define ZINTARO_FOR_EACH_RUNNING(hook)                             \
+    const std::vector<Behaviour*>& list = Hooked(k##hook##Hook);   \
+    for (size_t i = 0, n = list.size(); i < n; ++i) {              \
+        Behaviour* b = list[i];                                    \
+        if (b && b->started_ && b->onEnableCalled_) b->hook();     \
     }
 
 void World::FixedUpdate() { ZINTARO_FOR_EACH_RUNNING(FixedUpdate) }

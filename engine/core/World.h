@@ -1,5 +1,7 @@
 #pragma once
+#include <bit>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -222,7 +224,15 @@ private:
     World* previous_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;  // every woken behaviour, in waking order; null once destroyed
+    // The same, only those whose class defines FixedUpdate, Update or LateUpdate (one list for each).
+    static constexpr FrameHook kFrameHooks[] = {kFixedUpdateHook, kUpdateHook, kLateUpdateHook};
+    std::vector<Behaviour*> hooked_[std::size(kFrameHooks)];
+    std::vector<Behaviour*>& Hooked(FrameHook hook) { return hooked_[std::countr_zero(unsigned{hook})]; }
+    bool behavioursReleased_ = false;
     std::vector<Behaviour*> pendingStarts_;
+    // Set by what can let a waiting behaviour start (waking; enabling, which
+    // activation does too): otherwise a flush would find the same ones waiting.
+    bool startsMayRun_ = false;
     std::vector<Component*> pendingWake_;
     std::vector<PendingDestroy> pendingDestroy_;
     std::map<uint64_t, std::unique_ptr<RoutineRecord>> routines_;

@@ -194,6 +194,68 @@ TEST_F(AnimatorIKTest, TheIKPassFollowsTargetsThatOtherAnimatorsMovedThisFrame) 
     EXPECT_EQ(aimer->layers.size(), 40u);
 }
 
+// Two arms below a turned, scaled chest; in the second layout the left arm
+// hangs from the right hand, so solving the right arm moves the left one's
+// ancestors, which the chain must then build again.
+struct TwoArms {
+    GameObject* root;
+    Transform* right[3];
+    Transform* left[3];
+};
+
+TwoArms MakeTwoArms(bool leftBelowRightHand) {
+    TwoArms a{};
+    a.root = GameObject::Create("Body");
+    a.root->transform()->SetLocalPosition(Vector3(0.3f, -0.2f, 1.1f));
+    a.root->transform()->SetLocalEulerAngles(Vector3(10, 35, -5));
+    Transform* chest = GameObject::Create("Chest", a.root->transform())->transform();
+    chest->SetLocalPosition(Vector3(0, 1.3f, 0.05f));
+    chest->SetLocalEulerAngles(Vector3(-7, 12, 3));
+    chest->SetLocalScale(Vector3(1.5f, 1.5f, 1.2f));
+    auto arm = [](Transform* parent, float side, Transform* out[3]) {
+        Transform* t = parent;
+        for (int k = 0; k < 3; ++k) {
+            t = GameObject::Create(k == 0 ? "Upper" : k == 1 ? "Fore" : "Hand", t)->transform();
+            t->SetLocalPosition(k == 0 ? Vector3(0.2f * side, 0.1f, 0) : Vector3(0.33f * side, 0, 0.02f));
+            t->SetLocalEulerAngles(Vector3(5.0f * k, -9.0f * side, 20.0f + k));
+            out[k] = t;
+        }
+    };
+    arm(chest, 1.0f, a.right);
+    arm(leftBelowRightHand ? a.right[2] : chest, -1.0f, a.left);
+    return a;
+}
+
+TEST_F(AnimatorIKTest, LimbsSolvedInOnePassGiveWhatEachGivesSolvedAlone) {
+    TwoBoneIK::LimbGoal right, left;
+    right.position = Vector3(0.9f, 1.9f, 0.8f);
+    right.positionWeight = 0.8f;
+    right.rotation = glm::normalize(Quaternion(0.9f, 0.1f, -0.3f, 0.2f));
+    right.rotationWeight = 0.6f;
+    left.position = Vector3(-0.4f, 1.2f, 1.5f);
+    left.positionWeight = 1.0f;
+    left.hint = Vector3(0, 0, 3);
+    left.hintWeight = 0.5f;
+    for (bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "left arm below the right hand" : "both arms below the chest");
+        TwoArms shared = MakeTwoArms(nested), alone = MakeTwoArms(nested);
+        // Each arm twice, in turns, in one pass: each solve starts from the other's result.
+        TwoBoneIK::ParentChain chain;
+        for (int turn = 0; turn < 4; ++turn) {
+            const bool r = turn % 2 == 0;
+            Transform** s = r ? shared.right : shared.left;
+            Transform** a = r ? alone.right : alone.left;
+            TwoBoneIK::Solve(s[0], s[1], s[2], r ? right : left, chain);
+            TwoBoneIK::Solve(a[0], a[1], a[2], r ? right : left);
+        }
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(shared.right[k]->localRotation(), alone.right[k]->localRotation()) << "right bone " << k;
+            EXPECT_EQ(shared.left[k]->localRotation(), alone.left[k]->localRotation()) << "left bone " << k;
+        }
+        EXPECT_NE(shared.left[0]->localRotation(), MakeTwoArms(nested).left[0]->localRotation()) << "the arm moved";
+    }
+}
+
 TEST(TwoBoneIKTest, FromToRotationTurnsOneDirectionIntoAnother) {
     const std::vector<std::pair<Vector3, Vector3>> cases = {
         {{1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 0, 1}}, {{1, 0, 0}, {-1, 0, 0}}, {{0, 1, 0}, {0, -1, 0}}, {{1, 2, 3}, {-3, 1, 0.5f}}};

@@ -248,6 +248,71 @@ TEST_F(LifecycleTest, DestroyingDuringUpdateIsSafe) {
     EXPECT_EQ(rec.Count("B.OnDestroy"), 1);
 }
 
+// Behaviours that define some per-frame hooks, directly or through a base.
+class Noter : public Behaviour {
+public:
+    Recorder* rec = nullptr;
+
+protected:
+    void Note(const char* hook) { rec->Add(gameObject()->name() + "." + hook); }
+};
+class LateOnly : public Noter {
+public:
+    void LateUpdate() override { Note("LateUpdate"); }
+};
+class Stepper : public Noter {
+public:
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void Update() override { Note("Update"); }
+};
+class InheritsSteps : public Stepper {};
+class HidesUpdate : public Noter {
+public:
+    using Behaviour::Update;
+    void Update(float) {}
+    void LateUpdate() override { Note("LateUpdate"); }
+};
+
+TEST_F(LifecycleTest, EachPerFrameHookReachesTheClassesThatDefineItInWakingOrder) {
+    GameObject::Create("Late")->AddComponent<LateOnly>()->rec = &rec;
+    GameObject::Create("Plain")->AddComponent<Noter>()->rec = &rec;
+    GameObject::Create("Steps")->AddComponent<Stepper>()->rec = &rec;
+    GameObject::Create("Inherited")->AddComponent<InheritsSteps>()->rec = &rec;
+    GameObject::Create("Hidden")->AddComponent<HidesUpdate>()->rec = &rec;
+    runtime.Frame(Time::fixedDeltaTime);
+    EXPECT_EQ(rec.events(), (std::vector<std::string>{"Steps.FixedUpdate", "Inherited.FixedUpdate", "Steps.Update",
+                                                      "Inherited.Update", "Late.LateUpdate", "Hidden.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ABehaviourThatCouldNotStartStartsOnceEnabledOrActivatedHoweverLongItWaited) {
+    GameObject* parent = GameObject::Create("P");
+    GameObject* off = nullptr;
+    Probe* disabled = nullptr;
+    {
+        World::ConstructionScope scope(world);
+        off = GameObject::Create("Off", parent->transform());
+        off->AddComponent<Probe>(&rec);
+        disabled = GameObject::Create("Disabled")->AddComponent<Probe>(&rec);
+        disabled->SetEnabled(false);
+    }
+    off->SetActive(false);  // woken, then deactivated before its first frame
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(rec.Count("Off.Start") + rec.Count("Disabled.Start"), 0);
+    disabled->SetEnabled(true);
+    Frame();
+    EXPECT_EQ(rec.Count("Disabled.Start"), 1);
+    EXPECT_EQ(rec.Count("Disabled.Update"), 1);
+    EXPECT_EQ(rec.Count("Off.Start"), 0);
+    parent->SetActive(false);
+    off->SetActive(true);  // still below an inactive parent
+    Frame();
+    EXPECT_EQ(rec.Count("Off.Start"), 0);
+    parent->SetActive(true);
+    Frame();
+    EXPECT_EQ(rec.Count("Off.Start"), 1);
+    EXPECT_EQ(rec.Count("Off.Update"), 1);
+}
+
 TEST(RuntimeTest, FixedStepsFollowTheGameClock) {
     Time::Reset();
     World world;
