@@ -27,16 +27,7 @@ Vector3 AnyPerpendicular(const Vector3& dir) {
     return glm::normalize(p);
 }
 
-// translate * rotate * scale, built directly.
-Matrix4 Local(const Transform* t) {
-    Matrix4 m = glm::mat4_cast(t->localRotation());
-    const Vector3 s = t->localScale();
-    m[0] *= s.x;
-    m[1] *= s.y;
-    m[2] *= s.z;
-    m[3] = Vector4(t->localPosition(), 1.0f);
-    return m;
-}
+Matrix4 Local(const Transform* t) { return t->localMatrix(); }
 
 // The origin of `m * Local(t)`, in the same steps as the whole product's last column.
 Vector3 ChildOrigin(const Matrix4& m, const Transform* t) {

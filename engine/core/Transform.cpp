@@ -4,9 +4,17 @@
 
 namespace engine {
 
+Matrix4 Transform::localMatrix() const {
+    Matrix4 m = glm::mat4_cast(localRotation_);
+    m[0] *= localScale_.x;
+    m[1] *= localScale_.y;
+    m[2] *= localScale_.z;
+    m[3] = Vector4(localPosition_, 1.0f);
+    return m;
+}
+
 void Transform::Recompute() const {
-    const Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                          glm::scale(Matrix4(1.0f), localScale_);
+    const Matrix4 local = localMatrix();
     static const WorldValues kWorldRoot;
     const WorldValues& up = parent_ ? parent_->Cached() : kWorldRoot;
     if (parent_) {

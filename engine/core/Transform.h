@@ -18,6 +18,8 @@ public:
     Quaternion localRotation() const { return localRotation_; }
     Vector3 localScale() const { return localScale_; }
     Vector3 localEulerAngles() const { return Quat::ToEuler(localRotation_); }
+    // translate * rotate * scale of the local values, built directly.
+    Matrix4 localMatrix() const;
     void SetLocalPosition(const Vector3& p) {
         localPosition_ = p;
         MarkDirty();
