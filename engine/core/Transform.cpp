@@ -32,6 +32,7 @@ void Transform::Recompute() const {
     world_.composedPosition = up.composedPosition + up.composedRotation * (up.scale * localPosition_);
     world_.composedRotation = up.composedRotation * localRotation_;
     dirty_ = false;
+    ++revision_;
 }
 
 void Transform::MarkDirty() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,13 @@ public:
     Vector3 forward() const { return rotation() * Vec::Forward(); }
     Vector3 right() const { return rotation() * Vec::Right(); }
     Vector3 up() const { return rotation() * Vec::Up(); }
+
+    // Changes each time the world values are worked out anew: an unchanged
+    // number means unchanged world values and parents.
+    uint64_t worldRevision() const {
+        Cached();
+        return revision_;
+    }
 
     Matrix4 localToWorldMatrix() const { return Cached().matrix; }
     Matrix4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
@@ -112,6 +120,7 @@ private:
     // A clean transform has clean ancestors, so a dirty one has only dirty descendants.
     mutable WorldValues world_;
     mutable bool dirty_ = true;
+    mutable uint64_t revision_ = 0;
 };
 
 }  // namespace engine

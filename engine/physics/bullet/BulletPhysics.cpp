@@ -773,6 +773,13 @@ void BulletPhysics::SyncBody(BodyRecord* b, std::vector<ColliderRecord*>& rehome
         return;
     }
     ColliderRecord* c = b->shapes.front();
+    const Transform* t = c->collider->transform();
+    const uint64_t revision = t->worldRevision();
+    const Vector3 center = c->collider->center();
+    const bool unmoved = revision == c->syncedRevision && center == c->syncedCenter;
+    if (unmoved && !b->dirty && b->object && c->layer == c->collider->layer() && !c->shapeDirty &&
+        t->lossyScale() == c->shapeScale)
+        return;
     Frame w;
     if (!Compose(*c, nullptr, w)) {
         rehome.push_back(c);
@@ -782,7 +789,9 @@ void BulletPhysics::SyncBody(BodyRecord* b, std::vector<ColliderRecord*>& rehome
         b->dirty = true;
         return;
     }
-    const Frame placed = WithCenter(w, c->collider->center());
+    const Frame placed = WithCenter(w, center);
+    c->syncedRevision = revision;
+    c->syncedCenter = center;
     if (SamePose(placed, c->placed)) return;
     c->placed = placed;
     const btTransform x = ToBt(placed.position, placed.rotation);

@@ -50,6 +50,10 @@ struct ColliderRecord {
     // The collider's Transform and its parents up to the body's Transform
     // (exclusive) or the root: a change means the collider was moved in the hierarchy.
     std::vector<const Transform*> chain;
+    // A static collider's Transform revision and centre when `placed` was last
+    // found current: while both stay, so does `placed`.
+    uint64_t syncedRevision = 0;
+    Vector3 syncedCenter{0.0f};
 };
 
 enum class BodyKind { Rigid, Static, Trigger };

@@ -51,6 +51,38 @@ TEST_F(QueryTest, ARaycastSeesTheTransformsAsTheyAreNow) {
     EXPECT_NEAR(hit.point.y, 0.25f, 1e-4f);
 }
 
+TEST_F(QueryTest, AStaticColliderIsFoundWhereverItWasMovedSinceItLastStoodStill) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject* box, GameObject* parent, GameObject* other)> move;
+        float x;  // where the box then is
+    };
+    const Case cases[] = {
+        {"unmoved", [](GameObject*, GameObject*, GameObject*) {}, 0.0f},
+        {"its parent moved", [](GameObject*, GameObject* p, GameObject*) { p->transform()->SetPosition({2, 0, 0}); }, 2.0f},
+        {"its centre moved", [](GameObject* b, GameObject*, GameObject*) { b->GetComponent<BoxCollider>()->SetCenter({1.5f, 0, 0}); },
+         1.5f},
+        {"it went to another parent",
+         [](GameObject* b, GameObject*, GameObject* o) { b->transform()->SetParent(o->transform(), false); }, -2.0f},
+    };
+    for (const Case& c : cases) {
+        GameObject* parent = GameObject::Create("Parent");
+        GameObject* other = GameObject::Create("Other");
+        other->transform()->SetPosition({-2, 0, 0});
+        GameObject* box = Box("Box", {0, 0, 0}, Vector3(0.5f), parent->transform());
+        Step(3);  // found, then found unchanged
+        c.move(box, parent, other);
+        RaycastHit hit;
+        EXPECT_TRUE(Physics::Raycast({c.x, 5.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, hit) && hit.gameObject() == box) << c.name;
+        if (c.x != 0.0f) {
+            EXPECT_FALSE(Physics::Raycast({0.0f, 5.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, hit)) << c.name;
+        }
+        Destroy(parent);
+        Destroy(other);
+        Step();
+    }
+}
+
 TEST_F(QueryTest, AColliderIsSizedByItsObjectsScale) {
     struct Case {
         const char* name;
