@@ -75,8 +75,8 @@ public:
     }
 
     template <class T> T* GetComponent() const {
-        for (const auto& c : components_)
-            if (auto* t = As<T>(c.get()); t && !c->destroyQueued_) return t;
+        for (size_t i = FirstCandidate<T>(); i < components_.size(); ++i)
+            if (auto* t = As<T>(components_[i].get()); t && !components_[i]->destroyQueued_) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> GetComponents() const {
@@ -131,9 +131,16 @@ private:
         if constexpr (std::is_final_v<T>) return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
         else return dynamic_cast<T*>(c);
     }
+    // Every object's first component is its Transform: a search for a kind of
+    // component that no Transform can be starts after it.
+    template <class T> static constexpr size_t FirstCandidate() {
+        constexpr bool unrelated = std::is_base_of_v<Component, T> && !std::is_base_of_v<T, Transform> &&
+                                   !std::is_base_of_v<Transform, T>;
+        return unrelated ? 1 : 0;
+    }
     template <class T> void AppendComponents(std::vector<T*>& out) const {
-        for (const auto& c : components_)
-            if (auto* t = As<T>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+        for (size_t i = FirstCandidate<T>(); i < components_.size(); ++i)
+            if (auto* t = As<T>(components_[i].get()); t && !components_[i]->destroyQueued_) out.push_back(t);
     }
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;

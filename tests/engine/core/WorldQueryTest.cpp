@@ -69,4 +69,29 @@ TEST(WorldQueryTest, ListsByTypeFollowEveryKindOfChangeInOrder) {
     }
 }
 
+// An object's Transform comes first among its components; asked for a kind
+// it can be, the search must still look at it.
+class Pointer {
+public:
+    virtual ~Pointer() = default;
+};
+class PointingTransform : public Transform, public Pointer {};
+
+TEST(WorldQueryTest, AnObjectsTransformIsFoundAsEveryKindItIs) {
+    World world;
+    GameObject* plain = GameObject::Create("Plain");
+    GameObject* pointing = GameObject::Create<PointingTransform>("Pointing");
+    pointing->AddComponent<Marker>();
+    EXPECT_EQ(plain->GetComponent<Transform>(), plain->transform());
+    EXPECT_EQ(plain->GetComponent<Component>(), plain->transform());
+    EXPECT_EQ(plain->GetComponent<Object>(), plain->transform());
+    EXPECT_EQ(plain->GetComponent<PointingTransform>(), nullptr);
+    EXPECT_EQ(pointing->GetComponent<PointingTransform>(), pointing->transform());
+    EXPECT_EQ(pointing->GetComponent<Pointer>(), dynamic_cast<Pointer*>(pointing->transform()));
+    EXPECT_NE(pointing->GetComponent<Pointer>(), nullptr);
+    EXPECT_EQ(pointing->GetComponents<Component>().size(), 2u);
+    EXPECT_EQ(pointing->GetComponents<Marker>().size(), 1u);
+    EXPECT_EQ(plain->GetComponent<Marker>(), nullptr);
+}
+
 }  // namespace
