@@ -29,7 +29,8 @@ AutomationDriver::AutomationDriver(std::vector<ScriptLine> lines, InputHooks hoo
 AutomationDriver::~AutomationDriver() { EventLog::RemoveListener(listener_); }
 
 bool AutomationDriver::Matches(const nlohmann::json& event, const std::string& name, const nlohmann::json& with) {
-    if (event.value("event", std::string()) != name) return false;
+    const auto kind = event.find("event");
+    if (kind == event.end() || !kind->is_string() || kind->get_ref<const std::string&>() != name) return false;
     if (!with.is_object()) return true;
     for (auto it = with.begin(); it != with.end(); ++it) {
         const auto field = event.find(it.key());
@@ -50,9 +51,20 @@ void AutomationDriver::OnEvent(const nlohmann::json& line) {
     }
 }
 
-bool AutomationDriver::Seen(const std::string& event, const nlohmann::json& with) const {
-    for (const SeenEvent& e : events_)
-        if (e.sequence > mark_ && Matches(e.line, event, with)) return true;
+bool AutomationDriver::Seen(const ScriptLine& line) {
+    // A line waits frame after frame: the events it has looked at did not
+    // match, so only those after them (and after the mark) are looked at.
+    if (&line != seenLine_) {
+        seenLine_ = &line;
+        seenTo_ = mark_;
+    }
+    seenTo_ = std::max(seenTo_, mark_);
+    auto it = std::upper_bound(events_.begin(), events_.end(), seenTo_,
+                               [](long long sequence, const SeenEvent& e) { return sequence < e.sequence; });
+    for (; it != events_.end(); ++it) {
+        if (Matches(it->line, line.until, line.with)) return true;
+        seenTo_ = it->sequence;
+    }
     return false;
 }
 
@@ -196,7 +208,7 @@ bool AutomationDriver::Step() {
         lineStart_ = now;
     }
     if (now < lineStart_ + line.wait) return false;
-    if (!line.until.empty() && !Seen(line.until, line.with)) {
+    if (!line.until.empty() && !Seen(line)) {
         if (now > lineStart_ + line.wait + line.timeout) {
             const std::string with = line.with.is_object() ? " with " + line.with.dump() : "";
             Fail(fmt::format("{}: no \"{}\" event{} within {} s", Where(line), line.until, with, line.timeout));

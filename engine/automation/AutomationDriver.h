@@ -67,7 +67,8 @@ private:
     };
 
     static bool Matches(const nlohmann::json& event, const std::string& name, const nlohmann::json& with);
-    bool Seen(const std::string& event, const nlohmann::json& with) const;
+    // Whether an event after the mark meets the line's "until".
+    bool Seen(const ScriptLine& line);
     void OnEvent(const nlohmann::json& line);
     void Complete(long long mark);  // the line is done; the next one waits on events after `mark`
     void Forget();
@@ -84,7 +85,9 @@ private:
     bool lineStarted_ = false;
     double lineStart_ = 0.0;
     long long mark_ = 0;  // an "until" is met by events after this sequence
-    std::deque<SeenEvent> events_;
+    std::deque<SeenEvent> events_;  // in the order of their sequence
+    const ScriptLine* seenLine_ = nullptr;  // the line Seen looked for last
+    long long seenTo_ = 0;                  // the last event it looked at for it
     int listener_ = 0;
 
     bool swiping_ = false;

@@ -309,6 +309,31 @@ TEST_F(DriverTest, UntilWithWaitsForAnEventCarryingEveryField) {
     }
 }
 
+TEST_F(DriverTest, AnUntilWaitingManyFramesTakesOnlyAMatchLoggedAfterItsMark) {
+    // The same wait twice, as two lines and as one line repeated: each needs a match of its own.
+    const char* scripts[] = {
+        R"({"until": "panel", "with": {"name": "Win"}, "key": "F12"})" "\n"
+        R"({"until": "panel", "with": {"name": "Win"}, "key": "F12"})",
+        R"({"repeat": [{"until": "panel", "with": {"name": "Win"}, "key": "F12"}], "times": 2})",
+    };
+    for (const char* script : scripts) {
+        input.clear();
+        Time::Reset();
+        Application::ResetQuit();
+        auto d = Make(script);
+        int wins = 0;
+        for (const std::string name : {"Menu", "Shop", "Win", "Menu", "Shop", "Menu", "Win"}) {
+            EventLog::Record("haptic");
+            EventLog::Record("panel", {{"name", name}});
+            Frames(3);
+            wins += name == "Win";
+            EXPECT_EQ(Count("F12 down"), wins) << script << ", after " << name;
+        }
+        EXPECT_FALSE(d->failed()) << d->failure();
+        runtime.RemoveSystem(d.get());
+    }
+}
+
 TEST_F(DriverTest, TextGoesToTheFocusedFieldAndFailsWithoutOne) {
     textFocused = true;
     auto d = Make("{\"text\": \"Zoé\"}\n{\"key\": \"F12\"}");
