@@ -4,15 +4,6 @@
 
 namespace engine {
 
-Matrix4 Transform::localMatrix() const {
-    Matrix4 m = glm::mat4_cast(localRotation_);
-    m[0] *= localScale_.x;
-    m[1] *= localScale_.y;
-    m[2] *= localScale_.z;
-    m[3] = Vector4(localPosition_, 1.0f);
-    return m;
-}
-
 void Transform::Recompute() const {
     const Matrix4 local = localMatrix();
     static const WorldValues kWorldRoot;
@@ -41,14 +32,10 @@ void Transform::MarkDirty() {
     for (Transform* child : children_) child->MarkDirty();
 }
 
-void Transform::SetPosition(const Vector3& p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    MarkDirty();
-}
+void Transform::SetPosition(const Vector3& p) { Store(localPosition_, parent_ ? parent_->InverseTransformPoint(p) : p); }
 
 void Transform::SetRotation(const Quaternion& q) {
-    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
-    MarkDirty();
+    Store(localRotation_, parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q));
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
@@ -68,8 +55,7 @@ void Transform::Rotate(const Vector3& degrees, bool worldSpace) {
     if (worldSpace) {
         SetRotation(r * rotation());
     } else {
-        localRotation_ = glm::normalize(localRotation_ * r);
-        MarkDirty();
+        Store(localRotation_, glm::normalize(localRotation_ * r));
     }
 }
 

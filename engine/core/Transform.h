@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -20,23 +21,18 @@ public:
     Vector3 localScale() const { return localScale_; }
     Vector3 localEulerAngles() const { return Quat::ToEuler(localRotation_); }
     // translate * rotate * scale of the local values, built directly.
-    Matrix4 localMatrix() const;
-    void SetLocalPosition(const Vector3& p) {
-        localPosition_ = p;
-        MarkDirty();
+    Matrix4 localMatrix() const {
+        Matrix4 m = glm::mat4_cast(localRotation_);
+        m[0] *= localScale_.x;
+        m[1] *= localScale_.y;
+        m[2] *= localScale_.z;
+        m[3] = Vector4(localPosition_, 1.0f);
+        return m;
     }
-    void SetLocalRotation(const Quaternion& q) {
-        localRotation_ = glm::normalize(q);
-        MarkDirty();
-    }
-    void SetLocalEulerAngles(const Vector3& degrees) {
-        localRotation_ = Quat::Euler(degrees);
-        MarkDirty();
-    }
-    void SetLocalScale(const Vector3& s) {
-        localScale_ = s;
-        MarkDirty();
-    }
+    void SetLocalPosition(const Vector3& p) { Store(localPosition_, p); }
+    void SetLocalRotation(const Quaternion& q) { Store(localRotation_, glm::normalize(q)); }
+    void SetLocalEulerAngles(const Vector3& degrees) { Store(localRotation_, Quat::Euler(degrees)); }
+    void SetLocalScale(const Vector3& s) { Store(localScale_, s); }
 
     Vector3 position() const { return Cached().position; }
     Quaternion rotation() const { return Cached().rotation; }
@@ -97,6 +93,13 @@ private:
     void DetachFromParent();
     // This transform and every one below it read their world values anew.
     void MarkDirty();
+    // Sets a local value; only a change, to the bit, marks anything dirty
+    // (animation and layout write the same values frame after frame).
+    template <class V> void Store(V& field, const V& value) {
+        if (std::memcmp(&field, &value, sizeof(V)) == 0) return;
+        field = value;
+        MarkDirty();
+    }
 
     struct WorldValues {
         Matrix4 matrix{1.0f};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
@@ -99,6 +101,26 @@ INSTANTIATE_TEST_SUITE_P(
                       o->SetLocalEulerAngles({0, 0, 90});
                   }}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// Setting a value a transform already has changes nothing below it; any other
+// value does, down to the sign of a zero.
+TEST(TransformTest, OnlyAChangedValueMakesTheChildrenWorkTheirValuesOut) {
+    World world;
+    Transform* parent = GameObject::Create("Parent")->transform();
+    Transform* child = GameObject::Create("Child", parent)->transform();
+    const Quaternion turn = Quat::Euler({0, 0, 37});
+    parent->SetLocalPosition({0, 1, 2});
+    parent->SetLocalRotation(turn);
+    child->SetLocalPosition({0, 0, 1});
+    const uint64_t before = child->worldRevision();
+    parent->SetLocalPosition({0, 1, 2});
+    parent->SetLocalRotation(turn);
+    parent->SetLocalScale(parent->localScale());
+    EXPECT_EQ(child->worldRevision(), before);
+    parent->SetLocalPosition({-0.0f, 1, 2});
+    EXPECT_TRUE(std::signbit(parent->localPosition().x));
+    EXPECT_NE(child->worldRevision(), before);
+}
 
 TEST(TransformTest, ReparentingKeepsTheWorldPoseUnlessAsked) {
     World world;
