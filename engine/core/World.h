@@ -94,12 +94,17 @@ public:
     // components (the engine systems ask every frame), then filtered.
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
+        FindObjectsOfType(out, includeInactive);
+        return out;
+    }
+    // The same into `out` (emptied first), so a caller asking every frame can keep its buffer.
+    template <class T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
         for (const TypeEntry& e : AllOfType<T>()) {
             T* t = static_cast<T*>(e.typed);
             if (Skipped(t, includeInactive)) continue;
             out.push_back(t);
         }
-        return out;
     }
     template <class T> T* FindObjectOfType(bool includeInactive = false) const {
         return FindObjectOfType<T>([](T*) { return true; }, includeInactive);

@@ -10,14 +10,17 @@
 namespace engine {
 
 void FxSystem::Animate(float dt) {
-    std::vector<Ref<ParticleSystem>> systems;
-    for (ParticleSystem* s : world_.FindObjectsOfType<ParticleSystem>())
-        if (s->enabled()) systems.emplace_back(s);
-    for (const auto& s : systems) s->Simulate(dt);
-    for (const auto& s : systems)
+    world_.FindObjectsOfType(found_);
+    systems_.clear();
+    for (ParticleSystem* s : found_)
+        if (s->enabled()) systems_.emplace_back(s);
+    for (const auto& s : systems_) s->Simulate(dt);
+    for (const auto& s : systems_)
         if (ParticleSystem* p = s.get()) p->SendCollisionMessages();
+    systems_.clear();  // holds no system beyond the frame
 
-    for (TrailRenderer* t : world_.FindObjectsOfType<TrailRenderer>())
+    world_.FindObjectsOfType(trails_);
+    for (TrailRenderer* t : trails_)
         if (t->enabled()) t->Simulate(Time::time);
 }
 
