@@ -62,7 +62,10 @@ void GameObject::SetActive(bool active) {
     world_->Activated(on);
 }
 
+void GameObject::SiblingsReordered() { ++world_->treeChanges_; }
+
 void GameObject::OnParentChanged() {
+    ++world_->treeChanges_;
     const Transform* p = transform_->parent();
     if (p) SetSceneRecursive(p->gameObject()->scene_);
     std::vector<GameObject*> on, off;

@@ -121,6 +121,7 @@ private:
     static GameObject* CreateWith(std::string name, std::unique_ptr<Transform> transform, Transform* parent);
     void Attach(std::unique_ptr<Component> component, uint8_t frameHooks = kEveryFrameHook);
     void OnParentChanged();
+    void SiblingsReordered();
     void RefreshActiveInHierarchy(bool parentActive, std::vector<GameObject*>& turnedOn,
                                   std::vector<GameObject*>& turnedOff);
     void SetSceneRecursive(Scene* scene);

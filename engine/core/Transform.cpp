@@ -118,6 +118,7 @@ void Transform::SetSiblingIndex(int index) {
     std::erase(s, this);
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
+    gameObject()->SiblingsReordered();
 }
 
 void Transform::SetAsLastSibling() {

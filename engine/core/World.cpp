@@ -253,7 +253,10 @@ void World::Destroy(Component* c, float delay) {
         Log::Error("Destroying the Transform of '{}' is not allowed; destroy the GameObject instead", c->name());
         return;
     }
-    if (delay <= 0.0f) c->destroyQueued_ = true;
+    if (delay <= 0.0f) {
+        c->destroyQueued_ = true;
+        ++treeChanges_;
+    }
     pendingDestroy_.push_back({Ref<Object>(c), nullptr, c, Time::time + std::max(0.0f, delay)});
 }
 

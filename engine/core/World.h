@@ -138,6 +138,11 @@ public:
     size_t routineCount() const { return routines_.size(); }
     size_t behaviourCount() const;
 
+    // Changes with every change of the object tree: objects and components
+    // added or taken away, components queued for destruction, objects given
+    // another parent or place among their siblings.
+    uint64_t treeRevision() const { return structureVersion_ + treeChanges_; }
+
 private:
     friend class GameObject;
     friend class Behaviour;
@@ -252,6 +257,7 @@ private:
     std::map<int, std::pair<std::string, SceneBuilder>> registered_;
     int pendingScene_ = -1;
     uint64_t structureVersion_ = 0;
+    uint64_t treeChanges_ = 0;  // the tree's changes that leave the lists by type as they are
     mutable std::unordered_map<std::type_index, TypeList> typeLists_;  // never erased from: entries stay put
     const uint64_t id_ = NextId();  // unique in the process, unlike an address
     static uint64_t NextId();

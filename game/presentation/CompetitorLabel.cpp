@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -25,6 +26,9 @@ float PixelsPerUnit(const engine::Camera& camera, float depth) {
     return camera.pixelRect().height / (2.0f * depth * tanHalf);
 }
 
+const engine::MeshRenderer* Raw(const engine::MeshRenderer* r) { return r; }
+const engine::MeshRenderer* Raw(const engine::Ref<engine::MeshRenderer>& r) { return r.get(); }
+
 bool Overlap(const PixelRect& a, const PixelRect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
@@ -32,9 +36,14 @@ bool Overlap(const PixelRect& a, const PixelRect& b) {
 }  // namespace
 
 std::optional<BoundingBox> CompetitorLabel::WorldBounds(const engine::Transform& root) {
+    return BoundsOf(root.gameObject()->GetComponentsInChildren<engine::MeshRenderer>());
+}
+
+template <class Renderers> std::optional<BoundingBox> CompetitorLabel::BoundsOf(const Renderers& renderers) {
     std::optional<BoundingBox> box;
-    for (engine::MeshRenderer* r : root.gameObject()->GetComponentsInChildren<engine::MeshRenderer>()) {
-        if (!r->visible()) continue;
+    for (const auto& each : renderers) {
+        const engine::MeshRenderer* r = Raw(each);
+        if (!r || !r->visible()) continue;
         const BoundingBox& local = r->sharedMesh->bounds();
         const engine::Matrix4 m = r->transform()->localToWorldMatrix();
         for (int i = 0; i < 8; ++i) {
@@ -53,7 +62,15 @@ std::optional<BoundingBox> CompetitorLabel::CachedBounds::Of(const engine::Trans
     const Vector3 at = root.position();
     const double now = engine::Time::unscaledTime;
     if (walkedAt < 0.0 || now - walkedAt >= BOUNDS_REFRESH || now < walkedAt) {
-        relative = WorldBounds(root);
+        const engine::World& world = *root.gameObject()->world();
+        if (&root != walkedRoot || world.treeRevision() != treeRevision) {
+            renderers.clear();
+            for (engine::MeshRenderer* r : root.gameObject()->GetComponentsInChildren<engine::MeshRenderer>(true))
+                renderers.emplace_back(r);
+            walkedRoot = &root;
+            treeRevision = world.treeRevision();
+        }
+        relative = BoundsOf(renderers);
         if (relative) {
             relative->min -= at;
             relative->max -= at;

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
@@ -9,6 +11,7 @@
 
 namespace engine {
 class Camera;
+class MeshRenderer;
 class SpriteRenderer;
 class TextMesh;
 class Transform;
@@ -62,12 +65,18 @@ public:
                                                          const engine::BoundingBox& box);
 
 private:
-    // A root's drawn box, relative to the root's position, walked anew every BOUNDS_REFRESH.
+    // A root's drawn box, relative to the root's position, measured anew every
+    // BOUNDS_REFRESH; the renderers under the root are looked for again only
+    // after the object tree changed.
     struct CachedBounds {
         std::optional<engine::BoundingBox> relative;
         double walkedAt = -1.0;
+        std::vector<engine::Ref<engine::MeshRenderer>> renderers;  // inactive ones too, in the walk's order
+        const engine::Transform* walkedRoot = nullptr;
+        uint64_t treeRevision = 0;
         std::optional<engine::BoundingBox> Of(const engine::Transform& root);
     };
+    template <class Renderers> static std::optional<engine::BoundingBox> BoundsOf(const Renderers& renderers);
     CachedBounds _bodyBounds, _hoopBounds;
 
     // The block's extent around the name's centre, in pixels at depth `depth`.

@@ -168,4 +168,34 @@ TEST_F(LabelTest, ACompetitorOutOfSightShowsNoName) {
     }
 }
 
+// The body's drawn box is measured again every refresh: a part put on, taken
+// off, hidden or moved to another object since the last one counts.
+TEST_F(LabelTest, TheNameFollowsPartsPutOnOrTakenOffTheBody) {
+    Screen::width = 540;
+    Screen::height = 960;
+    Transform* body = Box("Body", Vector3(0.0f, 1.0f, 8.0f), Vector3(0.6f, 2.0f, 0.4f));
+    CompetitorLabel* label = Label(body, nullptr, "LINDA");
+    GameObject* stand = GameObject::Create("Stand");
+    auto placedAt = [&] {
+        Time::AdvanceReal(CompetitorLabel::BOUNDS_REFRESH + 0.01f);
+        label->Place();
+        return label->transform()->position().y;
+    };
+    const float bare = placedAt();
+    Transform* hat = Box("Hat", Vector3(0.0f, 2.5f, 8.0f), Vector3(0.4f, 1.0f, 0.4f));
+    hat->SetParent(body);
+    const float withHat = placedAt();
+    EXPECT_NEAR(withHat - bare, 1.0f, 1e-3f);
+    hat->gameObject()->SetActive(false);
+    EXPECT_NEAR(placedAt(), bare, 1e-4f);
+    hat->gameObject()->SetActive(true);
+    EXPECT_NEAR(placedAt(), withHat, 1e-4f);
+    hat->SetParent(stand->transform());
+    EXPECT_NEAR(placedAt(), bare, 1e-4f);
+    hat->SetParent(body);
+    EXPECT_NEAR(placedAt(), withHat, 1e-4f);
+    Destroy(hat->gameObject()->GetComponent<MeshRenderer>());
+    EXPECT_NEAR(placedAt(), bare, 1e-4f);
+}
+
 }  // namespace
