@@ -122,6 +122,8 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     engine::Application::persistentDataPath = options_.dataDir.string();
     engine::Application::dataPath = options_.assetsDir.string();
     engine::Resources::SetRoot(options_.assetsDir.string());
+    // The main scene's data is parsed on other cores while the systems are assembled.
+    engine::Resources::Prefetch(Korvane::Zintaro::GameScenes::MainSceneData());
 
     // The save file, or memory only when the run keeps no files.
     std::filesystem::path prefs = options_.prefsFile;
@@ -219,6 +221,7 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
 }
 
 GameHost::~GameHost() {
+    engine::Resources::EndPrefetch();
     engine::Application::NotifyQuit();
     if (systems_) {
         systems_->world.Clear();
@@ -232,7 +235,12 @@ GameHost::~GameHost() {
 
 void GameHost::Start() { Start(Korvane::Zintaro::GameScenes::PRELOAD_SCENE); }
 void GameHost::Start(int sceneIndex) { systems_->world.LoadSceneNow(sceneIndex); }
-void GameHost::Frame(float dt) { systems_->runtime.Frame(dt); }
+void GameHost::Frame(float dt) {
+    systems_->runtime.Frame(dt);
+    // The main scene is built on the first frame: what it did not read is not needed.
+    if (!firstFrameDone_) engine::Resources::EndPrefetch();
+    firstFrameDone_ = true;
+}
 
 engine::World& GameHost::world() { return systems_->world; }
 engine::Runtime& GameHost::runtime() { return systems_->runtime; }

@@ -81,6 +81,7 @@ private:
     HostOptions options_;
     std::unique_ptr<Systems> systems_;
     bool ok_ = true;
+    bool firstFrameDone_ = false;
 };
 
 // The process-wide state of the engine and the game, in one list: the clock,

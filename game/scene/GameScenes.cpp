@@ -2,6 +2,14 @@
 
 #include "engine/core/GameObject.h"
 #include "game/levels/LevelBoard.h"
+#include "game/levels/WorldList.h"
+#include "game/presentation/BallData.h"
+#include "game/presentation/CharacterData.h"
+#include "game/presentation/EffectData.h"
+#include "game/presentation/SkinData.h"
+#include "game/progression/LeagueDataScriptable.h"
+#include "game/progression/RandomPlayerName.h"
+#include "game/shop/ShopInventoryScriptable.h"
 #include "game/match/Preload.h"
 #include "game/scene/MainScene.h"
 #include "game/scene/ServiceManagers.h"
@@ -36,6 +44,20 @@ void GameScenes::BuildMainScene(engine::Scene&) {
     UiScreens::Create(scene.playerLauncher, scene.managers ? scene.managers->GetComponent<PellmarkProxy>() : nullptr,
                       scene.board ? scene.board->visualTarget.get() : nullptr,
                       ShopStage{scene.shopTurntable, scene.shopCameraAnimator});
+}
+
+std::vector<std::string> GameScenes::MainSceneData() {
+    std::vector<std::string> data = {std::string(DecorationLibrary::DATA_PATH),
+                                     std::string(LeagueDataScriptable::COUNTRIES_PATH),
+                                     std::string(ShopInventoryScriptable::RESOURCE_PATH),
+                                     EffectLibrary::DATA_PATH,
+                                     CharacterData::DATA_PATH,
+                                     SkinCatalogue::DATA_PATH,
+                                     AccessoryLibrary::DATA_PATH,
+                                     BallCatalogue::DATA_PATH};
+    for (std::string& layout : UiScreens::Layouts()) data.push_back(std::move(layout));
+    data.emplace_back(RandomPlayerName::RESOURCE_PATH);
+    return data;
 }
 
 }  // namespace Korvane::Zintaro

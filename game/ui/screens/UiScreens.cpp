@@ -96,4 +96,13 @@ UiManager* UiScreens::Create(PlayerLauncher* launcher, PellmarkProxy* proxy, eng
     return manager;
 }
 
+std::vector<std::string> UiScreens::Layouts() {
+    return {UiPanelMenu::Contract().resource,      UiWorldBar::Contract().resource,
+            UiPanelInGame::Contract().resource,    UiPanelSettings::Contract().resource,
+            UiPanelWin::Contract().resource,       UiPanelWinBonusLevel::Contract().resource,
+            UiPanelGameOver::Contract().resource,  UiPanelLeaderBoard::Contract().resource,
+            UiPlanelShop::Contract().resource,     PauseOverlay::Contract().resource,
+            QuitConfirmation::Contract().resource};
+}
+
 }  // namespace Korvane::Zintaro

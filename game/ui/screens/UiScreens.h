@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+#include <vector>
 
 namespace engine {
 class Animator;
@@ -30,6 +32,8 @@ public:
     // the in-game display floats its praise over `boardPosition` (the visible hoop board).
     static UiManager* Create(PlayerLauncher* launcher, PellmarkProxy* proxy, engine::Transform* boardPosition,
                              const ShopStage& shop = {});
+    // The layout files Create reads, in the order it reads them.
+    static std::vector<std::string> Layouts();
 };
 
 }  // namespace Korvane::Zintaro
