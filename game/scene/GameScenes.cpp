@@ -1,6 +1,10 @@
 #include "game/scene/GameScenes.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
 #include "game/levels/LevelBoard.h"
 #include "game/levels/WorldList.h"
 #include "game/presentation/BallData.h"
@@ -9,6 +13,7 @@
 #include "game/presentation/SkinData.h"
 #include "game/progression/LeagueDataScriptable.h"
 #include "game/progression/RandomPlayerName.h"
+#include "game/services/LocalizationController.h"
 #include "game/shop/ShopInventoryScriptable.h"
 #include "game/match/Preload.h"
 #include "game/scene/MainScene.h"
@@ -55,6 +60,15 @@ std::vector<std::string> GameScenes::MainSceneData() {
                                      SkinCatalogue::DATA_PATH,
                                      AccessoryLibrary::DATA_PATH,
                                      BallCatalogue::DATA_PATH};
+    // The translation tables, which the first layout's texts are checked against.
+    std::vector<std::string> tables;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(engine::Resources::Root()) / LocalizationController::TABLES_FOLDER, ec))
+        if (entry.path().extension() == ".json")
+            tables.push_back(std::string(LocalizationController::TABLES_FOLDER) + "/" + entry.path().stem().string());
+    std::sort(tables.begin(), tables.end());
+    data.insert(data.end(), tables.begin(), tables.end());
     for (std::string& layout : UiScreens::Layouts()) data.push_back(std::move(layout));
     data.emplace_back(RandomPlayerName::RESOURCE_PATH);
     return data;
