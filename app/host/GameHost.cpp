@@ -2,6 +2,7 @@
 
 #include "app/host/UiRenderBridge.h"
 #include "engine/core/DataReader.h"
+#include "engine/core/JsonPrefetch.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/TweenManager.h"
 #include "engine/audio/AudioSystem.h"
@@ -237,9 +238,13 @@ void GameHost::Start() { Start(Korvane::Zintaro::GameScenes::PRELOAD_SCENE); }
 void GameHost::Start(int sceneIndex) { systems_->world.LoadSceneNow(sceneIndex); }
 void GameHost::Frame(float dt) {
     systems_->runtime.Frame(dt);
-    // The main scene is built on the first frame: what it did not read is not needed.
-    if (!firstFrameDone_) engine::Resources::EndPrefetch();
-    firstFrameDone_ = true;
+    // The data read ahead is for the main scene, built at the end of the first
+    // frame, and its screens built on the frames after: once all is read, or
+    // the scene did not want some of it, the rest is dropped.
+    if (readingAhead_ && (++framesRun_ >= kReadAheadFrames || engine::JsonPrefetch::Untaken().empty())) {
+        engine::Resources::EndPrefetch();
+        readingAhead_ = false;
+    }
 }
 
 engine::World& GameHost::world() { return systems_->world; }

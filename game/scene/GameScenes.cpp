@@ -12,7 +12,6 @@
 #include "game/presentation/EffectData.h"
 #include "game/presentation/SkinData.h"
 #include "game/progression/LeagueDataScriptable.h"
-#include "game/progression/RandomPlayerName.h"
 #include "game/services/LocalizationController.h"
 #include "game/shop/ShopInventoryScriptable.h"
 #include "game/match/Preload.h"
@@ -70,7 +69,6 @@ std::vector<std::string> GameScenes::MainSceneData() {
     std::sort(tables.begin(), tables.end());
     data.insert(data.end(), tables.begin(), tables.end());
     for (std::string& layout : UiScreens::Layouts()) data.push_back(std::move(layout));
-    data.emplace_back(RandomPlayerName::RESOURCE_PATH);
     return data;
 }
 

@@ -32,7 +32,8 @@ public:
     // the in-game display floats its praise over `boardPosition` (the visible hoop board).
     static UiManager* Create(PlayerLauncher* launcher, PellmarkProxy* proxy, engine::Transform* boardPosition,
                              const ShopStage& shop = {});
-    // The layout files Create reads, in the order it reads them.
+    // The layout files the screens are built from, in the order they are read
+    // (the screens built after start-up last).
     static std::vector<std::string> Layouts();
 };
 

@@ -46,7 +46,9 @@ TEST(GameHostTest, TheMainSceneReadsEveryFileTheHostReadsAhead) {
     zintaro::host::GameHost host(options);
     EXPECT_EQ(engine::JsonPrefetch::Untaken().size(), GameScenes::MainSceneData().size());
     host.Start();
-    host.runtime().Frame(1.0f / 60.0f);  // the host's own Frame would drop what is left
+    // The scene is built on the first frame and its later screens on the next
+    // few; the host's own Frame would drop what is left.
+    for (int i = 0; i < 10; ++i) host.runtime().Frame(1.0f / 60.0f);
     EXPECT_NE(host.world().FindObjectOfType<Korvane::Zintaro::UiManager>(), nullptr) << "the main scene was built";
     EXPECT_EQ(engine::JsonPrefetch::Untaken(), std::vector<std::string>{}) << "named ahead and never read";
 }
