@@ -1,5 +1,7 @@
 #include "app/host/GameHost.h"
 
+#include <future>
+
 #include "app/host/UiRenderBridge.h"
 #include "engine/core/DataReader.h"
 #include "engine/core/JsonPrefetch.h"
@@ -151,6 +153,11 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
         s.Add(s.driver.get());
     }
 
+    // The sound device is opened beside the window, whose creation mostly waits on the display.
+    std::future<engine::OpenedAudioDevice> soundDevice;
+    if (!options_.headless)
+        soundDevice = std::async(std::launch::async,
+                                 [] { return engine::OpenAudioDeviceQuietly(engine::AudioBackendKind::Auto); });
     if (!options_.headless) {
         engine::WindowOptions wo;
         wo.width = options_.width;
@@ -188,9 +195,13 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     s.Add(s.tweens.get());
     s.fx = std::make_unique<engine::FxSystem>(s.world);
     s.Add(s.fx.get());
-    s.audio = std::make_unique<engine::AudioSystem>(
-        s.world, options_.headless ? std::make_shared<engine::NullAudioBackend>()
-                                   : engine::OpenAudioDevice(engine::AudioBackendKind::Auto));
+    std::shared_ptr<engine::AudioBackend> sound = std::make_shared<engine::NullAudioBackend>();
+    if (soundDevice.valid()) {
+        engine::OpenedAudioDevice opened = soundDevice.get();
+        engine::Log::Write(opened.level, opened.message);
+        sound = std::move(opened.backend);
+    }
+    s.audio = std::make_unique<engine::AudioSystem>(s.world, std::move(sound));
     s.Add(s.audio.get());
 
     if (s.window) {
