@@ -305,6 +305,11 @@ int ImportSave(const std::string& dataDir, const std::string& assetsDir, const s
     }
     const fs::path saveFile = fs::path(dataDir) / kSaveFileName;
     const bool hadSave = fs::exists(saveFile, ec);
+    if (const std::optional<long> game = engine::SqliteStore::WriterElsewhere(saveFile)) {
+        err << "zintaro save import: the game is running with this save (process " << *game
+            << "); close it and import again; nothing was changed\n";
+        return 1;
+    }
     auto store = engine::SqliteStore::Open(saveFile);
     if (!store || !store->Writable()) {
         err << "zintaro save import: " << saveFile.string()

@@ -364,6 +364,8 @@ void Pellmark::SetConsent(ConsentPurpose purpose, bool granted) {
         s.View().UpdateConsent({GetConsent(ConsentPurpose::Analytics), GetConsent(ConsentPurpose::PersonalisedAds)});
 }
 
+bool Pellmark::IsShowingGdprSettings() { return S().consentOpen; }
+
 void Pellmark::CloseGdprSettings() {
     State& s = S();
     if (!s.consentOpen) return;
@@ -407,6 +409,8 @@ void Pellmark::SelectCohort(std::string_view cohort) {
     RecordSdk("pellmark:cohort", {{"cohort", std::string(cohort)}});
     ShowCohortDebugMenu();  // redrawn with the new choice marked
 }
+
+bool Pellmark::IsShowingCohortDebugMenu() { return S().cohortMenuOpen; }
 
 void Pellmark::CloseCohortDebugMenu() {
     State& s = S();

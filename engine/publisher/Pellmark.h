@@ -88,6 +88,7 @@ public:
     // Opens the consent settings screen; `onSettingsClosed` runs once when it closes.
     static void ShowGDPRSettings(std::function<void()> onSettingsClosed);
     static bool GetConsent(ConsentPurpose purpose);
+    static bool IsShowingGdprSettings();
 
     // --- experiment cohort ---
     // The player's cohort, empty when in none.
@@ -96,6 +97,7 @@ public:
     // follow at the next start of the game.
     static void SetPlayerCohort(std::string_view cohort);
     static void ShowCohortDebugMenu();
+    static bool IsShowingCohortDebugMenu();
 
     // --- the view's buttons ---
     static void CloseOverlay();

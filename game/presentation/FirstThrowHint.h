@@ -22,7 +22,7 @@ class PlayerLauncher;
 // Shows a new player how to throw: until the first level is won, while the
 // player's ball waits for a throw in a match under way, a hand glides from
 // the ball towards the hoop again and again, with one line saying what to
-// do (drag with the mouse on a desktop, swipe on a phone). Its own small
+// do (drag with the mouse or press Space on a desktop, swipe on a phone). Its own small
 // canvas, over the 3D scene and under the screens' popups; hidden while the
 // game clock is stopped.
 class FirstThrowHint : public engine::Behaviour {

@@ -16,8 +16,10 @@ bool PlayerPrefs::Open(const std::filesystem::path& path) {
     // A file we may not write to (a read-only folder) still holds the player's progress.
     if (!store) store = SqliteStore::Open(path, SqliteStore::Access::ReadOnly);
     if (store && !store->Writable()) {
-        Log::Warning("PlayerPrefs: {} {}; playing from a copy in memory, nothing will be saved", path.string(),
-                     store->IsNewerVersion() ? "was written by a newer version of the game" : "can only be read");
+        const char* why = store->IsNewerVersion()                       ? "was written by a newer version of the game"
+                          : SqliteStore::WriterElsewhere(path).has_value() ? "is in use by another running game"
+                                                                           : "can only be read";
+        Log::Warning("PlayerPrefs: {} {}; playing from a copy in memory, nothing will be saved", path.string(), why);
         PlayerPrefs::UseCopyOf(*store);
         return false;
     }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -38,6 +39,45 @@ struct Attempt {
     bool readOnly = false;
     bool newerVersion = false;
 };
+
+// One writer per save: a store opened for writing holds a write lock on
+// "<name>.lock" beside it until it closes, so a second game or an import
+// cannot write the same file under a running game (whose later writes would
+// mix with theirs). The lock is the process's (a POSIX record lock): the
+// system drops it when the process ends, however it ends.
+std::string LockFileOf(const std::filesystem::path& path) { return path.string() + ".lock"; }
+
+struct flock WholeFile(short type) {
+    struct flock whole {};
+    whole.l_type = type;
+    whole.l_whence = SEEK_SET;
+    return whole;
+}
+
+// The process holding the write lock on `fd`'s file, if another holds it.
+std::optional<long> HolderOf(int fd) {
+    struct flock holder = WholeFile(F_WRLCK);
+    if (::fcntl(fd, F_GETLK, &holder) != 0 || holder.l_type == F_UNLCK) return std::nullopt;
+    return static_cast<long>(holder.l_pid);
+}
+
+// The lock's descriptor, or -1 with `reason` set when the lock cannot be had.
+int LockForWriting(const std::filesystem::path& path, std::string& reason) {
+    const std::string lockFile = LockFileOf(path);
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        reason = fmt::format("its lock file {} can't be opened: {}", lockFile, std::generic_category().message(errno));
+        return -1;
+    }
+    struct flock whole = WholeFile(F_WRLCK);
+    if (::fcntl(fd, F_SETLK, &whole) == 0) return fd;
+    const int error = errno;
+    const std::optional<long> holder = (error == EACCES || error == EAGAIN) ? HolderOf(fd) : std::nullopt;
+    if (holder) reason = fmt::format("it is in use by another running game (process {}); close it first", *holder);
+    else reason = fmt::format("its lock file {} can't be locked: {}", lockFile, std::generic_category().message(error));
+    ::close(fd);
+    return -1;
+}
 
 bool IsDamage(int rc) {
     const int primary = rc & 0xff;
@@ -242,8 +282,32 @@ bool IsInt32(sqlite3_int64 v) {
 
 }  // namespace
 
+std::optional<long> SqliteStore::WriterElsewhere(const std::filesystem::path& path) {
+    const int fd = ::open(LockFileOf(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return std::nullopt;  // no lock file: never opened for writing
+    const std::optional<long> holder = HolderOf(fd);
+    ::close(fd);
+    return holder;
+}
+
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& path, Access access) {
     const bool readOnly = access == Access::ReadOnly;
+    int lock = -1;
+    if (!readOnly) {
+        std::string reason;
+        lock = LockForWriting(path, reason);
+        if (lock < 0) {
+            Log::Error("SqliteStore: cannot open {} for writing: {}", path.string(), reason);
+            return nullptr;
+        }
+    }
+    // Closes the lock on every way out but the store's own.
+    struct LockGuard {
+        int& fd;
+        ~LockGuard() {
+            if (fd >= 0) ::close(fd);
+        }
+    } guard{lock};
     Attempt a = TryOpen(path, readOnly);
     if (a.outcome == Outcome::Damaged && !readOnly) {
         std::filesystem::path aside;
@@ -257,6 +321,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& path
         return nullptr;
     }
     std::unique_ptr<SqliteStore> store(new SqliteStore(a.db, path, a.readOnly, a.newerVersion));
+    std::swap(store->_lockFd, lock);
     if (!store->Prepare()) return nullptr;
     return store;
 }
@@ -268,6 +333,7 @@ SqliteStore::~SqliteStore() {
     for (sqlite3_stmt* s : {_get, _set, _has, _delete, _deleteAll, _all}) sqlite3_finalize(s);
     if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(_db);
+    if (_lockFd >= 0) ::close(_lockFd);
 }
 
 bool SqliteStore::Prepare() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -40,6 +41,12 @@ namespace engine {
 // Opened with Access::ReadOnly (the listing commands) the file is never
 // created, moved, repaired or written; a damaged file gives no store.
 //
+// One writer per file: opened for writing, the store holds a lock on
+// "<name>.lock" until it is destroyed, and a store of another process asking
+// to write the same file gets none (the log names the holder's process).
+// Readers need no lock. Within one process the lock is shared, and the first
+// store to close drops it.
+//
 // Used from one thread (the main thread); not thread-safe.
 class SqliteStore : public KeyValueStore {
 public:
@@ -51,6 +58,9 @@ public:
     // folder must exist) with owner-only permissions. Null when the file
     // cannot be opened or created; the reason is logged.
     static std::unique_ptr<SqliteStore> Open(const std::filesystem::path& path, Access access = Access::ReadWrite);
+    // The process of another program that has the file open for writing (a
+    // running game), if any. Takes no lock.
+    static std::optional<long> WriterElsewhere(const std::filesystem::path& path);
 
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -96,6 +106,7 @@ private:
     sqlite3_stmt* _deleteAll = nullptr;
     sqlite3_stmt* _all = nullptr;
     std::set<std::string, std::less<>> _warnedKeys;
+    int _lockFd = -1;  // the writer's lock, -1 when read-only
     bool _readOnly = false;
     bool _newerVersion = false;
     std::string _lastError;

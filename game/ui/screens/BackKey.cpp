@@ -55,7 +55,13 @@ void BackKey::Update() {
 
     if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
     if (_wasEditing) return;  // the key ends the name's edit, and only that
-    if (engine::publisher::Pellmark::IsShowingOverlay() || PopupShown()) return;
+    using engine::publisher::Pellmark;
+    if (Pellmark::IsShowingOverlay()) return;
+    // The publisher's screens lie over everything: the key closes them (the
+    // consent switches are stored as they are flipped), not the screen beneath.
+    if (Pellmark::IsShowingGdprSettings()) return Pellmark::CloseGdprSettings();
+    if (Pellmark::IsShowingCohortDebugMenu()) return Pellmark::CloseCohortDebugMenu();
+    if (PopupShown()) return;
 
     if (pause && pause->IsOpen()) pause->OnButtonResume();
     else if (quitConfirmation && quitConfirmation->IsOpen()) quitConfirmation->OnButtonCancelQuit();

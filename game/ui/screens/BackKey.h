@@ -27,6 +27,7 @@ class UiPlanelShop;
 //   win, bonus result, game over  the screen's own way on (close, continue,
 //                                 try again) once the screen offers it; before,
 //                                 nothing, so no reward or advert is skipped.
+// The publisher's consent screen or cohort menu, when open, is closed first.
 // Nothing happens while a reward popup or an advert is over the screen, and a
 // key that ends the edit of the name field does only that.
 class BackKey : public engine::Behaviour {

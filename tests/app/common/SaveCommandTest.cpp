@@ -17,6 +17,7 @@
 #include "game/common/StoredKeyRules.h"
 #include "game/match/GameManager.h"
 #include "RunZintaro.h"
+#include "support/StoreHeldElsewhere.h"
 #include "support/TempDir.h"
 #include "support/TestSupport.h"
 
@@ -227,6 +228,24 @@ TEST_F(SaveFiles, ABadFileIsRefusedWithWhatIsWrongAndChangesNothing) {
         EXPECT_EQ(Snapshot(target), before);
     }
     EXPECT_NE(Prefs(target).find("\"PlayerGems\": 4242"), std::string::npos);
+}
+
+TEST_F(SaveFiles, AnImportUnderARunningGameIsRefusedAndChangesNothing) {
+    const fs::path file = dir / "save.json";
+    ASSERT_EQ(Zintaro({"save", "export", "--data-dir", Played().string(), file.string()}).code, 0);
+    const fs::path target = dir / "target";
+    fs::create_directories(target);
+    zintaro::test::StoreHeldElsewhere game(target / "prefs.sqlite", 4242);
+    ASSERT_TRUE(game.holding());
+    const auto before = Snapshot(target);
+    const Outcome imported = Zintaro({"save", "import", "--data-dir", target.string(), file.string()});
+    EXPECT_EQ(imported.code, 1);
+    EXPECT_NE(imported.err.find("the game is running with this save (process " + std::to_string(game.pid()) + ")"),
+              std::string::npos) << imported.err;
+    EXPECT_TRUE(Snapshot(target) == before) << "the save changed under the running game";
+    ASSERT_TRUE(game.Release());
+    ASSERT_EQ(Zintaro({"save", "import", "--data-dir", target.string(), file.string()}).code, 0) << "once it has ended";
+    EXPECT_EQ(Prefs(target), Prefs(Played()));
 }
 
 TEST(SaveCommand, ExportOfNoSaveIsAnEmptyListAndAFolderIsNotAFile) {

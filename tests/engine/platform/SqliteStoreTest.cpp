@@ -14,6 +14,7 @@
 
 #include "engine/platform/Date.h"
 #include "engine/platform/MemoryStore.h"
+#include "support/StoreHeldElsewhere.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TestSupport.h"
@@ -361,6 +362,28 @@ TEST_F(SqliteStoreFile, ReadOnlyAccessSeesWritesStillInTheWalOfARunningGame) {
     auto reader = engine::SqliteStore::Open(path, engine::SqliteStore::Access::ReadOnly);
     ASSERT_TRUE(reader);
     EXPECT_EQ(reader->Get("CurrentGlobalLevelId"), StoredValue(int32_t(9)));
+}
+
+// A second process (another game, or an import) gets no writer while a game
+// holds the store, but may read it; once that game ends, the file is free.
+TEST_F(SqliteStoreFile, OneProcessWritesAFileAtATime) {
+    zintaro::test::StoreHeldElsewhere game(path, 40);
+    ASSERT_TRUE(game.holding()) << "the other process could not open the store";
+    EXPECT_EQ(engine::SqliteStore::WriterElsewhere(path), std::optional<long>(game.pid()));
+
+    EXPECT_EQ(Open(), nullptr) << "a second writer under a running game";
+    EXPECT_EQ(log.Errors("in use by another running game (process " + std::to_string(game.pid()) + ")"), 1)
+        << (log.lines().empty() ? std::string("no log line") : log.lines().back().text);
+    auto reader = engine::SqliteStore::Open(path, engine::SqliteStore::Access::ReadOnly);
+    ASSERT_TRUE(reader) << "reading needs no lock";
+    EXPECT_EQ(reader->Get("PlayerGems"), StoredValue(int32_t(40)));
+
+    ASSERT_TRUE(game.Release());
+    EXPECT_EQ(engine::SqliteStore::WriterElsewhere(path), std::nullopt);
+    auto writer = Open();
+    ASSERT_TRUE(writer) << "the lock outlived the process that held it";
+    EXPECT_TRUE(writer->Set("PlayerGems", int32_t(41)));
+    EXPECT_EQ(engine::SqliteStore::WriterElsewhere(path), std::nullopt) << "this process's own lock is no other's";
 }
 
 TEST_F(SqliteStoreFile, AStepIsKeptWholeOrNotAtAll) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,8 +15,10 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/publisher/Pellmark.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
+#include "game/ui/screens/ChangeNameFx.h"
 #include "support/ScriptedGame.h"
 #include "support/TestSupport.h"
 
@@ -273,6 +276,46 @@ TEST(BackKey, EscapeWhileTheNameIsEditedOnlyEndsTheEdit) {
     EXPECT_FALSE(game.driver()->failed()) << game.driver()->failure();
     EXPECT_EQ(game.Count("popup"), 0);
     EXPECT_EQ(PlayerPrefs::GetString("PlayerName", ""), "Zo") << "the edit ended and was kept";
+}
+
+TEST(BackKey, EscapeClosesThePublishersScreenNotTheScreenBeneath) {
+    using engine::publisher::Pellmark;
+    struct Case {
+        const char* name;
+        std::string open;  // the script lines that open the publisher's screen
+        std::function<bool()> shown;
+        std::vector<std::string> panels;
+    };
+    const std::string menu = Lines({UntilPanel("Menu")});
+    const std::vector<Case> cases = {
+        {"the consent screen over the settings",
+         Lines({menu, Press("Canvas/Menu/TopBar/ButtonSettings"), UntilPanel("Settings"),
+                Press("Canvas/Settings/Card/ButtonPrivacy")}),
+         [] { return Pellmark::IsShowingGdprSettings(); }, {"Menu", "Settings"}},
+        {"the cohort menu over the menu",
+         Lines({menu, Press("Canvas/Menu/TopBar/NameField"),
+                R"({"text": ")" + std::string(ChangeNameFx::DEFAULT_COHORT_DEBUG_CODE) + R"("})", R"({"key": "Return"})"}),
+         [] { return Pellmark::IsShowingCohortDebugMenu(); }, {"Menu"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string script = c.open + Lines({R"({"wait": 1})", ESCAPE, R"({"wait": 2})", HOLD});
+        HeadlessGame game(Game(script));
+        // Read every frame: the screen is open from its press to the key.
+        bool seenOpen = false;
+        const int last = static_cast<int>(std::count(script.begin(), script.end(), '\n'));
+        ASSERT_TRUE(game.RunUntil(
+            [&] {
+                seenOpen = seenOpen || c.shown();
+                return game.driver()->currentLine() >= last || game.driver()->failed() || game.quit();
+            },
+            120.0));
+        EXPECT_FALSE(game.driver()->failed()) << game.driver()->failure();
+        EXPECT_TRUE(seenOpen) << "the publisher's screen never opened";
+        EXPECT_FALSE(c.shown()) << "Escape left it open";
+        EXPECT_EQ(Panels(game), c.panels) << "the screen beneath went too";
+        EXPECT_EQ(game.Count("popup"), 0);
+    }
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/platform/Localization.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "game/levels/LevelBoard.h"
 #include "game/levels/LevelManager.h"
 #include "game/match/GameManager.h"
@@ -113,4 +116,38 @@ TEST(FirstThrowHint, IsGoneOnceTheFirstLevelIsWon) {
     ASSERT_NE(Hint(game), nullptr);
     EXPECT_FALSE(Hint(game)->Showing());
     EXPECT_EQ(NoteText(), nullptr);
+}
+
+TEST(FirstThrowHint, ItsLineFitsItsNoteInEveryLanguageOnEveryPlatform) {
+    HeadlessGame game(Script(R"({"until": "armed", "throw": "perfect"})" "\n" R"({"wait": 60})"));
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("onGameStarted") > 0; }, 10.0));
+    game.RunFor(0.3);
+    ASSERT_TRUE(game.RunUntil([&] { return Awaiting(game); }, 20.0));
+    game.RunFor(0.05);
+    ASSERT_TRUE(Hint(game) && Hint(game)->Showing());
+    LocalizationController* languages = LocalizationController::Instance();
+    ASSERT_NE(languages, nullptr);
+    const engine::RuntimePlatform desktop = engine::Application::platform;
+    for (const engine::RuntimePlatform platform : {desktop, engine::RuntimePlatform::Android}) {
+        engine::Application::platform = platform;
+        for (const auto& language : languages->Service().Languages()) {
+            SCOPED_TRACE(language.code + (platform == desktop ? " desktop" : " phone"));
+            languages->SelectLanguageOrDefault(language.code);
+            game.RunFor(0.05);
+            const engine::Text* note = NoteText();
+            ASSERT_NE(note, nullptr);
+            ASSERT_EQ(note->text, LocalizationController::Translate(FirstThrowHint::TextKey()));
+            engine::UiDrawList list;
+            engine::UiSystem::BuildDrawList(list);  // fits the line to its box at the size it is drawn
+            ASSERT_GT(note->appliedFontSize(), 0.0f);
+            const float scale = note->rectTransform()->canvas()->scaleFactor();
+            const engine::UiRect box = note->rectTransform()->rect();
+            const engine::Vector2 size = engine::UiTextEngine::Current().Measure(
+                note->text, std::max(1, static_cast<int>(std::lround(note->appliedFontSize() * scale))),
+                note->wrap ? box.width * scale : 0.0f);
+            EXPECT_LE(size.x, box.width * scale + 0.5f) << "\"" << note->text << "\" is too wide";
+            EXPECT_LE(size.y, box.height * scale + 0.5f) << "\"" << note->text << "\" is too tall";
+        }
+    }
+    engine::Application::platform = desktop;
 }
