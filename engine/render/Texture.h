@@ -60,8 +60,9 @@ public:
     TextureWrapMode wrapMode = TextureWrapMode::Clamp;
     std::string name;
     // False for a picture nothing reads back: the renderer lets the CPU copy
-    // go once it holds the picture itself (width and height stay). Such a
-    // texture can't be uploaded again until SetPixels gives it a new picture.
+    // go once it holds the picture itself (width and height stay). A deferred
+    // texture paints it again when it is needed again; any other can't be
+    // uploaded again until SetPixels gives it a new picture.
     bool keepPixels = true;
     void ReleasePixels() const;
     // Its picture was let go and can't be made again.
