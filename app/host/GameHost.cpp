@@ -1,7 +1,10 @@
 #include "app/host/GameHost.h"
 
+#include <future>
+
 #include "app/host/UiRenderBridge.h"
 #include "engine/core/DataReader.h"
+#include "engine/core/JsonPrefetch.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/TweenManager.h"
 #include "engine/audio/AudioSystem.h"
@@ -122,6 +125,8 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     engine::Application::persistentDataPath = options_.dataDir.string();
     engine::Application::dataPath = options_.assetsDir.string();
     engine::Resources::SetRoot(options_.assetsDir.string());
+    // The main scene's data is parsed on other cores while the systems are assembled.
+    engine::Resources::Prefetch(Korvane::Zintaro::GameScenes::MainSceneData());
 
     // The save file, or memory only when the run keeps no files.
     std::filesystem::path prefs = options_.prefsFile;
@@ -148,6 +153,11 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
         s.Add(s.driver.get());
     }
 
+    // The sound device is opened beside the window, whose creation mostly waits on the display.
+    std::future<engine::OpenedAudioDevice> soundDevice;
+    if (!options_.headless)
+        soundDevice = std::async(std::launch::async,
+                                 [] { return engine::OpenAudioDeviceQuietly(engine::AudioBackendKind::Auto); });
     if (!options_.headless) {
         engine::WindowOptions wo;
         wo.width = options_.width;
@@ -185,9 +195,13 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     s.Add(s.tweens.get());
     s.fx = std::make_unique<engine::FxSystem>(s.world);
     s.Add(s.fx.get());
-    s.audio = std::make_unique<engine::AudioSystem>(
-        s.world, options_.headless ? std::make_shared<engine::NullAudioBackend>()
-                                   : engine::OpenAudioDevice(engine::AudioBackendKind::Auto));
+    std::shared_ptr<engine::AudioBackend> sound = std::make_shared<engine::NullAudioBackend>();
+    if (soundDevice.valid()) {
+        engine::OpenedAudioDevice opened = soundDevice.get();
+        engine::Log::Write(opened.level, opened.message);
+        sound = std::move(opened.backend);
+    }
+    s.audio = std::make_unique<engine::AudioSystem>(s.world, std::move(sound));
     s.Add(s.audio.get());
 
     if (s.window) {
@@ -219,6 +233,7 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
 }
 
 GameHost::~GameHost() {
+    engine::Resources::EndPrefetch();
     engine::Application::NotifyQuit();
     if (systems_) {
         systems_->world.Clear();
@@ -232,7 +247,16 @@ GameHost::~GameHost() {
 
 void GameHost::Start() { Start(Korvane::Zintaro::GameScenes::PRELOAD_SCENE); }
 void GameHost::Start(int sceneIndex) { systems_->world.LoadSceneNow(sceneIndex); }
-void GameHost::Frame(float dt) { systems_->runtime.Frame(dt); }
+void GameHost::Frame(float dt) {
+    systems_->runtime.Frame(dt);
+    // The data read ahead is for the main scene, built at the end of the first
+    // frame, and its screens built on the frames after: once all is read, or
+    // the scene did not want some of it, the rest is dropped.
+    if (readingAhead_ && (++framesRun_ >= kReadAheadFrames || engine::JsonPrefetch::Untaken().empty())) {
+        engine::Resources::EndPrefetch();
+        readingAhead_ = false;
+    }
+}
 
 engine::World& GameHost::world() { return systems_->world; }
 engine::Runtime& GameHost::runtime() { return systems_->runtime; }

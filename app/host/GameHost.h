@@ -81,6 +81,9 @@ private:
     HostOptions options_;
     std::unique_ptr<Systems> systems_;
     bool ok_ = true;
+    static constexpr int kReadAheadFrames = 60;  // a second: the start-up's data is all read long before
+    bool readingAhead_ = true;
+    int framesRun_ = 0;
 };
 
 // The process-wide state of the engine and the game, in one list: the clock,

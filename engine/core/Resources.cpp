@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/JsonPrefetch.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -30,6 +31,7 @@ std::map<std::string, std::shared_ptr<void>, std::less<>>& Resources::TypedCache
 }
 
 void Resources::ClearCache() {
+    JsonPrefetch::End();
     JsonCache().clear();
     TypedCache().clear();
 }
@@ -71,7 +73,18 @@ std::optional<std::string> Resources::ReadFileBytes(const std::string& file) {
     return bytes;
 }
 
+void Resources::Prefetch(const std::vector<std::string>& paths) {
+    std::vector<std::string> files;
+    for (const std::string& path : paths)
+        if (auto file = FilePath(path)) files.push_back(std::move(*file));
+    JsonPrefetch::Start(std::move(files));
+}
+
+void Resources::EndPrefetch() { JsonPrefetch::End(); }
+
 std::optional<nlohmann::json> Resources::ReadJson(std::string_view path) {
+    if (const auto file = FilePath(path))
+        if (auto prefetched = JsonPrefetch::Take(*file)) return prefetched;
     auto text = LoadText(path, ".json");
     if (!text) return std::nullopt;
     DataReader reader(FilePath(path).value_or(std::string(path)));

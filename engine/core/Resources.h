@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -33,6 +34,13 @@ public:
     // A typed object read from JSON by T::FromJson(const nlohmann::json&, DataReader&),
     // cached per path; none when the file or its contents are faulty.
     template <class T> static std::shared_ptr<const T> Load(std::string_view path);
+
+    // Starts reading and parsing these resources on worker threads (see
+    // JsonPrefetch): a set-up names the data it is about to read, and the
+    // first ReadJson of each is handed the result. EndPrefetch drops what is
+    // left once that phase is over; a new root or ClearCache does too.
+    static void Prefetch(const std::vector<std::string>& paths);
+    static void EndPrefetch();
 
     static void ClearCache();
 

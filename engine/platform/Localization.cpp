@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/DataReader.h"
+#include "engine/core/JsonPrefetch.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
@@ -32,16 +32,13 @@ bool IsLanguageCode(std::string_view code) {
 }
 
 std::optional<nlohmann::json> ReadJson(const fs::path& file, DataReader& reader) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    if (auto prefetched = JsonPrefetch::Take(file.string())) return prefetched;
+    const std::optional<std::string> text = Resources::ReadFileBytes(file.string());
+    if (!text) {
         reader.Fail("", "the file can't be read");
         return std::nullopt;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    auto json = reader.Parse(buffer.str());
-    if (!json) return std::nullopt;
-    return json;
+    return reader.Parse(*text);
 }
 
 }  // namespace

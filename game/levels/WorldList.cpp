@@ -40,7 +40,7 @@ DecorationLibrary DecorationLibrary::FromJson(const nlohmann::json& json, DataRe
 
 AbTestScriptable AbTestScriptable::FromJson(const nlohmann::json& json, DataReader& reader) {
     AbTestScriptable list;
-    auto library = engine::Resources::Load<DecorationLibrary>("worlds/Decorations");
+    auto library = engine::Resources::Load<DecorationLibrary>(DecorationLibrary::DATA_PATH);
     if (!library) reader.Fail("", "the decoration library worlds/Decorations can't be used");
     const nlohmann::json* names = reader.Array(json, "", "availableWorldPrefabs", 1);
     if (!names) return list;

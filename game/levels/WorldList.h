@@ -17,6 +17,7 @@ struct WorldData;
 // Named decoration models shared by the worlds ("worlds/Decorations"):
 //   { "models": { "Cactus": { "bouncy": true, "parts": [ ... ] }, ... } }
 struct DecorationLibrary {
+    static constexpr const char* DATA_PATH = "worlds/Decorations";
     struct Model {
         std::vector<PartData> parts;
         bool bouncy = false;

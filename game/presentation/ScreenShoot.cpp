@@ -19,6 +19,16 @@ std::string ScreenShoot::FileName(const std::tm& t) {
                        t.tm_min, t.tm_sec);
 }
 
+std::string ScreenShoot::FreeName(const std::string& folder, const std::string& name) {
+    const std::filesystem::path dir(folder);
+    const std::filesystem::path base(name);
+    std::error_code ec;
+    std::string candidate = name;
+    for (int n = 2; std::filesystem::exists(dir / candidate, ec); ++n)
+        candidate = fmt::format("{}-{}{}", base.stem().string(), n, base.extension().string());
+    return candidate;
+}
+
 std::string ScreenShoot::Folder() {
     const std::string& data = engine::Application::persistentDataPath;
     return data.empty() ? std::string(FOLDER) : (std::filesystem::path(data) / FOLDER).string();
@@ -35,7 +45,7 @@ std::string ScreenShoot::TakeScreenshot() const {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);
-    const std::string path = (std::filesystem::path(folder) / FileName(local)).string();
+    const std::string path = (std::filesystem::path(folder) / FreeName(folder, FileName(local))).string();
     engine::ScreenCapture::CaptureScreenshot(path, scale);
     return path;
 }

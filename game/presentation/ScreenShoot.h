@@ -9,7 +9,8 @@ namespace Korvane::Zintaro {
 
 // A developer key that saves what is on screen: the picture goes to the
 // player's data directory, folder "screenshots", named by the local date and
-// time ("__2024-05-01-03-07-09.png", hours on the 12-hour clock), enlarged `scale` times.
+// time ("__2024-05-01-03-07-09.png", hours on the 12-hour clock; "-2"... when
+// the name is taken), enlarged `scale` times.
 class ScreenShoot : public engine::Behaviour {
 public:
     static constexpr const char* FOLDER = "screenshots";
@@ -19,6 +20,10 @@ public:
 
     // "__yyyy-MM-dd-hh-mm-ss.png" for `local`.
     static std::string FileName(const std::tm& local);
+    // `name` in `folder`, or, when a picture has that name already (two in one
+    // second, or twelve hours apart), the first free "-2", "-3"... before the
+    // extension: a picture never overwrites another.
+    static std::string FreeName(const std::string& folder, const std::string& name);
     // The folder the pictures go to.
     static std::string Folder();
     // Asks for the next frame to be saved; returns the file's path (empty when

@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "engine/core/World.h"
 
 namespace Korvane::Zintaro {
@@ -12,6 +15,9 @@ public:
     static void Register(engine::World& world);
     static void BuildPreloadScene(engine::Scene& scene);
     static void BuildMainScene(engine::Scene& scene);
+    // The larger data files the main scene reads as it is built (resource
+    // paths, in the order it reads them), for a host to have them read ahead.
+    static std::vector<std::string> MainSceneData();
 };
 
 }  // namespace Korvane::Zintaro

@@ -12,7 +12,7 @@ engine::Localization& LocalizationController::Service() {
     if (localization) return *localization;
     if (!_ownService) {
         _ownService = std::make_unique<engine::Localization>();
-        const auto folder = std::filesystem::path(engine::Resources::Root()) / "localization";
+        const auto folder = std::filesystem::path(engine::Resources::Root()) / TABLES_FOLDER;
         if (!_ownService->Load(folder))
             engine::Log::Error("LocalizationController: the translation tables in {} can't be read", folder.string());
     }

@@ -19,6 +19,8 @@ namespace Korvane::Zintaro {
 class LocalizationController : public Singleton<LocalizationController> {
 public:
     static constexpr std::string_view CURRENT_LANGUAGE_PREFS = StoredKeys::CURRENT_SELECTED_LANGUAGE.name;
+    // The folder of the game's data that holds the translation tables.
+    static constexpr const char* TABLES_FOLDER = "localization";
 
     // Authored: take the device's language when no choice is stored.
     bool autoSelectLanguage = true;

@@ -22,4 +22,11 @@ void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+namespace {
+bool g_skipExitLeakCheck = false;
+}
+
+void SkipExitLeakCheck() { g_skipExitLeakCheck = true; }
+bool ExitLeakCheckSkipped() { return g_skipExitLeakCheck; }
+
 }  // namespace zintaro::test

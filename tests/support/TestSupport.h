@@ -14,4 +14,10 @@ std::filesystem::path DataDir();
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 
+// For a test that runs the GL driver: the process then ends without the leak
+// check of the address sanitizer, whose tracer can crash while the driver's
+// threads end (the test's own result stands).
+void SkipExitLeakCheck();
+bool ExitLeakCheckSkipped();
+
 }  // namespace zintaro::test

@@ -42,19 +42,22 @@ struct Al {
 
 }  // namespace
 
-std::shared_ptr<AudioBackend> OpenAudioDevice(AudioBackendKind kind) {
+OpenedAudioDevice OpenAudioDeviceQuietly(AudioBackendKind kind) {
     if (kind == AudioBackendKind::Auto) kind = AudioSystem::KindFromEnvironment();
-    if (kind == AudioBackendKind::Null) {
-        Log::Info("Audio: null device (no sound)");
-        return std::make_shared<NullAudioBackend>();
-    }
+    if (kind == AudioBackendKind::Null)
+        return {std::make_shared<NullAudioBackend>(), LogLevel::Info, "Audio: null device (no sound)"};
     std::string error;
     if (auto al = OpenALBackend::Open(&error)) {
-        Log::Info("Audio: OpenAL device '{}'", al->deviceName());
-        return std::shared_ptr<AudioBackend>(std::move(al));
+        std::string message = fmt::format("Audio: OpenAL device '{}'", al->deviceName());
+        return {std::shared_ptr<AudioBackend>(std::move(al)), LogLevel::Info, std::move(message)};
     }
-    Log::Warning("Audio: {}; sound is off", error);
-    return std::make_shared<NullAudioBackend>();
+    return {std::make_shared<NullAudioBackend>(), LogLevel::Warning, fmt::format("Audio: {}; sound is off", error)};
+}
+
+std::shared_ptr<AudioBackend> OpenAudioDevice(AudioBackendKind kind) {
+    OpenedAudioDevice opened = OpenAudioDeviceQuietly(kind);
+    Log::Write(opened.level, opened.message);
+    return std::move(opened.backend);
 }
 
 struct OpenALBackend::Device {

@@ -5,12 +5,23 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
 // The sound device of a run: OpenAL unless `kind` (or, for Auto, ZINTARO_AUDIO)
 // says null; the null device with a warning when OpenAL cannot open one.
 std::shared_ptr<AudioBackend> OpenAudioDevice(AudioBackendKind kind);
+
+// The same device opened without a word, so that it can be opened on another
+// thread (beside the window, say): the device and the line OpenAudioDevice
+// would have logged, for the main thread to log.
+struct OpenedAudioDevice {
+    std::shared_ptr<AudioBackend> backend;
+    LogLevel level = LogLevel::Info;
+    std::string message;
+};
+OpenedAudioDevice OpenAudioDeviceQuietly(AudioBackendKind kind);
 
 // Sound through an OpenAL device. Voices are OpenAL sources playing in 2D (no
 // distance or direction); each clip is uploaded once, as one buffer, and the

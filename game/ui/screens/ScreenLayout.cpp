@@ -44,7 +44,7 @@ const engine::Localization& ScreenLayout::Texts() {
     if (!own || ownRoot != engine::Resources::Root()) {
         own = std::make_unique<engine::Localization>();
         ownRoot = engine::Resources::Root();
-        own->Load(std::filesystem::path(ownRoot) / "localization");
+        own->Load(std::filesystem::path(ownRoot) / LocalizationController::TABLES_FOLDER);
     }
     return *own;
 }

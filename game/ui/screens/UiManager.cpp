@@ -1,6 +1,7 @@
 #include "game/ui/screens/UiManager.h"
 
 #include "engine/automation/EventLog.h"
+#include "game/ui/screens/DeferredScreens.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/World.h"
 #include "game/match/GameManager.h"
@@ -34,6 +35,7 @@ void UiManager::AddPanel(MUI::MView<UiPanelType>* panel) {
 void UiManager::SwitchPanel(UiPanelType panelToOpen) {
     bool present = false;
     for (MUI::MView<UiPanelType>* p : panels) present = present || (p && p->Type() == panelToOpen);
+    if (!present && deferredScreens) present = deferredScreens->Build(panelToOpen);
     if (!present) {
         if (_reportedMissing.insert(panelToOpen).second)
             engine::Log::Warning("UiManager: the scene has no {} screen; staying on the current one",

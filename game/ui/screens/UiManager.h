@@ -7,6 +7,7 @@
 
 namespace Korvane::Zintaro {
 
+class DeferredScreens;
 class PlayerController;
 
 // The scene's panel controller: decides which screen follows which event of
@@ -15,6 +16,9 @@ class PlayerController;
 class UiManager : public MUI::MController<UiPanelType> {
 public:
     static UiManager* Instance() { return instance_.get(); }
+
+    // The screens built after start-up; a switch to one not built yet builds it.
+    engine::Ref<DeferredScreens> deferredScreens;
 
     // Registers a screen after the controller has woken (screens built later
     // than the controller); it starts hidden like every other panel.

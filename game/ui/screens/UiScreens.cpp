@@ -5,6 +5,7 @@
 #include "game/match/PlayerLauncher.h"
 #include "game/services/PellmarkProxy.h"
 #include "game/ui/screens/ChangeNameFx.h"
+#include "game/ui/screens/DeferredScreens.h"
 #include "game/ui/screens/PauseOverlay.h"
 #include "game/ui/screens/QuitConfirmation.h"
 #include "game/ui/screens/ScreenLayout.h"
@@ -56,33 +57,50 @@ UiManager* UiScreens::Create(PlayerLauncher* launcher, PellmarkProxy* proxy, eng
         if (proxy) proxy->gdprButton = settings->gdprButton;
         manager->ViewReferences.push_back(settings);
     }
-    // The screens after a match and the leaderboard.
-    if (auto* win = ScreenLayout::Build<UiPanelWin>(canvas->transform())) {
-        backKey->win.Reset(win);
-        manager->ViewReferences.push_back(win);
-    }
-    if (auto* bonus = ScreenLayout::Build<UiPanelWinBonusLevel>(canvas->transform())) {
-        backKey->bonusResult.Reset(bonus);
-        manager->ViewReferences.push_back(bonus);
-    }
-    if (auto* gameOver = ScreenLayout::Build<UiPanelGameOver>(canvas->transform())) {
-        backKey->gameOver.Reset(gameOver);
-        manager->ViewReferences.push_back(gameOver);
-    }
-    if (auto* leaderboard = ScreenLayout::Build<UiPanelLeaderBoard>(canvas->transform())) {
-        backKey->leaderboard.Reset(leaderboard);
-        leaderboard->uiManager.Reset(manager);
-        leaderboard->playerLaunccher.Reset(launcher);
-        manager->ViewReferences.push_back(leaderboard);
-    }
-    if (auto* shop = ScreenLayout::Build<UiPlanelShop>(canvas->transform())) {
-        backKey->shop.Reset(shop);
-        shop->uiManager.Reset(manager);
-        shop->playerLaunccher.Reset(launcher);
-        shop->previewContainer.Reset(shopStage.turntable);
-        shop->shopCameraAnimator.Reset(shopStage.cameraAnimator);
-        manager->ViewReferences.push_back(shop);
-    }
+    // The screens after a match, the leaderboard and the shop: built on the
+    // frames after the first, or when first switched to.
+    auto* deferred = canvas->gameObject()->AddComponent<DeferredScreens>();
+    deferred->manager.Reset(manager);
+    manager->deferredScreens.Reset(deferred);
+    const engine::Ref<BackKey> keys(backKey);
+    const engine::Ref<UiManager> panels(manager);
+    const engine::Ref<PlayerLauncher> player(launcher);
+    deferred->Add(UiPanelType::Win, [keys](engine::Transform* parent) -> MUI::MView<UiPanelType>* {
+        auto* win = ScreenLayout::Build<UiPanelWin>(parent);
+        if (win && keys) keys->win.Reset(win);
+        return win;
+    });
+    deferred->Add(UiPanelType::WinBonusLevel, [keys](engine::Transform* parent) -> MUI::MView<UiPanelType>* {
+        auto* bonus = ScreenLayout::Build<UiPanelWinBonusLevel>(parent);
+        if (bonus && keys) keys->bonusResult.Reset(bonus);
+        return bonus;
+    });
+    deferred->Add(UiPanelType::GameOver, [keys](engine::Transform* parent) -> MUI::MView<UiPanelType>* {
+        auto* gameOver = ScreenLayout::Build<UiPanelGameOver>(parent);
+        if (gameOver && keys) keys->gameOver.Reset(gameOver);
+        return gameOver;
+    });
+    deferred->Add(UiPanelType::Leaderboard, [keys, panels, player](engine::Transform* parent) -> MUI::MView<UiPanelType>* {
+        auto* leaderboard = ScreenLayout::Build<UiPanelLeaderBoard>(parent);
+        if (!leaderboard) return nullptr;
+        if (keys) keys->leaderboard.Reset(leaderboard);
+        leaderboard->uiManager = panels;
+        leaderboard->playerLaunccher = player;
+        return leaderboard;
+    });
+    const engine::Ref<engine::Transform> turntable(shopStage.turntable);
+    const engine::Ref<engine::Animator> shopCamera(shopStage.cameraAnimator);
+    deferred->Add(UiPanelType::Shop, [keys, panels, player, turntable, shopCamera](
+                                         engine::Transform* parent) -> MUI::MView<UiPanelType>* {
+        auto* shop = ScreenLayout::Build<UiPlanelShop>(parent);
+        if (!shop) return nullptr;
+        if (keys) keys->shop.Reset(shop);
+        shop->uiManager = panels;
+        shop->playerLaunccher = player;
+        shop->previewContainer = turntable;
+        shop->shopCameraAnimator = shopCamera;
+        return shop;
+    });
     // The back key's windows, over every screen.
     if (auto* pause = ScreenLayout::BuildOverlay<PauseOverlay>(canvas->transform())) {
         pause->inGame = backKey->inGame;
@@ -94,6 +112,16 @@ UiManager* UiScreens::Create(PlayerLauncher* launcher, PellmarkProxy* proxy, eng
         backKey->quitConfirmation.Reset(quit);
     }
     return manager;
+}
+
+std::vector<std::string> UiScreens::Layouts() {
+    return {UiPanelMenu::Contract().resource,     UiWorldBar::Contract().resource,
+            UiPanelInGame::Contract().resource,   UiPanelSettings::Contract().resource,
+            PauseOverlay::Contract().resource,    QuitConfirmation::Contract().resource,
+            // built on the frames after the first
+            UiPanelWin::Contract().resource,      UiPanelWinBonusLevel::Contract().resource,
+            UiPanelGameOver::Contract().resource, UiPanelLeaderBoard::Contract().resource,
+            UiPlanelShop::Contract().resource};
 }
 
 }  // namespace Korvane::Zintaro

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+#include <vector>
 
 namespace engine {
 class Animator;
@@ -30,6 +32,9 @@ public:
     // the in-game display floats its praise over `boardPosition` (the visible hoop board).
     static UiManager* Create(PlayerLauncher* launcher, PellmarkProxy* proxy, engine::Transform* boardPosition,
                              const ShopStage& shop = {});
+    // The layout files the screens are built from, in the order they are read
+    // (the screens built after start-up last).
+    static std::vector<std::string> Layouts();
 };
 
 }  // namespace Korvane::Zintaro

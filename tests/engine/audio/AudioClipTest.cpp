@@ -67,6 +67,55 @@ TEST(AudioClipTest, TheGamesSoundsLoadFromTheDataFolder) {
     EXPECT_LT(music->length(), 20.0f);
 }
 
+// A clip loaded from a file reads its header at once and its samples when
+// first asked for: the same samples, format and length as one parsed whole.
+TEST(AudioClipTest, AFileClipReadsItsSamplesWhenFirstAskedAndTheyMatchTheFile) {
+    zintaro::test::TempDir dir("wav-lazy");
+    for (int channels : {1, 2}) {
+        SCOPED_TRACE(channels);
+        const auto file = dir / "tone.wav";
+        std::string bytes = AudioClip::Create("tone", Tone(1500, channels), channels, 22050)->ToWav();
+        if (channels == 2) {
+            // A chunk before the samples longer than the header read: the whole file is read at once.
+            const std::string list = "LIST" + std::string("\x00\x20\x00\x00", 4) + std::string(0x2000, 'x');
+            bytes.insert(36, list);
+            Put16(bytes, 4, static_cast<uint16_t>(bytes.size() - 8));
+            ASSERT_GT(list.size(), AudioClip::kHeaderBytes);
+        }
+        zintaro::test::WriteFileBytes(file, bytes);
+        const auto whole = AudioClip::ParseWav(bytes, "tone.wav");
+        ASSERT_TRUE(whole);
+        std::string error;
+        const auto loaded = AudioClip::LoadWav(file.string(), &error);
+        ASSERT_TRUE(loaded) << error;
+        EXPECT_EQ(loaded->channels(), channels);
+        EXPECT_EQ(loaded->frequency(), 22050);
+        EXPECT_EQ(loaded->samples(), 1500);
+        EXPECT_FLOAT_EQ(loaded->length(), whole->length());
+        EXPECT_FALSE(loaded->released());
+        EXPECT_EQ(loaded->data(), whole->data());
+        EXPECT_EQ(loaded->ToWav(), whole->ToWav());
+        loaded->ReleaseData();
+        EXPECT_TRUE(loaded->released());
+        EXPECT_TRUE(loaded->data().empty());
+        EXPECT_EQ(loaded->samples(), 1500) << "the length stays";
+    }
+}
+
+TEST(AudioClipTest, AFileClipWhoseFileChangedBeforeItsSamplesWereReadPlaysSilenceAndSaysSo) {
+    zintaro::test::TempDir dir("wav-changed");
+    const auto file = dir / "tone.wav";
+    const std::string bytes = AudioClip::Create("tone", Tone(800, 1), 1, 22050)->ToWav();
+    zintaro::test::WriteFileBytes(file, bytes);
+    const auto clip = AudioClip::LoadWav(file.string());
+    ASSERT_TRUE(clip);
+    zintaro::test::WriteFileBytes(file, bytes.substr(0, 100));
+    zintaro::test::LogCapture log;
+    EXPECT_TRUE(clip->data().empty());
+    EXPECT_EQ(log.Errors("tone.wav: the samples can't be read"), 1);
+    EXPECT_EQ(clip->samples(), 800);
+}
+
 struct BadWav {
     const char* name;
     std::string bytes;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioListener.h"
@@ -11,6 +12,7 @@
 #include "engine/audio/null/NullAudioBackend.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
@@ -194,6 +196,26 @@ TEST(AudioSystemTest, TheNullDeviceIsChosenBySettingOrEnvironment) {
     EXPECT_EQ(AudioSystem::KindFromEnvironment(), AudioBackendKind::OpenAL);
     unsetenv("ZINTARO_AUDIO");
     EXPECT_EQ(AudioSystem::KindFromEnvironment(), AudioBackendKind::Auto);
+}
+
+// The host opens the device beside the window: off the main thread nothing is
+// logged (the log's listeners are the main thread's); the line comes back with the device.
+TEST(AudioSystemTest, ADeviceOpenedOnAnotherThreadLeavesItsLineToTheCaller) {
+    zintaro::test::LogCapture log;
+    for (AudioBackendKind kind : {AudioBackendKind::Null, AudioBackendKind::OpenAL}) {
+        OpenedAudioDevice opened;
+        std::thread([&] { opened = OpenAudioDeviceQuietly(kind); }).join();
+        EXPECT_TRUE(log.lines().empty());
+        ASSERT_TRUE(opened.backend);
+        EXPECT_EQ(opened.message.rfind("Audio: ", 0), 0u) << opened.message;
+        if (kind == AudioBackendKind::Null) {
+            EXPECT_EQ(opened.message, "Audio: null device (no sound)");
+            EXPECT_STREQ(opened.backend->name(), "null");
+        }
+        // Whatever OpenAL could open, a device that failed says so as a warning.
+        EXPECT_EQ(opened.level == LogLevel::Warning, std::string(opened.backend->name()) == "null" &&
+                                                         kind != AudioBackendKind::Null);
+    }
 }
 
 }  // namespace

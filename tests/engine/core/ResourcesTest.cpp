@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/core/DataReader.h"
+#include "engine/core/JsonPrefetch.h"
 #include "engine/core/Resources.h"
 
 using namespace engine;
@@ -58,6 +59,54 @@ TEST_F(ResourcesTest, PathsCannotLeaveTheDataFolder) {
     for (const char* p : {"../etc/passwd", "/etc/passwd", "Sub/../../x", "a\\b", ""})
         EXPECT_FALSE(Resources::FilePath(p)) << p;
     EXPECT_TRUE(Resources::FilePath("Difficulty/Difficulty1"));
+}
+
+// Data read ahead on worker threads is handed out as a read on the main
+// thread would give it, once; faults are still reported by the reader that meets them.
+TEST_F(ResourcesTest, PrefetchedDataReadsAsItWouldFromTheDisk) {
+    Resources::Prefetch({"Sub/good", "bad", "broken", "missing"});
+    const auto good = Resources::ReadJson("Sub/good");
+    ASSERT_TRUE(good);
+    EXPECT_EQ(*good, nlohmann::json::parse(R"({"slots": 4, "name": "Park"})"));
+    // Handed out once: the next read goes to the disk and sees what is there now.
+    Write("Sub/good.json", R"({"slots": 5, "name": "Dock"})");
+    EXPECT_EQ((*Resources::ReadJson("Sub/good"))["slots"], 5);
+    // The typed loader checks prefetched data like any other.
+    EXPECT_FALSE(Resources::Load<Tiny>("bad"));
+
+    DataReader::ResetFaultCount();
+    EXPECT_FALSE(Resources::ReadJson("broken"));
+    EXPECT_FALSE(Resources::ReadJson("missing"));
+    ASSERT_EQ(DataReader::Faults().size(), 2u);
+    EXPECT_NE(DataReader::Faults()[0].find("broken.json:1:"), std::string::npos) << DataReader::Faults()[0];
+    EXPECT_NE(DataReader::Faults()[0].find("not valid JSON"), std::string::npos);
+    EXPECT_NE(DataReader::Faults()[1].find("missing.json can't be opened"), std::string::npos) << DataReader::Faults()[1];
+    EXPECT_TRUE(JsonPrefetch::Untaken().empty());
+    DataReader::ResetFaultCount();
+}
+
+TEST_F(ResourcesTest, APrefetchedFileChangedBeforeItIsReadIsReadAfresh) {
+    Resources::Prefetch({"Sub/good"});
+    JsonPrefetch::Wait();
+    Write("Sub/good.json", R"({"slots": 7, "name": "Harbour"})");  // another size than the one read
+    const auto json = Resources::ReadJson("Sub/good");
+    ASSERT_TRUE(json);
+    EXPECT_EQ((*json)["name"], "Harbour");
+}
+
+TEST_F(ResourcesTest, WhatNobodyReadIsDroppedWithANewRootOrTheEndOfThePrefetch) {
+    Resources::Prefetch({"Sub/good", "bad"});
+    EXPECT_EQ(JsonPrefetch::Untaken().size(), 2u);
+    Resources::EndPrefetch();
+    EXPECT_TRUE(JsonPrefetch::Untaken().empty());
+
+    Resources::Prefetch({"Sub/good"});
+    const fs::path other = dir / "Other";
+    fs::create_directories(other / "Sub");
+    std::ofstream(other / "Sub/good.json") << R"({"slots": 2, "name": "Other"})";
+    Resources::SetRoot(other.string());
+    EXPECT_TRUE(JsonPrefetch::Untaken().empty());
+    EXPECT_EQ((*Resources::ReadJson("Sub/good"))["name"], "Other");
 }
 
 TEST(DataReaderTest, FaultsNameTheFileTheFieldAndWhatWasExpected) {

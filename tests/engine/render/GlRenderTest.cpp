@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "support/SystemFonts.h"
+#include "support/TestSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/World.h"
@@ -36,6 +37,7 @@ struct Rgb {
 class GlRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        zintaro::test::SkipExitLeakCheck();
         WindowOptions o;
         o.title = "Zintaro render test";
         std::string error;

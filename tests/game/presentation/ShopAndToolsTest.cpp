@@ -1,5 +1,6 @@
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 
 #include <unistd.h>
 
@@ -132,6 +133,18 @@ TEST(ScreenShootName, DateAndTimeOnTheTwelveHourClock) {
         t.tm_sec = c.second;
         EXPECT_EQ(ScreenShoot::FileName(t), c.expected);
     }
+}
+
+TEST(ScreenShootName, APictureNeverTakesTheNameOfAnother) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zintaro-names-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string name = "__2024-05-01-01-07-09.png";
+    EXPECT_EQ(ScreenShoot::FreeName(dir.string(), name), name);
+    for (const char* taken : {"__2024-05-01-01-07-09.png", "__2024-05-01-01-07-09-2.png"})
+        std::ofstream(dir / taken) << "picture";
+    EXPECT_EQ(ScreenShoot::FreeName(dir.string(), name), "__2024-05-01-01-07-09-3.png");
+    EXPECT_EQ(ScreenShoot::FreeName(dir.string(), "__2024-05-01-01-07-10.png"), "__2024-05-01-01-07-10.png");
+    std::filesystem::remove_all(dir);
 }
 
 class ScreenShootTest : public PresentationTest {

@@ -4,6 +4,7 @@
 #include "app/host/GameHost.h"
 #include "app/host/HeadlessGame.h"
 #include "engine/automation/AutomationScript.h"
+#include "engine/core/JsonPrefetch.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/NullHttp.h"
@@ -13,6 +14,8 @@
 #include "engine/render/TextRasterizer.h"
 #include "engine/ui/Text.h"
 #include "game/progression/LeagueManager.h"
+#include "game/scene/GameScenes.h"
+#include "game/ui/screens/UiManager.h"
 #include "support/ScriptedGame.h"
 #include "support/TestSupport.h"
 
@@ -34,6 +37,20 @@ TEST(GameHostTest, HeadlessRunsHaveThePublisherLibraryANullHttpClientAndARecordi
     EXPECT_FALSE(host.hasWindow());
     EXPECT_FALSE(host.hasRenderer()) << "headless runs build no draw list";
     EXPECT_FALSE(engine::TextRasterizer::Shared().available()) << "no fonts are opened headless";
+}
+
+// The host has the main scene's data read ahead; building the scene reads all of it.
+TEST(GameHostTest, TheMainSceneReadsEveryFileTheHostReadsAhead) {
+    zintaro::host::HostOptions options;
+    options.assetsDir = zintaro::test::DataDir();
+    zintaro::host::GameHost host(options);
+    EXPECT_EQ(engine::JsonPrefetch::Untaken().size(), GameScenes::MainSceneData().size());
+    host.Start();
+    // The scene is built on the first frame and its later screens on the next
+    // few; the host's own Frame would drop what is left.
+    for (int i = 0; i < 10; ++i) host.runtime().Frame(1.0f / 60.0f);
+    EXPECT_NE(host.world().FindObjectOfType<Korvane::Zintaro::UiManager>(), nullptr) << "the main scene was built";
+    EXPECT_EQ(engine::JsonPrefetch::Untaken(), std::vector<std::string>{}) << "named ahead and never read";
 }
 
 TEST(GameHostTest, TheGamesHapticsReachTheHostsVibrator) {
