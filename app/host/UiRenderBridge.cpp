@@ -53,13 +53,26 @@ UiRenderBridge::~UiRenderBridge() { engine::RenderSystem::RemoveOverlay(overlay_
 std::shared_ptr<engine::Texture> UiRenderBridge::TextureFor(const std::shared_ptr<engine::UiTexture>& t) {
     Entry& e = textures_[t->id];
     if (!e.texture || e.version != t->version) {
-        std::vector<uint8_t> rgba(t->rgba().size());
-        const size_t row = static_cast<size_t>(t->width) * 4;
-        for (int y = 0; y < t->height; ++y)  // bottom-up to top-down
-            std::copy_n(t->rgba().begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row), row,
-                        rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(t->height - 1 - y) * row));
-        e.texture = engine::Texture::Create(t->width, t->height, std::move(rgba));
-        e.texture->keepPixels = false;  // the UI texture keeps the picture; this copy is only for the upload
+        // The renderer's copy is made when it is uploaded. Only the renderer keeps
+        // the picture then: a painted UI texture paints it again if it is ever
+        // needed again (another upload, or a read), one made from pixels keeps them.
+        const std::weak_ptr<const engine::UiTexture> source = t;
+        e.texture = engine::Texture::Deferred(
+            t->width, t->height,
+            [source] {
+                const auto ui = source.lock();
+                if (!ui) return std::vector<uint8_t>();
+                const std::vector<uint8_t>& up = ui->rgba();
+                std::vector<uint8_t> rgba(up.size());
+                const size_t row = static_cast<size_t>(ui->width) * 4;
+                for (int y = 0; y < ui->height; ++y)  // bottom-up to top-down
+                    std::copy_n(up.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row), row,
+                                rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(ui->height - 1 - y) * row));
+                ui->ReleasePixels();
+                return rgba;
+            },
+            false);
+        e.texture->keepPixels = false;
         e.source = t;
         e.version = t->version;
     }

@@ -10,26 +10,35 @@ namespace engine {
 namespace {
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-DeferredPaints<Texture>& Deferreds() {
-    static DeferredPaints<Texture> deferreds;
+DeferredPaints<const Texture>& Deferreds() {
+    static DeferredPaints<const Texture> deferreds;
     return deferreds;
 }
 }  // namespace
 
-std::shared_ptr<Texture> Texture::Deferred(int width, int height, std::function<std::vector<uint8_t>()> paint) {
+std::shared_ptr<Texture> Texture::Deferred(int width, int height, std::function<std::vector<uint8_t>()> paint,
+                                           bool paintAhead) {
     auto t = std::make_shared<Texture>();
     t->width_ = std::max(width, 0);
     t->height_ = std::max(height, 0);
-    t->paint_ = std::move(paint);
-    Deferreds().Add(t);
+    t->painter_ = std::move(paint);
+    t->painted_ = false;
+    if (paintAhead) PaintAhead(t);
     return t;
 }
 
+void Texture::PaintAhead(const std::shared_ptr<const Texture>& texture) {
+    if (!texture || texture->painted() || texture->listed_) return;
+    texture->listed_ = true;
+    Deferreds().Add(texture);
+}
+
 void Texture::Paint() const {
-    std::vector<uint8_t> rgba = paint_();
-    paint_ = nullptr;
+    std::vector<uint8_t> rgba = painter_();
     rgba.resize(static_cast<size_t>(width_) * height_ * 4, 0);  // a painter that came up short leaves clear pixels
     pixels_ = std::move(rgba);
+    painted_ = true;
+    released_ = false;
 }
 
 size_t Texture::PaintDeferred(std::chrono::microseconds budget) {
@@ -78,12 +87,18 @@ bool Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     width_ = width;
     height_ = height;
     pixels_ = std::move(rgba);
-    paint_ = nullptr;
+    painter_ = nullptr;
+    painted_ = true;
+    released_ = false;
     ++version_;
     return true;
 }
 
-void Texture::ReleasePixels() const { std::vector<uint8_t>().swap(pixels_); }
+void Texture::ReleasePixels() const {
+    if (!painted_ || width_ == 0 || height_ == 0) return;  // nothing painted, nothing to let go
+    std::vector<uint8_t>().swap(pixels_);
+    released_ = true;
+}
 
 Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_ || released()) return Color::Clear();

@@ -28,8 +28,15 @@ public:
 
     // A texture of a known size whose pixels `paint` makes when they are first
     // read (to be drawn, captured or looked at): a run that never draws it, such
-    // as a headless one, never pays for the picture.
-    static std::shared_ptr<Texture> Deferred(int width, int height, std::function<std::vector<uint8_t>()> paint);
+    // as a headless one, never pays for the picture. Once released it is painted
+    // again when read again. It is painted ahead on idle frames unless
+    // `paintAhead` is false: then only when read or once PaintAhead asks for it
+    // (a picture of which a run shows a few out of many).
+    static std::shared_ptr<Texture> Deferred(int width, int height, std::function<std::vector<uint8_t>()> paint,
+                                             bool paintAhead = true);
+    // Puts a deferred texture not painted yet on the idle frames' list; nothing
+    // for one that is painted (or was, and went to the renderer) or already listed.
+    static void PaintAhead(const std::shared_ptr<const Texture>& texture);
     // Paints the deferred textures still in use, oldest first, until `budget`
     // is spent (at least one); how many are left. A windowed run calls it on
     // idle frames, so that nothing is painted when first drawn.
@@ -37,13 +44,15 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // Empty once released.
+    // Empty once released, unless the texture can paint its picture again.
     const std::vector<uint8_t>& pixels() const {
-        if (paint_) Paint();
+        if (!painted_ || (released_ && painter_)) Paint();
         return pixels_;
     }
-    bool painted() const { return !paint_; }
-    // Replaces the picture; false (nothing changed) when the size does not match the data.
+    // True once the picture was made, also after it was let go.
+    bool painted() const { return painted_; }
+    // Replaces the picture (and the painter of a deferred one); false (nothing
+    // changed) when the size does not match the data.
     bool SetPixels(int width, int height, std::vector<uint8_t> rgba);
     Color GetPixel(int x, int y) const;  // y from the top; clear when released
 
@@ -51,11 +60,13 @@ public:
     TextureWrapMode wrapMode = TextureWrapMode::Clamp;
     std::string name;
     // False for a picture nothing reads back: the renderer lets the CPU copy
-    // go once it holds the picture itself (width and height stay). Such a
-    // texture can't be uploaded again until SetPixels gives it a new picture.
+    // go once it holds the picture itself (width and height stay). A deferred
+    // texture paints it again when it is needed again; any other can't be
+    // uploaded again until SetPixels gives it a new picture.
     bool keepPixels = true;
     void ReleasePixels() const;
-    bool released() const { return !paint_ && width_ > 0 && height_ > 0 && pixels_.empty(); }
+    // Its picture was let go and can't be made again.
+    bool released() const { return released_ && !painter_; }
 
     uint64_t version() const { return version_; }
     mutable GpuSlot gpu;
@@ -65,7 +76,10 @@ private:
     int width_ = 0;
     int height_ = 0;
     mutable std::vector<uint8_t> pixels_;
-    mutable std::function<std::vector<uint8_t>()> paint_;
+    std::function<std::vector<uint8_t>()> painter_;  // a deferred texture's
+    mutable bool painted_ = true;
+    mutable bool released_ = false;
+    mutable bool listed_ = false;  // on the idle frames' list
     uint64_t version_ = 1;
 };
 

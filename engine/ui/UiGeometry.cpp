@@ -26,7 +26,8 @@ std::shared_ptr<UiTexture> UiTexture::Make(int width, int height, std::vector<ui
 
 std::shared_ptr<UiTexture> UiTexture::Deferred(int width, int height, std::function<std::vector<uint8_t>()> paint) {
     auto t = Make(width, height, {});
-    t->paint_ = std::move(paint);
+    t->painter_ = std::move(paint);
+    t->painted_ = false;
     Deferreds().Add(t);
     return t;
 }
@@ -36,11 +37,19 @@ size_t UiTexture::PaintDeferred(std::chrono::microseconds budget) {
 }
 
 const std::vector<uint8_t>& UiTexture::rgba() const {
-    if (paint_) {
-        rgba_ = paint_();
-        paint_ = nullptr;
+    if (!painted_ || released_) {
+        rgba_ = painter_();
+        keep_ = released_;
+        painted_ = true;
+        released_ = false;
     }
     return rgba_;
+}
+
+void UiTexture::ReleasePixels() const {
+    if (!painter_ || !painted_ || keep_) return;
+    std::vector<uint8_t>().swap(rgba_);
+    released_ = true;
 }
 
 const std::shared_ptr<UiTexture>& UiTexture::White() {

@@ -43,11 +43,19 @@ struct UiTexture {
 
     // Rows bottom-up, 4 bytes a pixel, straight alpha.
     const std::vector<uint8_t>& rgba() const;
-    bool painted() const { return !paint_; }
+    // True once the picture was made, also after it was let go.
+    bool painted() const { return painted_; }
+    // Lets a deferred texture's pixels go once the renderer holds its own copy;
+    // they are painted again if read again, and kept from then on. A texture
+    // made from pixels keeps them.
+    void ReleasePixels() const;
 
 private:
     mutable std::vector<uint8_t> rgba_;
-    mutable std::function<std::vector<uint8_t>()> paint_;
+    std::function<std::vector<uint8_t>()> painter_;
+    mutable bool painted_ = true;
+    mutable bool released_ = false;
+    mutable bool keep_ = false;  // read again after a release
 };
 
 // A part of a texture.

@@ -11,6 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
 #include "game/presentation/BallData.h"
 #include "game/presentation/BallPainter.h"
 #include "game/presentation/EffectData.h"
@@ -48,6 +49,9 @@ void MakeAssets(const BallLook& look, const BallCatalogue& catalogue, BallAssets
 }
 
 Ball* BuildBall(const BallLook& look, const BallCatalogue& catalogue, const BallAssets& assets, engine::Transform* parent) {
+    // The ball goes into a hand at the set-up of a round: its picture is painted
+    // on the idle frame that follows, long before the first throw.
+    engine::Texture::PaintAhead(assets.material->mainTexture);
     engine::GameObject* root = engine::GameObject::Create("Ball " + look.id, parent);
     root->SetTag("Ball");
     root->AddComponent<engine::MeshRenderer>(assets.mesh, assets.material);
@@ -90,8 +94,7 @@ BallPrefab MakePrefabWith(std::shared_ptr<const BallLook> look, std::shared_ptr<
     BallPrefab prefab;
     if (!look || !catalogue) return prefab;
     prefab.info.ballSkinID = look->id;
-    // Made with the template, not at the first throw: its picture is painted
-    // on an idle frame of a windowed run (or when first drawn), never in a throw.
+    // Made with the template, not at the first throw.
     auto assets = std::make_shared<BallAssets>();
     MakeAssets(*look, *catalogue, *assets, spheres);
     prefab.build = [look, catalogue, assets](engine::Transform* parent) {

@@ -588,7 +588,9 @@ std::vector<uint8_t> BallPainter::PaintPixels(const BallLook& look, int width, i
 }
 
 std::shared_ptr<engine::Texture> BallPainter::Paint(const BallLook& look, int width, int height) {
-    auto texture = engine::Texture::Deferred(width, height, [look, width, height] { return PaintPixels(look, width, height); });
+    // A match shows a few balls of the catalogue: each is painted once a ball of it is made.
+    auto texture = engine::Texture::Deferred(
+        width, height, [look, width, height] { return PaintPixels(look, width, height); }, false);
     texture->name = "Ball " + look.id;
     texture->wrapMode = engine::TextureWrapMode::Repeat;
     texture->keepPixels = false;  // only the renderer reads a ball's picture

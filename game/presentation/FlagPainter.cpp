@@ -77,8 +77,11 @@ std::vector<uint8_t> PaintPixels(const FlagImage& flag, int width, int height) {
 }  // namespace
 
 std::shared_ptr<engine::Texture> FlagPainter::Paint(const FlagImage& flag, int width, int height) {
-    auto texture = engine::Texture::Deferred(width, height, [flag, width, height] { return PaintPixels(flag, width, height); });
+    // A match shows a few of the flags: each is painted once a bot is given it.
+    auto texture = engine::Texture::Deferred(
+        width, height, [flag, width, height] { return PaintPixels(flag, width, height); }, false);
     texture->name = "Flag " + flag.countryCode;
+    texture->keepPixels = false;  // only the renderer reads a flag's picture
     return texture;
 }
 

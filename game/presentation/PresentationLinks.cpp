@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 #include "game/match/Ball.h"
 #include "game/match/PlayerController.h"
 #include "game/presentation/CameraController.h"
@@ -32,7 +33,10 @@ std::string PresentationLinks::RandomName() { return RandomPlayerName::GetName()
 
 void PresentationLinks::GiveRandomFlag(PlayerController& bot) {
     FxManager* fx = FxManager::Instance();
-    if (fx && bot.flag) bot.flag->sprite = fx->GetFlag();
+    if (!fx || !bot.flag) return;
+    bot.flag->sprite = fx->GetFlag();
+    // Given at the set-up of a match: painted on the idle frame that follows.
+    engine::Texture::PaintAhead(bot.flag->sprite);
 }
 
 PresentationLinks* PresentationLinks::Install(engine::GameObject& managers) {

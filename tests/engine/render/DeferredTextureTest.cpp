@@ -54,11 +54,44 @@ TEST(DeferredTextureTest, IdleFramesPaintOldestFirstAndSkipDroppedOnes) {
     EXPECT_EQ(calls, 3) << "the dropped one is never painted, none twice";
 }
 
+TEST(DeferredTextureTest, OneMadeToWaitIsPaintedAheadOnlyWhenAsked) {
+    Texture::PaintDeferred(std::chrono::seconds(10));  // whatever earlier tests left
+    int calls = 0;
+    auto t = Texture::Deferred(1, 1, [&calls] { return Filled(1, 1, 5, &calls); }, false);
+    EXPECT_EQ(Texture::PaintDeferred(std::chrono::seconds(10)), 0u);
+    EXPECT_EQ(calls, 0) << "not listed until asked";
+    Texture::PaintAhead(t);
+    Texture::PaintAhead(t);  // listed once
+    EXPECT_EQ(Texture::PaintDeferred(std::chrono::seconds(10)), 0u);
+    EXPECT_TRUE(t->painted());
+    EXPECT_EQ(calls, 1);
+
+    // Let go after an upload: asking again paints nothing ahead, reading paints it again.
+    t->ReleasePixels();
+    EXPECT_TRUE(t->painted());
+    EXPECT_FALSE(t->released()) << "a deferred texture can make its picture again";
+    Texture::PaintAhead(t);
+    Texture::PaintDeferred(std::chrono::seconds(10));
+    EXPECT_EQ(calls, 1);
+    EXPECT_NEAR(t->GetPixel(0, 0).r, 5.0f / 255.0f, 1e-6f);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(DeferredTextureTest, APlainTextureLetGoHasNoPictureLeft) {
+    auto t = Texture::Solid(2, 2, Color::White());
+    t->ReleasePixels();
+    EXPECT_TRUE(t->released());
+    EXPECT_TRUE(t->pixels().empty());
+    EXPECT_EQ(t->GetPixel(0, 0).a, 0.0f);
+}
+
 TEST(DeferredTextureTest, SetPixelsReplacesAPictureNotPaintedYet) {
     int calls = 0;
     auto t = Texture::Deferred(1, 1, [&calls] { return Filled(1, 1, 9, &calls); });
     ASSERT_TRUE(t->SetPixels(1, 1, {10, 20, 30, 40}));
     EXPECT_EQ(t->pixels()[0], 10);
+    t->ReleasePixels();
+    EXPECT_TRUE(t->released()) << "the new picture replaced the painter";
     EXPECT_EQ(calls, 0);
 }
 

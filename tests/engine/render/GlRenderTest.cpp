@@ -263,6 +263,38 @@ TEST_F(GlRenderTest, ATextureWithoutItsCpuCopyIsStillDrawn) {
     RenderSystem::RemoveOverlay(overlay);
 }
 
+// A painted texture that keeps no CPU copy, needed again by a renderer that
+// never held it (a new context): painted again, not drawn white.
+TEST_F(GlRenderTest, APaintedTextureLetGoIsPaintedAgainForANewRenderer) {
+    int paints = 0;
+    auto texture = Texture::Deferred(4, 4, [&paints] {
+        ++paints;
+        return Texture::Solid(4, 4, {0, 0, 1, 1})->pixels();
+    });
+    texture->keepPixels = false;
+    const int overlay = RenderSystem::AddOverlay([&](Canvas2D& c) {
+        c.DrawTexture({0, 0, static_cast<float>(Screen::width), static_cast<float>(Screen::height)}, texture);
+    });
+    const Vector2 centre{Screen::width / 2.0f, Screen::height / 2.0f};
+    for (const char* renderer : {"the first renderer", "a new one"}) {
+        SCOPED_TRACE(renderer);
+        if (paints > 0) {
+            render_.reset();
+            std::string error;
+            backend_ = GlRenderBackend::Create(&error);
+            ASSERT_TRUE(backend_) << error;
+            render_ = std::make_unique<RenderSystem>(*backend_);
+        }
+        render_->Render();
+        Read();
+        const Rgb p = PixelAt(centre);
+        EXPECT_NEAR(p.r, 0, 2);
+        EXPECT_NEAR(p.b, 255, 2);
+    }
+    EXPECT_EQ(paints, 2);
+    RenderSystem::RemoveOverlay(overlay);
+}
+
 TEST_F(GlRenderTest, PlatformEventsReachInputScreenPauseAndQuit) {
     // Whatever the display has sent since the window opened (the pointer entering it) goes first.
     SDL_Delay(50);

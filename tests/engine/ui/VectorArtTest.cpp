@@ -79,6 +79,30 @@ TEST(VectorArtTest, LaterShapesPaintOverEarlierOnesWherePaintedFirstRead) {
     }
 }
 
+// Once the renderer holds a copy, a painted icon lets its pixels go; read
+// again it is painted again and keeps them from then on. Pixels given as
+// they are can't be made again and are always kept.
+TEST(VectorArtTest, AnIconLetGoIsPaintedAgainWhenReadAgain) {
+    int calls = 0;
+    auto icon = UiTexture::Deferred(2, 1, [&calls] {
+        ++calls;
+        return std::vector<uint8_t>(8, 77);
+    });
+    ASSERT_EQ(icon->rgba().size(), 8u);
+    icon->ReleasePixels();
+    EXPECT_TRUE(icon->painted());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(icon->rgba()[7], 77);
+    EXPECT_EQ(calls, 2);
+    icon->ReleasePixels();  // read back once after a release: kept
+    EXPECT_EQ(icon->rgba().size(), 8u);
+    EXPECT_EQ(calls, 2);
+
+    auto plain = UiTexture::Make(1, 1, {1, 2, 3, 4});
+    plain->ReleasePixels();
+    EXPECT_EQ(plain->rgba(), (std::vector<uint8_t>{1, 2, 3, 4}));
+}
+
 TEST(VectorArtTest, FaultsNameTheIconAndTheShape) {
     const auto j = nlohmann::json::parse(
         R"({"icons": {"bad": {"shapes": [{"circle": [0.5], "color": "#FF0000"}, {"blob": 1, "color": "red"}]}}})");

@@ -1,6 +1,9 @@
 // The in-game display in the real game, played headless through the automation driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "engine/automation/AutomationScript.h"
 #include "engine/core/World.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -10,10 +13,12 @@
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
 #include "app/host/HeadlessGame.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
 #include "game/presentation/CompetitorLabel.h"
+#include "game/presentation/FxManager.h"
 #include "game/ui/screens/UiPanelInGame.h"
 #include "support/TempDir.h"
 #include "support/ScriptedGame.h"
@@ -146,4 +151,42 @@ TEST(InGameScenario, EachBotsNameOverItsHeadCarriesItsRowsShapeAndColour) {
     }
     ASSERT_EQ(shapes.size(), 2u);
     EXPECT_NE(shapes[0], shapes[1]) << "the two bots carry different shapes";
+}
+
+// The balls and flags a match shows are chosen at its set-up; only those are
+// painted on the idle frames that follow (before the first throw), never the
+// rest of the catalogue.
+TEST(InGameScenario, OnlyTheBallsAndFlagsOfTheMatchArePaintedAheadAtItsSetUp) {
+    HeadlessGame game(Game(R"({"wait": 30})"));
+    engine::Texture::PaintDeferred(std::chrono::seconds(10));  // whatever earlier tests left
+    ASSERT_TRUE(game.RunUntil(
+        [&] {
+            const GameManager* manager = GameManager::Instance();
+            if (!manager || manager->players.empty()) return false;
+            for (const auto& member : manager->players)
+                if (!member->Launcher() || !member->Launcher()->HoldsBall()) return false;
+            return true;
+        },
+        20.0))
+        << "every competitor holds a ball before the first throw";
+    std::vector<std::shared_ptr<engine::Texture>> shown;
+    for (const auto& member : GameManager::Instance()->players) {
+        const std::string who(PlayerTypeName(member->Type));
+        const auto* ball = member->Launcher()->CurrentBall()->GetComponent<engine::MeshRenderer>();
+        ASSERT_TRUE(ball && ball->sharedMaterial && ball->sharedMaterial->mainTexture) << who;
+        shown.push_back(ball->sharedMaterial->mainTexture);
+        if (member->Type != PlayerType::User) {
+            ASSERT_TRUE(member->flag && member->flag->sprite) << who;
+            shown.push_back(member->flag->sprite);
+        }
+    }
+    for (const auto& t : shown) EXPECT_FALSE(t->painted()) << t->name << ": a headless run paints nothing by itself";
+
+    engine::Texture::PaintDeferred(std::chrono::seconds(10));  // the idle frames of a windowed run
+    for (const auto& t : shown) EXPECT_TRUE(t->painted()) << t->name;
+    const FxManager* fx = FxManager::Instance();
+    ASSERT_NE(fx, nullptr);
+    const auto paintedFlags = std::count_if(fx->flags.begin(), fx->flags.end(), [](const auto& f) { return f->painted(); });
+    EXPECT_GE(paintedFlags, 1);
+    EXPECT_LE(paintedFlags, 2) << "only the bots' flags, of " << fx->flags.size();
 }
