@@ -9,10 +9,17 @@ namespace Korvane::Zintaro {
 
 engine::Sprite FlagSprites::FromTexture(const std::shared_ptr<engine::Texture>& texture) {
     if (!texture || texture->width() <= 0 || texture->height() <= 0) return {};
-    // One interface texture a picture (and version), as the flags are few.
-    static std::map<const engine::Texture*, std::pair<uint64_t, engine::Sprite>> cache;
-    auto& slot = cache[texture.get()];
-    if (slot.second.texture && slot.first == texture->version()) return slot.second;
+    // One interface texture a picture (and version), as the flags are few. A
+    // picture gone may leave its address to a new one: the entry holds the
+    // picture weakly and counts only while it is that same picture.
+    struct Slot {
+        std::weak_ptr<const engine::Texture> picture;
+        uint64_t version = 0;
+        engine::Sprite sprite;
+    };
+    static std::map<const engine::Texture*, Slot> cache;
+    Slot& slot = cache[texture.get()];
+    if (slot.sprite.texture && slot.picture.lock() == texture && slot.version == texture->version()) return slot.sprite;
     // The scene's pictures run top-down; the interface's bottom-up.
     const int w = texture->width(), h = texture->height();
     const auto& src = texture->pixels();
@@ -24,7 +31,7 @@ engine::Sprite FlagSprites::FromTexture(const std::shared_ptr<engine::Texture>& 
     engine::Sprite sprite;
     sprite.texture = engine::UiTexture::Make(w, h, std::move(rgba));
     sprite.name = texture->name;
-    slot = {texture->version(), sprite};
+    slot = {texture, texture->version(), sprite};
     return sprite;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/ui/UiBuilder.h"
 #include "game/progression/LeagueManager.h"
+#include "game/ui/screens/FlagSprites.h"
 #include "game/ui/screens/ScreenLayout.h"
 #include "game/ui/screens/UiPanelWin.h"
 #include "support/TestSupport.h"
@@ -115,4 +116,28 @@ TEST_F(WinScreen, ThePlayersRowHasItsColourAndFullSizeOtherRowsAreSmallerEvenAft
     win->DrawCurrentLeaderboard();
     EXPECT_FLOAT_EQ(win->leaderboard[4]->transform()->localScale().x, 1.0f);
     EXPECT_FLOAT_EQ(win->leaderboard[3]->transform()->localScale().x, LeaderboardUiEntry::OTHER_ROW_SCALE);
+}
+
+// The leaderboard's rows each show their own country's flag, however many are
+// painted one after another (a painted picture that is gone may leave its
+// address to the next).
+TEST(FlagSprites, EachFlagKeepsItsOwnPicture) {
+    std::vector<FlagRef> flags;
+    for (int i = 0; i < 12; ++i) {
+        auto flag = std::make_shared<FlagImage>();
+        flag->countryCode = "F" + std::to_string(i);
+        const float shade = static_cast<float>(i) / 11.0f;
+        flag->stripes = {engine::Color(shade, 0.2f, 1.0f - shade)};
+        flags.push_back(flag);
+    }
+    std::vector<std::vector<uint8_t>> seen;
+    for (const FlagRef& flag : flags) {
+        const engine::Sprite sprite = FlagSprites::For(flag);
+        ASSERT_TRUE(sprite.texture) << flag->countryCode;
+        const std::vector<uint8_t>& rgba = sprite.texture->rgba();
+        ASSERT_GE(rgba.size(), 4u);
+        for (const auto& other : seen) EXPECT_NE(other, rgba) << flag->countryCode << " shows another flag";
+        seen.push_back(rgba);
+        EXPECT_EQ(FlagSprites::For(flag).texture, sprite.texture) << "the same flag, the same picture";
+    }
 }
