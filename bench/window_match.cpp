@@ -41,6 +41,7 @@
 
 #include "app/host/GameHost.h"
 #include "bench/MatchEffects.h"
+#include "bench/ProcessStats.h"
 #include "engine/automation/AutomationDriver.h"
 #include "engine/automation/AutomationScript.h"
 #include "engine/automation/EventLog.h"
@@ -51,6 +52,10 @@
 extern char** environ;
 
 namespace {
+
+using bench::Median;
+using bench::PeakRssKb;
+using bench::ThreadCpuMs;
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kMaxFrames = 60 * 240;  // a match that has not ended in four minutes is a failure
@@ -63,27 +68,6 @@ constexpr const char* kMatchScript = R"(
 {"wait": 3.0}
 {"app": "quit"}
 )";
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-long PeakRssKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
-}
-
-template <typename T>
-T Median(std::vector<T> v) {
-    if (v.empty()) return T{};
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // The game's side: plays the match and prints its figures as key=value pairs.
 int GameProbe(int width, int height) {

@@ -25,7 +25,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/ProcessStats.h"
+
 namespace {
+
+using bench::Median;
+using bench::PeakRssKb;
+using bench::ThreadCpuMs;
 
 constexpr const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -79,26 +85,6 @@ std::vector<float> Triangles(long count, int width, int height) {
         for (const auto& c : corners) v.insert(v.end(), {c[0], c[1], z, r, g, 0.6f, 1.0f});
     }
     return v;
-}
-
-long PeakRssKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
-}
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace

@@ -38,6 +38,10 @@ private:
 // declares a pointer member per function, typed as the header declares it, and
 // ZINTARO_LIBRARY_BIND(library, table, FUNCTIONS) points each at the library's
 // symbol, true when every one was found (library.error() says which was not).
+// ZINTARO_LIBRARY_OPEN(TYPE, FUNCTIONS, "what", "libfoo.so.1", ...) opens the
+// first of the file names that loads and returns a TYPE (a table with a
+// `std::string error` member) with every function bound, or with `error`
+// saying why it can't be used. Call it once, to initialise a static.
 #define ZINTARO_LIBRARY_POINTER_(name) decltype(&::name) name = nullptr;
 #define ZINTARO_LIBRARY_POINTERS(FUNCTIONS) FUNCTIONS(ZINTARO_LIBRARY_POINTER_)
 #define ZINTARO_LIBRARY_BIND_(name) bound = bound && library_.Bind(table_.name, #name);
@@ -47,3 +51,11 @@ private:
         FUNCTIONS(ZINTARO_LIBRARY_BIND_)                       \
         return bound;                                          \
     }(library, table)
+#define ZINTARO_LIBRARY_OPEN(TYPE, FUNCTIONS, WHAT, ...)                                            \
+    [] {                                                                                           \
+        TYPE table_;                                                                               \
+        static ::engine::SharedLibrary library_({__VA_ARGS__});                                    \
+        if (!ZINTARO_LIBRARY_BIND(library_, table_, FUNCTIONS))                                    \
+            table_.error = std::string(WHAT) + " can't be used: " + library_.error();              \
+        return table_;                                                                             \
+    }()

@@ -29,13 +29,7 @@ struct Al {
     std::string error;  // why it can't be used; empty when it can
 
     static const Al& Get() {
-        static const Al al = [] {
-            Al a;
-            static SharedLibrary library({"libopenal.so.1", "libopenal.so"});
-            const bool bound = ZINTARO_LIBRARY_BIND(library, a, ZINTARO_AL_FUNCTIONS);
-            if (!bound) a.error = "OpenAL can't be used: " + library.error();
-            return a;
-        }();
+        static const Al al = ZINTARO_LIBRARY_OPEN(Al, ZINTARO_AL_FUNCTIONS, "OpenAL", "libopenal.so.1", "libopenal.so");
         return al;
     }
 };

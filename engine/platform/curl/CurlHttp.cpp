@@ -33,14 +33,10 @@ struct Curl {
     // Loaded and set up once; every call after the first answers at once.
     static const Curl& Get() {
         static const Curl curl = [] {
-            Curl c;
-            static SharedLibrary library({"libcurl.so.4", "libcurl-gnutls.so.4"});
-            const bool bound = ZINTARO_LIBRARY_BIND(library, c, ZINTARO_CURL_FUNCTIONS);
-            if (!bound) {
-                c.error = "libcurl can't be used: " + library.error();
-            } else if (const CURLcode rc = c.curl_global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK) {
-                c.error = std::string("curl_global_init failed: ") + c.curl_easy_strerror(rc);
-            }
+            Curl c = ZINTARO_LIBRARY_OPEN(Curl, ZINTARO_CURL_FUNCTIONS, "libcurl", "libcurl.so.4", "libcurl-gnutls.so.4");
+            if (c.error.empty())
+                if (const CURLcode rc = c.curl_global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK)
+                    c.error = std::string("curl_global_init failed: ") + c.curl_easy_strerror(rc);
             if (!c.error.empty()) Log::Error("CurlHttp: {}; every request will fail", c.error);
             return c;
         }();

@@ -45,13 +45,8 @@ struct Ttf {
     std::string error;  // why it can't be used; empty when it can
 
     static const Ttf& Get() {
-        static const Ttf ttf = [] {
-            Ttf t;
-            static SharedLibrary library({"libSDL2_ttf-2.0.so.0", "libSDL2_ttf.so"});
-            const bool bound = ZINTARO_LIBRARY_BIND(library, t, ZINTARO_TTF_FUNCTIONS);
-            if (!bound) t.error = "SDL_ttf can't be used: " + library.error();
-            return t;
-        }();
+        static const Ttf ttf =
+            ZINTARO_LIBRARY_OPEN(Ttf, ZINTARO_TTF_FUNCTIONS, "SDL_ttf", "libSDL2_ttf-2.0.so.0", "libSDL2_ttf.so");
         return ttf;
     }
 };

@@ -293,9 +293,7 @@ TEST_F(CountryLookupTest, TheRequestCarriesNothingButItselfAndARedirectIsNotFoll
 // Offline (no HTTP client, or one without a network) no request is made, so
 // no error line is logged and the fallback country stays. A request that is
 // made and fails logs "Er" (the loopback cases above).
-TEST(CountryLookup, OfflineMakesNoRequestAndLogsNoError) {
-    engine::PlayerPrefs::Use(std::make_unique<engine::MemoryStore>());
-    engine::Resources::SetRoot(zintaro::test::DataDir().string());
+TEST_F(CountryLookupTest, OfflineMakesNoRequestAndLogsNoError) {
     for (bool nullHttp : {false, true}) {
         engine::World world;
         engine::Runtime runtime{world};
@@ -317,13 +315,9 @@ TEST(CountryLookup, OfflineMakesNoRequestAndLogsNoError) {
         EXPECT_EQ(m->playerCountry.countryCode, "US");
         world.Clear();
     }
-    LeagueManager::SetHttp(nullptr);
-    engine::PlayerPrefs::Close();
 }
 
-TEST(CountryLookup, WithTheLookupSwitchedOffNoRequestLeavesTheMachine) {
-    engine::PlayerPrefs::Use(std::make_unique<engine::MemoryStore>());
-    engine::Resources::SetRoot(zintaro::test::DataDir().string());
+TEST_F(CountryLookupTest, WithTheLookupSwitchedOffNoRequestLeavesTheMachine) {
     GeoServer server;
     engine::CurlHttp http;
     LeagueManager::SetHttp(&http);
@@ -341,14 +335,9 @@ TEST(CountryLookup, WithTheLookupSwitchedOffNoRequestLeavesTheMachine) {
         world.Clear();
     }
     ComfortSettings::Reset();
-    LeagueManager::SetHttp(nullptr);
-    LeagueManager::SetGeoEndpoint(LeagueManager::DEFAULT_GEO_ENDPOINT);
-    engine::PlayerPrefs::Close();
 }
 
-TEST(CountryLookup, DestroyingTheManagerCancelsTheRequest) {
-    engine::PlayerPrefs::Use(std::make_unique<engine::MemoryStore>());
-    engine::Resources::SetRoot(zintaro::test::DataDir().string());
+TEST_F(CountryLookupTest, DestroyingTheManagerCancelsTheRequest) {
     GeoServer server;
     engine::CurlHttp http;
     LeagueManager::SetHttp(&http);
@@ -365,9 +354,6 @@ TEST(CountryLookup, DestroyingTheManagerCancelsTheRequest) {
     }
     EXPECT_EQ(http.PendingCount(), 0u);
     for (int i = 0; i < 20; ++i) http.Poll();  // nothing left to call back into
-    LeagueManager::SetHttp(nullptr);
-    LeagueManager::SetGeoEndpoint(LeagueManager::DEFAULT_GEO_ENDPOINT);
-    engine::PlayerPrefs::Close();
 }
 
 }  // namespace
