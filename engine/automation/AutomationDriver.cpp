@@ -62,7 +62,10 @@ bool AutomationDriver::Seen(const ScriptLine& line) {
     auto it = std::upper_bound(events_.begin(), events_.end(), seenTo_,
                                [](long long sequence, const SeenEvent& e) { return sequence < e.sequence; });
     for (; it != events_.end(); ++it) {
-        if (Matches(it->line, line.until, line.with)) return true;
+        if (Matches(it->line, line.until, line.with)) {
+            matchedAt_ = it->sequence;
+            return true;
+        }
         seenTo_ = it->sequence;
     }
     return false;
@@ -219,7 +222,9 @@ bool AutomationDriver::Step() {
     const long long before = EventLog::sequence();
     switch (line.action) {
         case A::None:
-            Complete(before);
+            // A line that only waits hands on the event it waited for: the
+            // next line sees what was logged after it, in the same frame too.
+            Complete(line.until.empty() ? before : matchedAt_);
             return true;
         case A::Throw: {
             std::optional<ScriptedSwipe> plan = g_planner ? g_planner(line.argument) : std::nullopt;

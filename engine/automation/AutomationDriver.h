@@ -88,6 +88,7 @@ private:
     std::deque<SeenEvent> events_;  // in the order of their sequence
     const ScriptLine* seenLine_ = nullptr;  // the line Seen looked for last
     long long seenTo_ = 0;                  // the last event it looked at for it
+    long long matchedAt_ = 0;               // the event that met the last "until"
     int listener_ = 0;
 
     bool swiping_ = false;

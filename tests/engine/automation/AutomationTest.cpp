@@ -276,6 +276,24 @@ TEST_F(DriverTest, AnUntilSeesWhatThePreviousActionCaused) {
     EXPECT_EQ(Count("F12 down"), 1);
 }
 
+TEST_F(DriverTest, AfterALineThatOnlyWaitsTheNextSeesWhatFollowedItsEvent) {
+    // The game logs "armed" in the same frame as the cancel, right after it.
+    auto d = Make("{\"until\": \"onGameCanceled\"}\n{\"until\": \"armed\", \"timeout\": 1, \"key\": \"F12\"}\n"
+                  "{\"until\": \"armed\", \"timeout\": 1, \"key\": \"F12\"}");
+    Frames(2);
+    EventLog::Record("armed");  // before the cancel: not the one the second line waits for
+    EventLog::Record("onGameCanceled");
+    EventLog::Record("armed");
+    Frames(30);
+    EXPECT_EQ(Count("F12 down"), 1);
+    EXPECT_FALSE(d->failed()) << d->failure();
+    // The third line needs an "armed" of its own, logged after the second line's key.
+    EventLog::Record("armed");
+    RunUntilQuit();
+    EXPECT_FALSE(d->failed()) << d->failure();
+    EXPECT_EQ(Count("F12 down"), 2);
+}
+
 TEST_F(DriverTest, UntilWithWaitsForAnEventCarryingEveryField) {
     struct Case {
         const char* with;
