@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/automation/EventLog.h"
+#include "engine/automation/Recording.h"
 #include "engine/platform/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -18,6 +19,7 @@ AutomationDriver::PressHandler g_press;
 
 void AutomationDriver::SetThrowPlanner(ThrowPlanner planner) { g_planner = std::move(planner); }
 void AutomationDriver::SetPressHandler(PressHandler handler) { g_press = std::move(handler); }
+std::string AutomationDriver::Press(const std::string& target) { return g_press ? g_press(target) : "no UI is running"; }
 
 AutomationDriver::AutomationDriver(std::vector<ScriptLine> lines, InputHooks hooks)
     : lines_(std::move(lines)), hooks_(std::move(hooks)) {
@@ -253,7 +255,8 @@ bool AutomationDriver::Step() {
             Complete(before);
             return false;
         case A::Press: {
-            const std::string why = g_press ? g_press(line.argument) : "no UI is running";
+            if (recorder_) recorder_->Note(RecordedInput::Script(RecordedInput::Kind::Press, line.argument));
+            const std::string why = Press(line.argument);
             if (!why.empty()) {
                 Fail(fmt::format("{}: \"press\" {}: {}", Where(line), line.argument, why));
                 return false;
@@ -290,6 +293,7 @@ bool AutomationDriver::Step() {
             Complete(before);
             return false;
         case A::App:
+            if (recorder_) recorder_->Note(RecordedInput::Script(RecordedInput::Kind::App, line.argument));
             EventLog::Record("app", {{"state", line.argument}});
             if (line.argument == "pause") Application::SetPaused(true);
             else if (line.argument == "resume") Application::SetPaused(false);

@@ -1,11 +1,11 @@
 #include "game/shop/PopupChestRoom.h"
 
 #include <algorithm>
-#include <chrono>
 #include <random>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/publisher/Pellmark.h"
 #include "game/progression/DataProvider.h"
 #include "game/services/CrossPlatformVibration.h"
@@ -168,9 +168,10 @@ void PopupChestRoom::Init(const std::any& initData, PopupManager* popupManager) 
         Show(headerTopPrizeIcon, false);
     }
 
-    // Shuffled with a generator of the room's own, seeded from the clock: the
-    // shared generator's sequence (bots, stages) stays untouched.
-    std::mt19937 own(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    // Shuffled with a generator of the room's own, seeded from the run's side
+    // stream: the shared generator's sequence (bots, stages) stays untouched,
+    // and a replay of the run deals the same chests.
+    std::mt19937 own(engine::Random::Side().NextUInt());
     std::uniform_real_distribution<double> key(0.0, 1.0);
     std::vector<std::pair<double, ChestReward>> keyed;
     for (const ChestReward& r : rewards) keyed.emplace_back(key(own), r);
