@@ -596,10 +596,11 @@ bool InputReplayer::OnPlatformInput(const InputEvent& e) {
             case KeyCode::N:
                 if (controls_.paused) ++controls_.stepFrames;
                 break;
-            case KeyCode::Alpha1: controls_.speed = 1.0f; break;
-            case KeyCode::Alpha2: controls_.speed = 2.0f; break;
-            case KeyCode::Alpha4: controls_.speed = 4.0f; break;
-            case KeyCode::Alpha0: controls_.speed = 0.0f; break;
+            // Choosing a speed also runs a paused playback on.
+            case KeyCode::Alpha1: controls_ = {false, 0, 1.0f}; break;
+            case KeyCode::Alpha2: controls_ = {false, 0, 2.0f}; break;
+            case KeyCode::Alpha4: controls_ = {false, 0, 4.0f}; break;
+            case KeyCode::Alpha0: controls_ = {false, 0, 0.0f}; break;
             default: break;
         }
     }

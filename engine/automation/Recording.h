@@ -197,7 +197,8 @@ public:
 
     // Keys of the window that steer a windowed playback (the game sees none):
     // Space pauses and resumes, Right (or N) runs one frame while paused,
-    // 1, 2 and 4 set the speed and 0 runs as fast as it can.
+    // 1, 2 and 4 set the speed and 0 runs as fast as it can (each of them
+    // runs a paused playback on).
     struct Controls {
         bool paused = false;
         int stepFrames = 0;  // frames to run while paused
