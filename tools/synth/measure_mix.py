@@ -138,8 +138,11 @@ def main():
         if over[len(over) // 2] < 3.0:
             quiet.append(name)
     top = mix.peak()
+    at = frames.index(top) / rate
+    near = sorted({e.get("moment") or "button" for e in sounds if -0.5 < at - (e["realTime"] + offset) < 0.5})
     clipped = sum(1 for v in frames if v >= 32767 / 32768.0)
-    print(f"mix peak {db(top):.2f} dBFS; samples at full scale: {clipped}")
+    print(f"mix peak {db(top):.2f} dBFS at {at:.2f} s (near: {', '.join(near) or 'no sound'}); "
+          f"samples at full scale: {clipped}")
     if quiet:
         print("not above the bed by 3 dB (median): " + ", ".join(quiet))
 

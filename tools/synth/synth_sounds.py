@@ -564,7 +564,7 @@ def button_back():
 # Every sound leaves the tool at one loudness: the loudest 50 ms of it at this
 # RMS level, so the mix levels in data/sounds/sounds.json alone set how loud
 # each one plays. A sound whose peaks would pass the ceiling stays under it.
-LOUDNESS_DBFS = -12.0
+LOUDNESS_DBFS = -11.0
 CEILING_DBFS = -1.0
 WINDOW = frames(0.05)
 
