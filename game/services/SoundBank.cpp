@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <set>
 #include <map>
 #include <utility>
 
@@ -232,6 +234,30 @@ SoundBank::Binding ReadBinding(DataReader& r, const json& o, const std::string& 
     return b;
 }
 
+// Every handler a layout under data/ui/ binds a button's click to.
+void CollectHandlers(const json& node, std::set<std::string>& out) {
+    if (node.is_object()) {
+        if (auto it = node.find("onClick"); it != node.end() && it->is_string()) out.insert(it->get<std::string>());
+        for (const auto& [key, value] : node.items()) CollectHandlers(value, out);
+    } else if (node.is_array()) {
+        for (const auto& value : node) CollectHandlers(value, out);
+    }
+}
+
+std::set<std::string> LayoutHandlers() {
+    std::set<std::string> handlers;
+    std::error_code ec;
+    const std::filesystem::path ui = std::filesystem::path(engine::Resources::Root()) / "ui";
+    for (auto it = std::filesystem::recursive_directory_iterator(ui, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->path().extension() != ".json") continue;
+        std::filesystem::path rel = std::filesystem::relative(it->path(), engine::Resources::Root(), ec);
+        rel.replace_extension();
+        if (const json* layout = engine::Resources::LoadJson(rel.generic_string())) CollectHandlers(*layout, handlers);
+    }
+    return handlers;
+}
+
 template <class T, class Fn>
 void ReadList(DataReader& r, const json& root, const char* field, std::vector<T>& out, Fn readOne) {
     if (!root.is_object() || !root.contains(field)) return;  // a registry may be left out
@@ -315,6 +341,15 @@ SoundBank SoundBank::FromJson(const json& root, DataReader& r) {
         b.cue = ReadCue(r, o, at, bank);
         return b;
     });
+    if (!bank.buttons.empty()) {
+        const std::set<std::string> handlers = LayoutHandlers();
+        for (size_t i = 0; i < bank.buttons.size(); ++i) {
+            const std::string& h = bank.buttons[i].handler;
+            if (h != "*" && !h.empty() && !handlers.count(h))
+                r.Fail(DataReader::Member(DataReader::Index("buttons", i), "handler"),
+                       fmt::format("no layout under data/ui/ has a button bound to \"{}\"", h));
+        }
+    }
     for (size_t i = 0; i < bank.buttons.size(); ++i)
         for (size_t j = 0; j < i; ++j)
             if (bank.buttons[i].handler == bank.buttons[j].handler) {

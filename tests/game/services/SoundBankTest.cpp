@@ -144,6 +144,8 @@ TEST_F(SoundBankTest, FaultyDataNamesItsFileAndField) {
          "moments[0].volumeByMagnitude.loudAt: expected more than softAt (9), found 2"},
         {"a moment left without a sound", R"({"singles":[)" SWISH R"(],"moments":[{"moment":"swish","single":"Swish"}]})",
          "moments: expected a sound for every moment; \"throw\" has none"},
+        {"a button no layout has", R"({"singles":[)" SWISH R"(],"buttons":[{"handler":"OnButtonJump","single":"Swish"}]})",
+         "buttons[0].handler: no layout under data/ui/ has a button bound to \"OnButtonJump\""},
         {"a button bound twice",
          R"({"singles":[)" SWISH R"(],"buttons":[{"handler":"*","single":"Swish"},{"handler":"*","single":"Swish"}]})",
          "buttons[1].handler: \"*\" is already bound by buttons[0]"},
