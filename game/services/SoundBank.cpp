@@ -143,13 +143,15 @@ bool Registered(const List& list, Field member, Type type) {
 // the bank registers, plus its volume, sequence reset and music duck.
 SoundBank::Cue ReadCue(DataReader& r, const json& o, const std::string& at, const SoundBank& bank) {
     SoundBank::Cue cue;
-    const int given = (o.is_object() ? int(o.contains("single")) + int(o.contains("sequence")) + int(o.contains("random")) : 0);
+    int given = 0;
+    for (const char* kind : {"single", "sequence", "random"}) given += o.is_object() && o.contains(kind) ? 1 : 0;
     if (given != 1) {
         r.Fail(at, "expected exactly one of \"single\", \"sequence\" or \"random\" naming the player that sounds");
         return cue;
     }
     const auto missing = [&](const char* field, const char* registry, const char* name) {
-        r.Fail(DataReader::Member(at, field), fmt::format("no player of type \"{}\" in {}: the sound is missing from the bank", name, registry));
+        r.Fail(DataReader::Member(at, field),
+               fmt::format("no player of type \"{}\" in {}: the sound is missing from the bank", name, registry));
     };
     const size_t faultsBefore = r.errors().size();
     // A type that did not read is already a fault of its own.
@@ -219,7 +221,8 @@ SoundBank::Binding ReadBinding(DataReader& r, const json& o, const std::string& 
     b.fromMagnitude = r.OptFloat(o, at, "from", b.fromMagnitude);
     b.toMagnitude = r.OptFloat(o, at, "to", b.toMagnitude);
     if (b.toMagnitude <= b.fromMagnitude)
-        r.Fail(DataReader::Member(at, "to"), fmt::format("expected more than \"from\" ({}), found {}", b.fromMagnitude, b.toMagnitude));
+        r.Fail(DataReader::Member(at, "to"),
+               fmt::format("expected more than \"from\" ({}), found {}", b.fromMagnitude, b.toMagnitude));
     if (o.contains("volumeByMagnitude")) {
         if (const json* v = r.Object(o, at, "volumeByMagnitude")) {
             const std::string where = DataReader::Member(at, "volumeByMagnitude");
@@ -227,7 +230,8 @@ SoundBank::Binding ReadBinding(DataReader& r, const json& o, const std::string& 
             b.loudAt = r.Float(*v, where, "loudAt", 0.0f, 0.0f, 1000.0f);
             b.softVolume = r.Float(*v, where, "softVolume", 1.0f, 0.0f, 1.0f);
             if (b.loudAt <= b.softAt)
-                r.Fail(DataReader::Member(where, "loudAt"), fmt::format("expected more than softAt ({}), found {}", b.softAt, b.loudAt));
+                r.Fail(DataReader::Member(where, "loudAt"),
+                       fmt::format("expected more than softAt ({}), found {}", b.softAt, b.loudAt));
         }
     }
     b.cue = ReadCue(r, o, at, bank);
@@ -391,9 +395,9 @@ std::string SoundBank::Cue::Name() const {
 }
 
 float SoundBank::Binding::VolumeFor(float magnitude) const {
-    const float scale = loudAt > softAt ? softVolume + (1.0f - softVolume) * std::clamp((magnitude - softAt) / (loudAt - softAt), 0.0f, 1.0f)
-                                        : 1.0f;
-    return cue.volume * scale;
+    if (loudAt <= softAt) return cue.volume;
+    const float t = std::clamp((magnitude - softAt) / (loudAt - softAt), 0.0f, 1.0f);
+    return cue.volume * (softVolume + (1.0f - softVolume) * t);
 }
 
 std::shared_ptr<const SoundBank> SoundBank::Load(std::string_view path) {

@@ -34,7 +34,8 @@ void SoundManager::PauseSingle(SfxSingleType type) {
 }
 
 void SoundManager::PlaySeqence(SfxSequenceType type, float resetSeqenceAfter, float volumeScale) {
-    if (SfxSeqence* p = FindPlayer(sfxSeqences, type, &SfxSeqence::seqenceType)) p->Play(resetSeqenceAfter, volumeScale);
+    if (SfxSeqence* p = FindPlayer(sfxSeqences, type, &SfxSeqence::seqenceType))
+        p->Play(resetSeqenceAfter, volumeScale);
 }
 
 void SoundManager::PlayAmbient(SfxAmbientType type) {

@@ -109,7 +109,8 @@ constexpr const char* kWonAndLost = R"(
 TEST(SoundDesign, EachMomentOfAPlayedMatchPlaysItsSoundOnTheDevice) {
     HeadlessGame game(zintaro::test::ScriptedGame(kWonAndLost, 3));
     engine::NullAudioBackend& device = Device(game);
-    ASSERT_TRUE(game.RunUntil([&] { return game.Count("onGameCanceled") >= 2 && game.Count("panel", "name", "Menu") >= 3; }, 300.0));
+    const auto bothClosed = [&] { return game.Count("onGameCanceled") >= 2 && game.Count("panel", "name", "Menu") >= 3; };
+    ASSERT_TRUE(game.RunUntil(bothClosed, 300.0));
     game.RunFor(0.5);
     auto bank = SoundBank::Load();
     ASSERT_TRUE(bank);
