@@ -10,6 +10,7 @@
 #include "game/progression/LeagueManager.h"
 #include "game/progression/PlayerSessionStats.h"
 #include "game/scene/MainScene.h"
+#include "game/scene/SoundMomentHooks.h"
 #include "game/services/CrossPromoPlatformController.h"
 #include "game/services/LocalNotification.h"
 #include "game/services/LocalizationController.h"
@@ -92,6 +93,7 @@ void ServiceManagers::Create(MainScene& scene) {
 
     auto* sound = managers->AddComponent<SoundManager>();
     if (auto bank = SoundBank::Load()) bank->Build(*sound);
+    managers->AddComponent<SoundMomentHooks>();
 
     managers->AddComponent<PellmarkProxy>();
     GameObject::Create("CrossPromo")->AddComponent<CrossPromoPlatformController>();

@@ -55,6 +55,7 @@ void PopupChestRoomChest::OnOpenClicked() {
 
 void PopupChestRoomChest::Open(const ChestReward& reward) {
     Buzz();
+    onOpened.Raise(reward);
     _reward = reward;
     if (animator) animator->SetTrigger("Open");
     if (reward.type == ChestReward::RewardType::Skin) {

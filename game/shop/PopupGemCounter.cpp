@@ -145,6 +145,7 @@ void PopupGemCounter::OnParticleCollision(GameObject* systemObject) {
     // the balance they are counted towards.
     cachedGems = std::min(cachedGems + n, std::max(cachedGems, Data::DataProvider::GetPlayerGems()));
     UpdateCounter(cachedGems);
+    if (n > 0) onGemsCounted.Raise(n);
     if (animator && animator->controller() && animator->controller()->FindParameter(COUNT_TRIGGER) >= 0)
         animator->SetTrigger(COUNT_TRIGGER);
 }

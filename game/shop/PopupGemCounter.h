@@ -3,6 +3,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Ref.h"
@@ -42,6 +43,8 @@ class PopupGemCounter : public engine::Behaviour {
 public:
     static constexpr const char* COUNT_TRIGGER = "Count";
     static constexpr float COLLIDER_RADIUS = 70.0f;  // reference units around the counter's centre
+    // Raised as flying gems reach a counter, with how many arrived.
+    static inline engine::Event<int> onGemsCounted;
 
     engine::Ref<engine::Text> text;
     engine::Prefab<engine::ParticleSystem> gemsAwardParticle;

@@ -38,6 +38,7 @@ void PopupMysteryBoxChest::Open(const ChestReward& reward, const BaseShopItem* i
                                 std::function<void()> callback) {
     onOpenedCallback = std::move(callback);
     _reward = reward;
+    onOpened.Raise(reward);
     if (animator) animator->SetTrigger("Open");
     if (reward.type == ChestReward::RewardType::Skin) {
         Show(rewardGemText, false);

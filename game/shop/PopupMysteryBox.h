@@ -4,6 +4,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
@@ -22,6 +23,9 @@ class PopupGemCounter;
 // The box itself: shows its prize as it opens and calls back at the end of its clip.
 class PopupMysteryBoxChest : public engine::Behaviour {
 public:
+    // Raised as the box starts to open, with its prize.
+    static inline engine::Event<const ChestReward&> onOpened;
+
     engine::Text* rewardGemText = nullptr;
     engine::Image* rewardGem = nullptr;
     engine::Image* rewardSkin = nullptr;

@@ -518,6 +518,7 @@ engine::Routine UiPanelWin::ScroolAnimation(float time) {
     _animateScroll = false;
     Buzz(VibrationIntensity::Heavy);
     if (_isLeagueCompleted) {
+        onLeagueCompleted.Raise();
         if (HasTrigger(leagueDoneAnimator.get(), LEAGUE_DONE_TRIGGER)) leagueDoneAnimator->SetTrigger(LEAGUE_DONE_TRIGGER);
         else OnLeaguePriceContainerAnimationDone();  // no celebration to wait for: pay at once
         co_await engine::WaitForSeconds(1.5f);

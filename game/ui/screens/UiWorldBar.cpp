@@ -104,6 +104,7 @@ void UiWorldBar::OnShowAnimationDone() {
         if (worldComplete) {
             if (animator) animator->SetTrigger(NEXT_WORLD_TRIGGER);
             CrossPlatformVibration::SingleVibration(VibrationIntensity::Heavy);
+            onWorldCompleted.Raise();
         } else {
             CrossPlatformVibration::SingleVibration(VibrationIntensity::Medium);
         }

@@ -20,6 +20,8 @@ public:
     static constexpr const char* NEXT_WORLD_TRIGGER = "NextWorld";
 
     static constexpr int SEPARATOR_COUNT = 4;  // a world has at most five stages
+    // Raised when the bar's count ends on a completed world.
+    static inline engine::Event<> onWorldCompleted;
 
     // The layout file (ui/WorldBar) and the objects the bar finds in it.
     static engine::UiLayoutContract Contract();
