@@ -21,6 +21,7 @@
 #include "game/services/LocalizationController.h"
 #include "game/shop/CustomizationManager.h"
 #include "game/shop/RewardPopupData.h"
+#include "game/shop/RewardPopups.h"
 #include "game/shop/ShopManager.h"
 #include "game/ui/screens/ResultButtons.h"
 #include "game/ui/screens/UiWorldBar.h"
@@ -40,7 +41,6 @@ constexpr const char* KEY_IDLE = "Idle";
 constexpr const char* ENTRY_ANIMATED = "Animated";
 constexpr const char* ENTRY_SETTLED = "Settled";
 constexpr const char* LEAGUE_DONE_TRIGGER = "Win";
-constexpr const char* GEM_BURST_EFFECT = "GemBurst";
 
 std::string RowPath(int i) { return "Leaderboard/Rows/Row" + std::to_string(i); }
 std::string KeyPath(int i) { return "Keys/Key" + std::to_string(i); }
@@ -117,13 +117,9 @@ void UiPanelWin::OnLayoutBuilt(const engine::UiLayout&) {
     screenFade.Reset(UiLayout::FindObject(root, "ScreenFade"));
     gemContainer.Reset(UiLayout::FindObject(root, "TopBar/Gems"));
     gemContainerTotalGemsLabel.Reset(UiLayout::Get<engine::Text>(root, "TopBar/Gems/Amount"));
-    if (gemContainer) {
-        // The counter shows the balance on the same label the screen keeps up to date.
-        auto* counter = gemContainer->AddComponent<PopupGemCounter>();
-        counter->text = gemContainerTotalGemsLabel;
-        counter->gemsAwardParticle = EffectPrefab(GEM_BURST_EFFECT);
-        gemCounter.Reset(counter);
-    }
+    // The counter shows the balance on the same label the screen keeps up to date.
+    gemCounter.Reset(RewardPopups::AttachGemCounter(gemContainer.get(), EffectPrefab(PopupGemCounter::BURST_EFFECT),
+                                                    gemContainerTotalGemsLabel.get()));
     if (engine::GameObject* slot = UiLayout::FindObject(root, "WorldBar")) worldBar.Reset(UiWorldBar::Create(slot->transform()));
     keysContainer.Reset(UiLayout::FindObject(root, "Keys"));
     for (int i = 0; i < KEY_ICONS; ++i) keyIcons[static_cast<size_t>(i)].Reset(UiLayout::Get<engine::Animator>(root, KeyPath(i)));
