@@ -48,6 +48,10 @@ void LeagueManager::SetCountryLookupEnabled(bool enabled) {
     StoredKeys::Set(StoredKeys::COUNTRY_LOOKUP, enabled ? 1 : 0);
 }
 
+int LeagueManager::TrophiesToNextLeague() const {
+    return std::max(0, _currentLeagueData.trophiesToWin - Data::DataProvider::GetPlayerTrophies());
+}
+
 bool LeagueManager::ShowNewLeaugeNotiffication() const {
     return StoredKeys::Get(StoredKeys::NEW_LEAGUE_NOTIFICATION) == 1;
 }

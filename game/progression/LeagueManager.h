@@ -40,6 +40,8 @@ public:
     int CurrentLeagueIndex() const { return _currentLeagueIndex; }
     const LeagueData& CurrentLeagueData() const { return _currentLeagueData; }
     int PlayerPosition() const { return _playerPosition; }
+    // The trophies the player still needs to complete the current league and reach the next.
+    int TrophiesToNextLeague() const;
     bool ShowNewLeaugeNotiffication() const;
     // The generated ranking of the current league, best first.
     const std::vector<LeaderboardEntry>& GlobalLeaderboard() const { return _currentGlobalLeaderboard; }

@@ -375,20 +375,21 @@ void UiPanelWin::DrawCurrentLeaderboard() {
     auto me = std::find_if(list.begin(), list.end(), [](const LeaderboardEntry& e) { return e.nick == LeagueManager::PLAYER_NICK; });
     if (me == list.end()) return;
     if (playerAnimatedEntry) playerAnimatedEntry->Init(*me);
-    if (me->position < PLAYER_ROW_THRESHOLD) {
-        for (size_t i = 0; i < leaderboard.size() && i < list.size(); ++i) {
-            ShowOnRow(i, list[i]);
-            if (list[i].nick == LeagueManager::PLAYER_NICK && leaderboard[i]) playerStaticEntryTransform.Reset(leaderboard[i]->transform());
-        }
-        return;
-    }
-    // The player on the bottom row, the entries ranked just above on the rows above.
-    size_t row = leaderboard.size();
-    for (auto it = std::make_reverse_iterator(me + 1); it != list.rend() && row > 0; ++it) {
-        --row;
-        ShowOnRow(row, *it);
-        if (it->nick == LeagueManager::PLAYER_NICK && leaderboard[row]) playerStaticEntryTransform.Reset(leaderboard[row]->transform());
-    }
+    // From seventh on the player is on the bottom row, the entries ranked just above on the rows above.
+    const LeaderboardRows rows = me->position < PLAYER_ROW_THRESHOLD
+                                     ? LeaderboardUiEntry::FromTop(list, leaderboard.size())
+                                     : LeaderboardUiEntry::EndingWith(list, static_cast<size_t>(me - list.begin()), leaderboard.size());
+    const size_t first = leaderboard.size() - std::min(rows.size(), leaderboard.size());
+    LeaderboardUiEntry::Show(leaderboard, rows, me->position < PLAYER_ROW_THRESHOLD ? 0 : first);
+    for (const auto& row : leaderboard)
+        if (row && row->entry && row->entry->nick == LeagueManager::PLAYER_NICK) playerStaticEntryTransform.Reset(row->transform());
+    CoverPlayerRow();
+}
+
+void UiPanelWin::CoverPlayerRow() {
+    // The player's moving row lies over the row that shows the player, or is on its way there.
+    for (const auto& row : leaderboard)
+        if (row) row->SetCovered(playerAnimatedEntry && row->transform() == playerStaticEntryTransform.get());
 }
 
 void UiPanelWin::DrawLeagueCompleteLeaderBoard() {
@@ -403,8 +404,13 @@ void UiPanelWin::DrawLeagueCompleteLeaderBoard() {
         if (row && row->entry && row->entry->nick != LeagueManager::PLAYER_NICK)
             table.emplace_back(*row->entry, static_cast<int>(table.size()) + 1);
     playerAnimatedEntry->Init(table.front());
-    for (size_t i = 0; i < leaderboard.size() && i < table.size(); ++i) ShowOnRow(i, table[i]);
+    // A gap mark shown before leaves one row more than the table fills: it marks the ranks below.
+    for (size_t i = 0; i < leaderboard.size(); ++i) {
+        if (i < table.size()) ShowOnRow(i, table[i]);
+        else if (leaderboard[i]) leaderboard[i]->ShowGap();
+    }
     if (!leaderboard.empty() && leaderboard[0]) playerStaticEntryTransform.Reset(leaderboard[0]->transform());
+    CoverPlayerRow();
 }
 
 // --- the result ---
