@@ -27,6 +27,7 @@ namespace Korvane::Zintaro {
 std::vector<engine::UiLayoutContract> ScreenLayout::All() {
     std::vector<engine::UiLayoutContract> all = {UiPanelMenu::Contract(),     UiPanelSettings::Contract(),
                                                  UiPanelInGame::Contract(),   UiWorldBar::Contract(),
+                                                 UiWorldBarBanner::Contract(),
                                                  UiPanelWin::Contract(),      UiPanelWinBonusLevel::Contract(),
                                                  UiPanelGameOver::Contract(), UiPanelLeaderBoard::Contract(),
                                                  UiPlanelShop::Contract(),    PauseOverlay::Contract(),
