@@ -1,6 +1,7 @@
 #pragma once
 #include <any>
 #include <functional>
+#include <string>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Behaviour.h"
@@ -53,6 +54,10 @@ public:
     PopupMysteryBoxChest* chest = nullptr;
     PopupGemCounter* gemCounter = nullptr;
     engine::Text* headerText = nullptr;
+    // Names the prize once the box is open.
+    engine::Text* rewardNameText = nullptr;
+    // The close button's label: it declines the box until the box is open, then continues.
+    engine::Text* continueBtnText = nullptr;
     MysteryBoxPopupData data;
     ChestReward reward;
 
@@ -66,6 +71,9 @@ public:
     void OnRewardVideoCompleted(bool success);
     void OnChestOpened();
     void ClosePopup();
+
+    // The translated words naming a prize: the item's kind and name, or the gem amount.
+    static std::string RewardName(const ChestReward& reward, const BaseShopItem* item);
 
 private:
     engine::Routine ShowContinueLater();

@@ -128,6 +128,7 @@ private:
     template <class M>
     void OpenRewardPopup(PopupType type, M data);
     void ShowOnRow(size_t row, const LeaderboardEntry& entry);
+    void CoverPlayerRow();
 
     engine::Ref<UiWorldBar> worldBar;
     engine::Ref<engine::Transform> playerStaticEntryTransform;

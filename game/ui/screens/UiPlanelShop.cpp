@@ -14,6 +14,7 @@
 #include "game/common/GameConfig.h"
 #include "game/match/PlayerLauncher.h"
 #include "game/presentation/CameraController.h"
+#include "game/presentation/EffectData.h"
 #include "game/presentation/RandomUnlockAnimation.h"
 #include "game/progression/DataProvider.h"
 #include "game/services/LocalizationController.h"
@@ -158,7 +159,7 @@ void UiPlanelShop::OnLayoutBuilt(const UiLayout& layout) {
     if (engine::GameObject* area = UiLayout::FindObject(root, PREVIEW_AREA))
         _previewArea.Reset(dynamic_cast<engine::RectTransform*>(area->transform()));
     if (engine::GameObject* gems = UiLayout::FindObject(root, "TopBar/Gems"))
-        gemCounter.Reset(RewardPopups::AttachGemCounter(gems));
+        gemCounter.Reset(RewardPopups::AttachGemCounter(gems, EffectPrefab(PopupGemCounter::BURST_EFFECT), currentGemAmount.get()));
     freeGemsBtn.Reset(UiLayout::FindObject(root, "Panel/FreeGems"));
     freeGemsRewardLabel.Reset(UiLayout::Get<engine::Text>(root, "Panel/FreeGems/Amount"));
     UiItemInfo* info = nullptr;

@@ -20,7 +20,9 @@
 #include "game/progression/LeagueManager.h"
 #include "game/progression/PlayerSessionStats.h"
 #include "game/shop/CustomizationManager.h"
+#include "game/ui/screens/LeaderboardUiEntry.h"
 #include "game/ui/screens/UiPanelGameOver.h"
+#include "game/ui/screens/UiPanelLeaderBoard.h"
 #include "game/ui/screens/UiPanelWinBonusLevel.h"
 #include "support/ScriptedGame.h"
 #include "support/TestSupport.h"
@@ -438,12 +440,30 @@ TEST(ResultScreens, TheLeaderboardScreenShowsTheLeagueAndItsRowsFromTheTopAndClo
     };
     EXPECT_EQ(text("Header/LeagueName"), leagues->CurrentLeagueData().leagueName);
     EXPECT_EQ(text("Header/Prize/Amount"), std::to_string(leagues->CurrentLeagueData().leagueReward));
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const std::string row = "Board/Rows/Row" + std::to_string(i);
+    EXPECT_EQ(text("NextLeague"), std::to_string(leagues->CurrentLeagueData().trophiesToWin) + " TROPHIES TO THE NEXT LEAGUE")
+        << "a new player has every trophy of the league still to win";
+    // The rows in rank order; where ranks are left out (a new player is far
+    // below the top three) a row marks the gap and shows no rank.
+    int gaps = 0;
+    bool playerShown = false;
+    const size_t screenRows = UiPanelLeaderBoard::ROWS;
+    size_t shown = 0;
+    for (size_t i = 0; i < rows.size() && shown < screenRows; ++i) {
+        if (i > 0 && rows[i].position != rows[i - 1].position + 1) {
+            const std::string gap = "Board/Rows/Row" + std::to_string(shown++);
+            EXPECT_EQ(text(gap + "/Name"), LeaderboardUiEntry::GAP_MARK);
+            EXPECT_EQ(text(gap + "/Position"), "");
+            ++gaps;
+            if (shown == screenRows) break;
+        }
+        const std::string row = "Board/Rows/Row" + std::to_string(shown++);
         EXPECT_EQ(text(row + "/Name"), rows[i].nick);
         EXPECT_EQ(text(row + "/Position"), std::to_string(rows[i].position));
         EXPECT_EQ(text(row + "/Trophies"), std::to_string(rows[i].trophies));
+        playerShown = playerShown || rows[i].nick == LeagueManager::PLAYER_NICK;
     }
+    EXPECT_EQ(gaps, 1);
+    EXPECT_TRUE(playerShown);
     ASSERT_TRUE(game.RunUntil([&] { return game.Count("panel", "name", "Menu") >= 2; }, 20.0));
     EXPECT_EQ(game.Count("ballLaunched"), 0) << "a swipe over the leaderboard throws nothing";
     EXPECT_EQ(PlayerPrefs::GetInt("NewLeagueNotification", 0), 0);
