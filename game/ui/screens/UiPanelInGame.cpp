@@ -275,8 +275,10 @@ std::shared_ptr<engine::Texture> UiPanelInGame::LabelShape(size_t row) {
 }
 
 std::string UiPanelInGame::StageText(int k, int n) {
-    if (k < n - 1) return "STAGE\n" + std::to_string(k + 1) + "/" + std::to_string(n);
-    return "FINAL\nSTAGE";
+    if (k < n - 1)
+        return engine::Localization::Format(engine::LocalizedText::Translate(STAGE_X_OF_Y_TEXT),
+                                            {std::to_string(k + 1), std::to_string(n)});
+    return engine::LocalizedText::Translate(FINAL_STAGE_TEXT);
 }
 
 int UiPanelInGame::DrawTilt(float boardX) {

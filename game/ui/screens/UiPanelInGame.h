@@ -94,8 +94,10 @@ public:
     // A match has been set up: every bonus ball back, no bonus gems won.
     void OnGameInitialized();
 
-    // The stage notification for slot index `k` of a path of `n` slots.
+    // The stage notification for slot index `k` of a path of `n` slots, in the current language.
     static std::string StageText(int k, int n);
+    static constexpr const char* STAGE_X_OF_Y_TEXT = "_STAGE_X_OF_Y";  // "{0}" the stage, "{1}" of how many
+    static constexpr const char* FINAL_STAGE_TEXT = "_FINAL_STAGE";
     // The praise label's tilt in degrees for a board at world x `boardX`.
     static int DrawTilt(float boardX);
     // Where a world point appears on `parentCanvas`, in its own frame (where a

@@ -290,7 +290,8 @@ TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLangua
             inGame->rowNames[2]->text = "SORRY NOT SORRY";
             inGame->currentLevelLabel->text = "9999";
             inGame->nextLevelLabel->text = "10000";
-            inGame->inGameNotifficationLabel->text = "FINAL\nSTAGE";
+            const std::string stage = UiPanelInGame::StageText(7, 9), finalStage = UiPanelInGame::StageText(8, 9);
+            inGame->inGameNotifficationLabel->text = stage.size() > finalStage.size() ? stage : finalStage;
             inGame->BonusGems()->UpdateText(9999);
             std::string praise;
             for (const auto& key : inGame->labelTexts)
