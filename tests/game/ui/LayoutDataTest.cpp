@@ -22,8 +22,10 @@
 #include "engine/publisher/HeadlessPellmarkView.h"
 #include "engine/publisher/Pellmark.h"
 #include "engine/publisher/PellmarkSettings.h"
+#include "game/common/StoredKeys.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiSystem.h"
+#include "game/shop/RewardPopups.h"
 #include "game/ui/screens/PauseOverlay.h"
 #include "game/ui/screens/QuitConfirmation.h"
 #include "game/ui/screens/ScreenLayout.h"
@@ -184,6 +186,7 @@ protected:
                    ScreenLayout::Build<UiPanelLeaderBoard>(canvas->transform())};
         overlays = {ScreenLayout::BuildOverlay<PauseOverlay>(canvas->transform()),
                     ScreenLayout::BuildOverlay<QuitConfirmation>(canvas->transform())};
+        for (const PopupPrefab& prefab : RewardPopups::Templates()) popups.push_back(prefab.build(canvas->transform()));
     }
     void TearDown() override {
         world.Clear();
@@ -260,6 +263,8 @@ protected:
     std::vector<MUI::MBaseView*> results;
     // The back key's windows, each over the screen it belongs to.
     std::vector<ModalOverlay*> overlays;
+    // The reward popups: chest room, mystery box, daily discount.
+    std::vector<BasePopup*> popups;
 };
 
 TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLanguage) {
@@ -270,6 +275,8 @@ TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLangua
     ASSERT_NE(shop, nullptr);
     for (auto* screen : results) ASSERT_NE(screen, nullptr);
     for (auto* overlay : overlays) ASSERT_NE(overlay, nullptr);
+    ASSERT_EQ(popups.size(), 3u);
+    for (auto* popup : popups) ASSERT_NE(popup, nullptr);
     for (const auto& language : texts.Languages()) {
         texts.SetCurrentLanguage(language.code);
         std::vector<MUI::MBaseView*> screens{menu, settings, inGame, shop};
@@ -314,13 +321,21 @@ TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLangua
             CheckFits(overlay->gameObject(), language.code);
         }
         for (auto* overlay : overlays) overlay->gameObject()->SetActive(false);
+        for (auto* popup : popups) {
+            for (auto* other : popups) other->gameObject()->SetActive(other == popup);
+            FillWithLongestValues(popup->gameObject());
+            ShowAll(popup->gameObject());
+            popup->gameObject()->GetComponent<CanvasGroup>()->alpha = 1.0f;  // as when it has appeared
+            CheckFits(popup->gameObject(), language.code);
+        }
+        for (auto* popup : popups) popup->gameObject()->SetActive(false);
     }
 }
 
-// The blocks a result screen shows at once (the claim button and the close
-// button take turns in one place; a completed league's banner replaces the
-// title, the world bar and the keys) stand
-// apart, in an upright window and in a wide one.
+// The blocks a result screen or a reward popup shows at once (the claim
+// button and the close button take turns in one place; a completed league's
+// banner replaces the title, the world bar and the keys) stand apart, in an
+// upright window and in a wide one.
 TEST_P(ScreenFitTest, TheBlocksOfAResultScreenShownTogetherDoNotOverlap) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> screens = {
         {"Win", {"Title", "WorldBar", "Keys", "Leaderboard", "Award", "ButtonClaim", "ButtonNoThanks", "TopBar/Gems"}},
@@ -329,19 +344,28 @@ TEST_P(ScreenFitTest, TheBlocksOfAResultScreenShownTogetherDoNotOverlap) {
         {"WinBonusLevel", {"Title", "Reward", "ButtonContinue", "TopBar/Gems"}},
         {"GameOver", {"Title", "MainLabel", "Winner", "Buttons/ButtonSkip", "Buttons/ButtonTryAgain"}},
         {"Leaderboard", {"Title", "ButtonClose", "Header", "Board"}},
+        {"ChestRoom", {"Panel/Title", "Panel/Header", "Panel/Subtitle", "Panel/Chests", "Panel/Keys", "Panel/MoreKeys",
+                       "Panel/Continue", "Panel/Gems"}},
+        {"MysteryBox", {"Panel/Header", "Panel/Box", "Panel/Open", "Panel/Continue", "Panel/Gems"}},
+        {"DailyDiscount", {"Panel/Title", "Panel/Icon", "Panel/Free", "Panel/Open", "Panel/Continue"}},
     };
+    std::vector<GameObject*> shown;
     for (auto* screen : results) {
         ASSERT_NE(screen, nullptr);
-        ShowAll(screen->gameObject());
+        shown.push_back(screen->gameObject());
     }
+    for (auto* popup : popups) {
+        ASSERT_NE(popup, nullptr);
+        shown.push_back(popup->gameObject());
+    }
+    for (GameObject* go : shown) ShowAll(go);
     for (Canvas* c : world.FindObjectsOfType<Canvas>()) c->Refresh();
     for (const auto& [name, blocks] : screens) {
-        auto it = std::find_if(results.begin(), results.end(),
-                               [&](MUI::MBaseView* v) { return v->gameObject()->name() == name; });
-        ASSERT_NE(it, results.end()) << name;
+        auto it = std::find_if(shown.begin(), shown.end(), [&](GameObject* go) { return go->name() == name; });
+        ASSERT_NE(it, shown.end()) << name;
         std::vector<UiRect> rects;
         for (const std::string& block : blocks) {
-            GameObject* go = UiLayout::FindObject((*it)->gameObject(), block);
+            GameObject* go = UiLayout::FindObject(*it, block);
             ASSERT_NE(go, nullptr) << name << "/" << block;
             rects.push_back(static_cast<RectTransform*>(go->transform())->ScreenRect());
         }
@@ -355,10 +379,20 @@ TEST_P(ScreenFitTest, TheBlocksOfAResultScreenShownTogetherDoNotOverlap) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, ScreenFitTest,
-                         ::testing::Values(FitCase{540, 960, 100}, FitCase{1080, 1920, 100}, FitCase{960, 540, 100},
-                                           FitCase{540, 960, 200}, FitCase{1080, 1920, 200}, FitCase{960, 540, 200},
-                                           FitCase{960, 540, 150}, FitCase{1280, 1024, 100}, FitCase{1280, 1024, 200}),
+// Every interface size the settings offer on a phone-shaped window upright
+// and turned and a large one, and the ends of the range on a desktop window.
+std::vector<FitCase> FitCases() {
+    std::vector<FitCase> cases;
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}, std::pair{1080, 1920}})
+        for (int scale = StoredKeys::INTERFACE_SCALE.min; scale <= StoredKeys::INTERFACE_SCALE.max;
+             scale += StoredKeys::INTERFACE_SCALE_STEP)
+            cases.push_back({w, h, scale});
+    cases.push_back({1280, 1024, StoredKeys::INTERFACE_SCALE.min});
+    cases.push_back({1280, 1024, StoredKeys::INTERFACE_SCALE.max});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ScreenFitTest, ::testing::ValuesIn(FitCases()),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
                                     "_at" + std::to_string(info.param.scale);
