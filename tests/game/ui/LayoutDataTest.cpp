@@ -96,6 +96,30 @@ TEST_F(LayoutDataTest, EveryTextKeyOfTheGamesDataExistsInEveryLanguage) {
     EXPECT_GT(keys, 40);
 }
 
+// A key given twice in one language file keeps only one of its texts, and
+// which one is the reader's choice: every key is defined once.
+TEST_F(LayoutDataTest, NoLanguageFileDefinesAKeyTwice) {
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(zintaro::test::DataDir() / "localization")) {
+        if (entry.path().extension() != ".json") continue;
+        ++files;
+        std::vector<std::set<std::string>> open;
+        std::vector<std::string> twice;
+        const nlohmann::json::parser_callback_t seen = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& value) {
+            using E = nlohmann::json::parse_event_t;
+            if (event == E::object_start) open.emplace_back();
+            else if (event == E::object_end) open.pop_back();
+            else if (event == E::key && !open.back().insert(value.get<std::string>()).second)
+                twice.push_back(value.get<std::string>());
+            return true;
+        };
+        std::ifstream in(entry.path());
+        EXPECT_TRUE(nlohmann::json::parse(in, seen).is_object()) << entry.path();
+        EXPECT_EQ(twice, std::vector<std::string>{}) << entry.path().filename().string();
+    }
+    EXPECT_EQ(files, 9);  // eight languages and their list
+}
+
 // A window's size and the player's interface scale (percent).
 struct FitCase {
     int width, height, scale;
@@ -156,6 +180,34 @@ TEST_F(LayoutDataTest, EachCompetitorsRaceRowHasAShapeOfItsOwn) {
         ASSERT_FALSE(found.empty()) << c.what;
         EXPECT_NE(found[0].find(c.expected), std::string::npos) << c.what << ": " << found[0];
         EXPECT_EQ(found[0].rfind("data/ui/InGame.json: ", 0), 0u) << found[0];
+    }
+}
+
+// A competitor's race row has the colour its character wears in the default
+// kit (the player's shirt, the bots' two jerseys), so rows and characters agree.
+TEST_F(LayoutDataTest, TheRaceRowsHaveTheColoursOfTheDefaultKits) {
+    std::ifstream game(zintaro::test::DataDir() / "ui" / "InGame.json");
+    std::ifstream skins(zintaro::test::DataDir() / "skins" / "Skins.json");
+    const nlohmann::json layout = nlohmann::json::parse(game), kits = nlohmann::json::parse(skins);
+    const nlohmann::json* kit = nullptr;
+    for (const auto& s : kits["skins"])
+        if (s["id"] == "DefaultSkin") kit = &s;
+    ASSERT_NE(kit, nullptr);
+    const std::vector<std::string> worn = {(*kit)["colors"]["shirt"], (*kit)["enemyMaterials"][0],
+                                           (*kit)["enemyMaterials"][1]};
+    const nlohmann::json* progress = nullptr;
+    for (const auto& child : layout["root"]["children"])
+        if (child["name"] == "Progress") progress = &child;
+    ASSERT_NE(progress, nullptr);
+    const auto upper = [](std::string c) {
+        for (char& ch : c) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        return c;
+    };
+    for (size_t row = 0; row < worn.size(); ++row) {
+        const nlohmann::json& r = (*progress)["children"][row];
+        const nlohmann::json& shape = r["children"][0];
+        ASSERT_EQ(shape["name"], "Shape");
+        EXPECT_EQ(upper(shape["image"]["color"]), upper(worn[row])) << r["name"];
     }
 }
 
