@@ -431,6 +431,23 @@ TEST_P(ScreenFitTest, TheBlocksOfAResultScreenShownTogetherDoNotOverlap) {
     }
 }
 
+// In an upright window the characters stand in the lower half of the
+// picture: at every interface size the menu's level and world bar stay in the
+// top part, clear of their heads.
+TEST_P(ScreenFitTest, TheMenusLevelAndWorldBarStayAboveTheCharactersHeads) {
+    if (GetParam().width > GetParam().height) GTEST_SKIP() << "upright windows only";
+    ASSERT_NE(menu, nullptr);
+    ShowAll(menu->gameObject());
+    for (Canvas* c : world.FindObjectsOfType<Canvas>()) c->Refresh();
+    constexpr float HEADS = 0.55f;  // of the window's height from its bottom: the top of the characters' heads
+    for (const char* block : {"LevelId", "WorldBar"}) {
+        GameObject* go = UiLayout::FindObject(menu->gameObject(), block);
+        ASSERT_NE(go, nullptr) << block;
+        const UiRect r = static_cast<RectTransform*>(go->transform())->ScreenRect();
+        EXPECT_GE(r.y, HEADS * static_cast<float>(Screen::height)) << block << " reaches down to " << r.y;
+    }
+}
+
 // Every interface size the settings offer on a phone-shaped window upright
 // and turned and a large one, and the ends of the range on a desktop window.
 std::vector<FitCase> FitCases() {
