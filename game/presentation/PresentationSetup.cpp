@@ -28,7 +28,6 @@ namespace Korvane::Zintaro {
 namespace {
 constexpr const char* kLevelDoneFx[] = {"LevelDoneCannonLeft", "LevelDoneCannonRight", "LevelDoneRain"};
 constexpr const char* kBoardConfetti = "BoardConfetti";
-constexpr const char* SKIN_SLOT = "SkinSlot";  // where the competitor's skin is placed
 constexpr float LABEL_SHAPE_SIZE = 0.24f;       // world units, the race shape over a bot's head
 constexpr float LABEL_SHAPE_GAP = 0.06f;        // between it and the flag
 }  // namespace
@@ -72,7 +71,7 @@ void PresentationSetup::AddNameLabel(PlayerController& competitor, engine::Trans
         sprite->SetEnabled(false);  // until painted
         label->shape = sprite;
     }
-    engine::Transform* skinSlot = competitor.transform()->Find(SKIN_SLOT);
+    engine::Transform* skinSlot = competitor.transform()->Find(CompetitorLabel::SKIN_SLOT);
     label->body = skinSlot ? skinSlot : competitor.transform();
     label->hoop = hoop;
 }

@@ -107,7 +107,7 @@ engine::UiLayoutContract PopupChestRoom::Contract() {
     c.resource = "ui/ChestRoom";
     c.handlers = Handlers().names();
     using K = engine::UiFieldKind;
-    c.fields = {{"Gems", K::Object},         {"Panel/Keys/Key1", K::Object}, {"Panel/Keys/Key2", K::Object},
+    c.fields = {{"Panel/Gems", K::Object},   {"Panel/Keys/Key1", K::Object}, {"Panel/Keys/Key2", K::Object},
                 {"Panel/Keys/Key3", K::Object},    {CHESTS, K::Object},      {"Panel/Header/TopPrize", K::Image},
                 {"Panel/MoreKeys", K::Button},     {"Panel/Continue", K::Button}};
     for (int i = 0; i < CHEST_COUNT; ++i) {
@@ -131,7 +131,7 @@ const engine::UiHandlerTable<PopupChestRoom>& PopupChestRoom::Handlers() {
 void PopupChestRoom::OnLayoutBuilt(engine::GameObject* root) {
     using engine::UiLayout;
     Type = PopupType::ChestRoom;
-    if (engine::GameObject* gems = UiLayout::FindObject(root, "Gems")) gemCounter = RewardPopups::AttachGemCounter(gems);
+    if (engine::GameObject* gems = UiLayout::FindObject(root, "Panel/Gems")) gemCounter = RewardPopups::AttachGemCounter(gems);
     viewRewardVideoBtn = UiLayout::Get<engine::Button>(root, "Panel/MoreKeys");
     continueBtn = UiLayout::Get<engine::Button>(root, "Panel/Continue");
     headerTopPrizeIcon = UiLayout::Get<engine::Image>(root, "Panel/Header/TopPrize");

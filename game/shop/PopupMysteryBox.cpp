@@ -64,7 +64,7 @@ engine::UiLayoutContract PopupMysteryBox::Contract() {
     engine::UiLayoutContract c;
     c.resource = "ui/MysteryBox";
     c.handlers = Handlers().names();
-    c.fields = {{"Panel/Header/Title", K::Text},        {"Gems", K::Object},       {"Panel/Box", K::Animator},
+    c.fields = {{"Panel/Header/Title", K::Text},  {"Panel/Gems", K::Object},       {"Panel/Box", K::Animator},
                 {"Panel/Box/Reward/RewardGemText", K::Text}, {"Panel/Box/Reward/RewardGem", K::Image}, {"Panel/Box/Reward/RewardSkin", K::Image},
                 {"Panel/Open", K::Button},              {"Panel/Continue", K::Button},
                 {"Panel/Continue/Label", K::Text},      {"Panel/RewardName", K::Text}};
@@ -81,7 +81,7 @@ const engine::UiHandlerTable<PopupMysteryBox>& PopupMysteryBox::Handlers() {
 void PopupMysteryBox::OnLayoutBuilt(engine::GameObject* root) {
     Type = PopupType::MysteryBox;
     headerText = UiLayout::Get<engine::Text>(root, "Panel/Header/Title");
-    if (engine::GameObject* gems = UiLayout::FindObject(root, "Gems")) gemCounter = RewardPopups::AttachGemCounter(gems);
+    if (engine::GameObject* gems = UiLayout::FindObject(root, "Panel/Gems")) gemCounter = RewardPopups::AttachGemCounter(gems);
     openBtn = UiLayout::Get<engine::Button>(root, "Panel/Open");
     continueBtn = UiLayout::Get<engine::Button>(root, "Panel/Continue");
     continueBtnText = UiLayout::Get<engine::Text>(root, "Panel/Continue/Label");

@@ -30,7 +30,9 @@ LeaderboardUiEntry* LeaderboardUiEntry::Attach(engine::GameObject* row, engine::
 void LeaderboardUiEntry::Init(const LeaderboardEntry& shown) {
     entry = shown;
     if (positionLabel) positionLabel->text = std::to_string(shown.position);
-    if (playerName) playerName->text = shown.nick;
+    // The player's own row is "YOU" in the player's language.
+    if (playerName)
+        playerName->text = shown.nick == LeagueManager::PLAYER_NICK ? engine::LocalizedText::Translate("_YOU") : shown.nick;
     if (levelId) levelId->text = std::to_string(shown.trophies);
     if (flag) {
         flag->sprite = FlagSprites::For(shown.flag);
