@@ -120,6 +120,7 @@ StoredKeyRules::StoredKeyRules(StoredKeyLimits limits) : _limits(std::move(limit
     Add(K::AUTO_SELECT_BALL.name, ValueKind::String, ball);
     Add(K::SHOP_NOTIFICATION_DATA.name, ValueKind::String,
         [&l](std::string_view, const StoredValue& v) { return CheckShopNotification(Text(v), l); });
+    Add(K::SHOP_SEEN_ITEMS.name, ValueKind::String, AnyText());
 
     // Level progression, themes and difficulty.
     Add(K::CURRENT_GLOBAL_LEVEL_ID.name, ValueKind::Int,

@@ -79,6 +79,8 @@ inline constexpr OptionalTextKey AUTO_SELECT_SKIN{"AUTO_SELECT_SKIN_KEY"};
 inline constexpr OptionalTextKey AUTO_SELECT_BALL{"AUTO_SELECT_SKIN_BALL"};
 // A JSON record, see ShopNotificationData; written as an empty record at first start.
 inline constexpr OptionalTextKey SHOP_NOTIFICATION_DATA{"ShopNotificationData"};
+// A JSON list of the new items the shop has shown already (the menu's badge no longer calls for them).
+inline constexpr OptionalTextKey SHOP_SEEN_ITEMS{"ShopSeenItems"};
 
 // Level progression and themes.
 inline constexpr IntKey CURRENT_GLOBAL_LEVEL_ID{"CurrentGlobalLevelId", 1, 1};

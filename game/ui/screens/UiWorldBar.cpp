@@ -104,6 +104,8 @@ void UiWorldBar::OnShowAnimationDone() {
     _countArmed = false;
     const bool worldComplete = cachedLevel == cachedLevelsInWorld;
     auto complete = [this, worldComplete] {
+        // The label tells the stage the fill has reached.
+        if (progressLabel) progressLabel->text = std::to_string(cachedLevel) + "/" + std::to_string(cachedLevelsInWorld);
         if (worldComplete) {
             if (animator) animator->SetTrigger(NEXT_WORLD_TRIGGER);
             CrossPlatformVibration::SingleVibration(VibrationIntensity::Heavy);

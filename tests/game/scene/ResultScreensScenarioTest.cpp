@@ -22,6 +22,9 @@
 #include "game/shop/CustomizationManager.h"
 #include "game/ui/screens/LeaderboardUiEntry.h"
 #include "game/ui/screens/UiPanelGameOver.h"
+#include "game/ui/screens/UiBonusGemsContainer.h"
+#include "game/ui/screens/UiManager.h"
+#include "game/ui/screens/UiPanelInGame.h"
 #include "game/ui/screens/UiPanelLeaderBoard.h"
 #include "game/ui/screens/UiPanelWinBonusLevel.h"
 #include "support/ScriptedGame.h"
@@ -347,6 +350,27 @@ TEST(ResultScreens, ALostMatchNamesTheWinnerAndAWatchedVideoSkipsTheLevelWhileCa
         EXPECT_EQ(Trophies(), 0);
         EXPECT_EQ(Keys(), 0);
         EXPECT_TRUE(SetUpAfterCancel(game));
+    }
+}
+
+TEST(ResultScreens, TheBonusLevelsGemCounterEndsOnTheResultsTotal) {
+    // Scoring with the last ball too: its gems count as the others'.
+    for (const char* last : {"perfect", "wild"}) {
+        SCOPED_TRACE(last);
+        std::string throws;
+        for (int i = 0; i < 8; ++i) throws += R"({"until": "armed", "throw": "perfect"})" "\n";
+        throws += std::string(R"({"until": "armed", "throw": ")") + last + "\"}\n";
+        HeadlessGame game(Game(throws + Lines({UntilPanel("WinBonusLevel"), R"({"wait": 60})"})));
+        PlayerPrefs::SetInt("_currentWorldIndex", 2);
+        PlayerPrefs::SetInt("NumberOfUnlockedWorlds", 2);
+        PlayerPrefs::SetInt("CurrentGlobalLevelId", 7);
+        ASSERT_TRUE(UntilCount(game, "panel", "name", "WinBonusLevel", 1, 200.0));
+        const int slots = GameManager::Instance()->HumanPlayer()->CurrentSlotIndex();
+        ASSERT_GE(slots, 8);
+        auto* inGame = dynamic_cast<UiPanelInGame*>(UiManager::Instance()->GetPanel(UiPanelType::InGame));
+        ASSERT_TRUE(inGame && inGame->BonusGems() && inGame->BonusGems()->Text());
+        const engine::Text* counter = inGame->BonusGems()->Text();
+        EXPECT_EQ(counter->text, std::to_string(UiPanelWinBonusLevel::RewardForSlots(slots)));
     }
 }
 

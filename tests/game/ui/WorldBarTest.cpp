@@ -136,7 +136,7 @@ TEST_F(WorldBar, AWinCountsUpOneStageWithSelectionTicksAndAMediumPulse) {
     Frames(20);
     EXPECT_TRUE(bar->DoneCounting);
     EXPECT_FLOAT_EQ(bar->Bar()->fillAmount, 0.4f);
-    EXPECT_EQ(bar->ProgressLabel()->text, "1/5") << "the label stays where Setup put it";
+    EXPECT_EQ(bar->ProgressLabel()->text, "2/5") << "the label tells the stage the fill has reached";
     ASSERT_GE(pulses.size(), 3u);
     for (size_t i = 0; i + 1 < pulses.size(); ++i) EXPECT_EQ(pulses[i], 7) << "selection ticks while filling";
     EXPECT_EQ(pulses.back(), 20);
@@ -149,6 +149,7 @@ TEST_F(WorldBar, CompletingTheWorldTriggersNextWorldWithAHeavyPulse) {
     Frames(40);  // the appearance animation ends and calls OnShowAnimationDone; the count-up follows
     EXPECT_TRUE(bar->DoneCounting);
     EXPECT_FLOAT_EQ(bar->Bar()->fillAmount, 1.0f);
+    EXPECT_EQ(bar->ProgressLabel()->text, "3/3");
     Animator* animator = bar->GetComponent<Animator>();
     ASSERT_NE(animator, nullptr);
     Frames(1);
