@@ -14,13 +14,17 @@ CareerBudget CareerBudget::FromJson(const nlohmann::json& json, engine::DataRead
         r.Fail("", "expected an object");
         return b;
     }
-    if (const auto* cohorts = r.Array(json, "", "cohorts", 1)) {
-        for (size_t i = 0; i < cohorts->size(); ++i) {
-            if ((*cohorts)[i].is_string()) b.cohorts.push_back((*cohorts)[i].get<std::string>());
-            else r.Fail(engine::DataReader::Index("cohorts", i), "expected a cohort name (\"\" for none)");
+    auto readCohorts = [&](const nlohmann::json& obj, const std::string& where, std::vector<std::string>& out) {
+        const auto* list = r.Array(obj, where, "cohorts", 1);
+        if (!list) return;
+        const std::string field = where.empty() ? "cohorts" : engine::DataReader::Member(where, "cohorts");
+        for (size_t i = 0; i < list->size(); ++i) {
+            if ((*list)[i].is_string()) out.push_back((*list)[i].get<std::string>());
+            else r.Fail(engine::DataReader::Index(field, i), "expected a cohort name (\"\" for none)");
         }
-    }
-    if (const auto* release = r.Object(json, "", "release")) {
+    };
+    readCohorts(json, "", b.cohorts);
+    if (const auto* release = json.contains("release") ? r.Object(json, "", "release") : nullptr) {
         b.releaseMin = r.Float(*release, "release", "min", b.releaseMin, 0.0f, 60.0f);
         b.releaseMax = r.Float(*release, "release", "max", b.releaseMax, 0.0f, 60.0f);
         if (b.releaseMax < b.releaseMin) r.Fail("release.max", "expected max not below min");
@@ -61,16 +65,21 @@ CareerBudget CareerBudget::FromJson(const nlohmann::json& json, engine::DataRead
                 }
             }
             player.pacing = r.OptBool(p, w, "pacing", player.pacing);
+            if (p.contains("cohorts")) readCohorts(p, w, player.cohorts);
             b.players.push_back(std::move(player));
         }
     }
-    if (const auto* ads = r.Object(json, "", "interstitials")) {
-        b.noInterstitialBeforeMinutes = r.Float(*ads, "interstitials", "noneBeforeMinutes", 0.0f, 0.0f, 600.0f);
-        b.interstitialGapMinutes = r.Float(*ads, "interstitials", "minGapMinutes", 0.0f, 0.0f, 600.0f);
-        b.noInterstitialAfterLossesInARow = r.Int(*ads, "interstitials", "noneAfterLossesInARow", 0, 0, 100);
+    if (const auto* ads = json.contains("interstitials") ? r.Object(json, "", "interstitials") : nullptr) {
+        b.noInterstitialBeforeMinutes =
+            r.Float(*ads, "interstitials", "noneBeforeMinutes", b.noInterstitialBeforeMinutes, 0.0f, 600.0f);
+        b.interstitialGapMinutes = r.Float(*ads, "interstitials", "minGapMinutes", b.interstitialGapMinutes, 0.0f, 600.0f);
+        b.noInterstitialAfterLossesInARow =
+            r.Int(*ads, "interstitials", "noneAfterLossesInARow", b.noInterstitialAfterLossesInARow, 0, 100);
     }
-    b.firstPurchaseMinutes = r.Float(json, "", "firstPurchaseMinutes", b.firstPurchaseMinutes, 0.0f, 600.0f);
-    b.medianMatchSeconds = r.Float(json, "", "medianMatchSeconds", b.medianMatchSeconds, 1.0f, 3600.0f);
+    if (json.contains("firstPurchaseMinutes"))
+        b.firstPurchaseMinutes = r.Float(json, "", "firstPurchaseMinutes", b.firstPurchaseMinutes, 0.0f, 600.0f);
+    if (json.contains("medianMatchSeconds"))
+        b.medianMatchSeconds = r.Float(json, "", "medianMatchSeconds", b.medianMatchSeconds, 1.0f, 3600.0f);
     return b;
 }
 

@@ -25,6 +25,7 @@ struct CareerBudget {
         float worldWinMax = -1.0f;     // ...up to (-1: no such line)
         float afterBonusWithin = -1.0f;  // the first level after a bonus world, points from its world's mean
         bool pacing = false;           // the advert, economy and match-length lines apply to this player
+        std::vector<std::string> cohorts;  // where this player's lines hold (empty: the budget's cohorts)
     };
     std::vector<std::string> cohorts;  // "" for none
     std::vector<Player> players;
@@ -37,6 +38,10 @@ struct CareerBudget {
     float medianMatchSeconds = 60.0f;          // on every level
 
     const Player* Find(const std::string& name) const;
+    // The cohorts a player's careers are played and checked in.
+    const std::vector<std::string>& CohortsOf(const Player& player) const {
+        return player.cohorts.empty() ? cohorts : player.cohorts;
+    }
     static CareerBudget FromJson(const nlohmann::json& json, engine::DataReader& reader);
 };
 

@@ -237,8 +237,8 @@ int RunCareerReport(const std::string& assets, CareerReportOptions o) {
         CareerSettings settings;
     };
     std::vector<Plan> plans;
-    auto plan = [&](const std::string& name, CareerSettings settings) {
-        for (const std::string& cohort : cohorts) {
+    auto plan = [&](const std::string& name, CareerSettings settings, const std::vector<std::string>& playerCohorts) {
+        for (const std::string& cohort : o.cohorts ? *o.cohorts : playerCohorts) {
             Plan p;
             p.group.cohort = cohort == "none" ? "" : cohort;
             p.group.player = name;
@@ -250,7 +250,7 @@ int RunCareerReport(const std::string& assets, CareerReportOptions o) {
     };
     if (o.players.empty()) {
         if (o.toLevel > 0) o.custom.toLevel = o.toLevel;
-        plan("custom", o.custom);
+        plan("custom", o.custom, cohorts);
     }
     for (const std::string& name : o.players) {
         const CareerBudget::Player* p = budget ? budget->Find(name) : nullptr;
@@ -262,7 +262,7 @@ int RunCareerReport(const std::string& assets, CareerReportOptions o) {
         settings.accuracy = {p->perfect, p->nearMiss, p->wild};
         settings.release = {budget->releaseMin, budget->releaseMax};
         settings.toLevel = o.toLevel > 0 ? o.toLevel : p->toLevel;
-        plan(name, settings);
+        plan(name, settings, budget->CohortsOf(*p));
     }
     std::vector<WorkerPool::Job> jobs;
     for (size_t g = 0; g < plans.size(); ++g)
@@ -277,8 +277,7 @@ int RunCareerReport(const std::string& assets, CareerReportOptions o) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::cerr << fmt::format("\rcareer: {}/{} careers done, {:.0f} s", done, total, seconds) << std::flush;
     };
-    std::cerr << fmt::format("career: {} players x {} cohorts x {} careers, {} workers\n", plans.size() / cohorts.size(),
-                             cohorts.size(), o.careers, o.jobs);
+    std::cerr << fmt::format("career: {} players and cohorts x {} careers, {} workers\n", plans.size(), o.careers, o.jobs);
     const auto answers = WorkerPool(o.jobs).Run(jobs, progress);
     std::cerr << "\n";
     std::vector<CareerReport> reports;
