@@ -286,7 +286,7 @@ TEST(Scenario, ProgressSurvivesInTheSaveFile) {
     EXPECT_EQ(LevelManager::Instance()->CurrentLocalLevelIndex(), 1);
 }
 
-// Desert designs four of its five stages; its fifth is generated.
+// Desert designs its five stages; a sixth, as a designer's tool may ask for, is generated.
 TEST(Scenario, TwoMatchesOnOneGeneratedStageDoNotReplayTheBotsLaunchTimes) {
     struct Run {
         std::string board;
@@ -299,11 +299,11 @@ TEST(Scenario, TwoMatchesOnOneGeneratedStageDoNotReplayTheBotsLaunchTimes) {
         LevelManager* levels = LevelManager::Instance();
         const int desert = 1;
         levels->NumberOfUnlockedWorlds = 1;
-        levels->PlayStage(desert, 4);
+        levels->PlayStage(desert, 5);
         GameManager::Instance()->CancelGame();
         Run run;
         run.board = levels->CurrentLevel->stageAnimation;
-        EXPECT_LE(levels->CurrentWorld()->preDesignedLevels.size(), 4u) << "the stage is designed, not generated";
+        EXPECT_LE(levels->CurrentWorld()->preDesignedLevels.size(), 5u) << "the stage is designed, not generated";
         double human = 0.0;
         game.OnEvent([&](const json& e) {
             if (!Is(e, "ballLaunched")) return;
