@@ -343,6 +343,7 @@ void GameHost::RequestScreenshot(const std::string& path) { engine::ScreenCaptur
 bool GameHost::hasWindow() const { return systems_->window != nullptr; }
 bool GameHost::hasRenderer() const { return systems_->render != nullptr; }
 engine::RenderSystem* GameHost::render() { return systems_->render.get(); }
+engine::Window* GameHost::window() { return systems_->window.get(); }
 engine::Http& GameHost::http() { return systems_->http->http(); }
 engine::Vibrator& GameHost::vibrator() { return *systems_->vibrator; }
 engine::AudioSystem& GameHost::audio() { return *systems_->audio; }

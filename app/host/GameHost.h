@@ -14,6 +14,7 @@ class Http;
 class RenderSystem;
 class Runtime;
 class Vibrator;
+class Window;
 class World;
 namespace publisher {
 class PellmarkView;
@@ -93,6 +94,7 @@ public:
     bool hasWindow() const;
     bool hasRenderer() const;
     engine::RenderSystem* render();  // null when headless
+    engine::Window* window();        // null when headless
     engine::Http& http();
     engine::Vibrator& vibrator();
     engine::AudioSystem& audio();

@@ -76,6 +76,8 @@ public:
     virtual int drawableHeight() const = 0;
     virtual bool fullscreen() const = 0;
     virtual void SetSize(int width, int height) = 0;
+    // The top-left corner on the desktop, in screen points (a window manager may place it otherwise).
+    virtual void SetPosition(int x, int y) = 0;
     virtual void SetFullscreen(bool fullscreen) = 0;
     virtual void SetTitle(const std::string& title) = 0;
     // The window's place when it is not full screen (while it is: the place it had before).

@@ -287,6 +287,12 @@ void SdlWindow::SetSize(int w, int h) {
     if (w <= 0 || h <= 0) return;
     Sdl().SDL_SetWindowSize(window_, w, h);
     UpdateScreenSize();
+    RememberWindowedGeometry();
+}
+
+void SdlWindow::SetPosition(int x, int y) {
+    Sdl().SDL_SetWindowPosition(window_, x, y);
+    RememberWindowedGeometry();
 }
 
 void SdlWindow::SetFullscreen(bool full) {

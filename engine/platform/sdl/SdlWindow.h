@@ -29,6 +29,7 @@ public:
     int drawableHeight() const override;
     bool fullscreen() const override { return fullscreen_; }
     void SetSize(int width, int height) override;
+    void SetPosition(int x, int y) override;
     void SetFullscreen(bool fullscreen) override;
     void SetTitle(const std::string& title) override;
     WindowGeometry windowedGeometry() const override;

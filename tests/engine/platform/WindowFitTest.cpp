@@ -52,6 +52,27 @@ TEST(SdlWindowSize, AnOversizedRequestOpensInsideTheUsableArea) {
     EXPECT_NEAR(static_cast<double>(window->width()) / window->height(), 4500.0 / 8000.0, 0.01);
 }
 
+// A stored place made to fit the displays of today.
+TEST(PlaceOnDisplays, KeepsWhatFitsAndBringsBackWhatDoesNot) {
+    using engine::WindowGeometry;
+    const std::vector<WindowGeometry> two = {{0, 0, 1920, 1050}, {1920, 0, 1280, 1024}};
+    const struct {
+        const char* name;
+        WindowGeometry stored;
+        std::vector<WindowGeometry> displays;
+        WindowGeometry expect;
+    } cases[] = {
+        {"fits as stored", {100, 40, 540, 960}, two, {100, 40, 540, 960}},
+        {"on the second display", {2000, 20, 540, 960}, two, {2000, 20, 540, 960}},
+        {"the second display is gone", {2000, 20, 540, 960}, {two[0]}, {1380, 20, 540, 960}},
+        {"off every display: onto the first", {-5000, -5000, 540, 960}, two, {0, 0, 540, 960}},
+        {"hanging over the bottom edge", {100, 500, 540, 960}, two, {100, 90, 540, 960}},
+        {"larger than its display: shrunk, same shape", {1920, 0, 1080, 1920}, two, {1920, 0, 576, 1024}},
+        {"no display known", {5000, 5000, 540, 960}, {}, {5000, 5000, 540, 960}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine::PlaceOnDisplays(c.stored, c.displays), c.expect) << c.name;
+}
+
 }  // namespace
 
 // The software renderer's thread count: capped on many cores, and a count the
