@@ -34,6 +34,18 @@ grep -q "<icon type=\"stock\">$id</icon>" "$metainfo" || fail "the AppStream fil
 grep -q '^MIT License$' "$prefix/share/licenses/zintaro/LICENSE" || fail "the licence is not installed"
 grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the AppStream file names another licence"
 
+# Name, comment and keywords in every language of the game, in both files.
+for lang in de es fr it ja pt zh_CN; do
+  for key in Name GenericName Comment Keywords; do
+    grep -q "^$key\[$lang\]=." "$desktop" || fail "the desktop entry has no $key[$lang]"
+  done
+  for tag in name summary; do
+    grep -q "<$tag xml:lang=\"$lang\">" "$metainfo" || fail "the AppStream file has no $tag in $lang"
+  done
+done
+grep -q '<keyword>' "$metainfo" || fail "the AppStream file has no keywords"
+grep -q '<control>gamepad</control>' "$metainfo" || fail "the AppStream file leaves out the game controller"
+
 desktop-file-validate "$desktop"
 # Without the network the validator checks the links by their form only; so
 # does this: each is an https address of a host (the placeholders are under
@@ -67,12 +79,17 @@ if [ -n "${DISPLAY:-}" ] && command -v xprop > /dev/null; then
     [ -n "$seen" ] && break
     sleep 0.25
   done
+  icon=$(xprop -name Zintaro _NET_WM_ICON 2>/dev/null | head -n 1 || true)
   kill "$game_pid" 2>/dev/null || true
   wait "$game_pid" 2>/dev/null || true
   game_pid=
   case "$seen" in
     *"\"$class\", \"$class\""*) ;;
     *) fail "the window's class is not $class: ${seen:-no window seen}" ;;
+  esac
+  case "$icon" in
+    *"Icon (64 x 64)"*) ;;
+    *) fail "the window sets no icon of its own: ${icon:-none}" ;;
   esac
 else
   echo "no display: the window's class was not checked"
