@@ -317,3 +317,41 @@ TEST(CommandLine, AHomeThatCannotBeWrittenPlaysFromMemoryAndSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Faulty designer data fails a run in a window as it does headless.
+TEST(CommandLine, ARunOnFaultyDataExitsOneWithOrWithoutAWindow) {
+    TempDir dir("faulty");
+    fs::copy(zintaro::test::DataDir(), dir / "data", fs::copy_options::recursive);
+    const fs::path shake = dir / "data" / "camera" / "CameraShake.json";
+    std::ifstream in(shake);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::string json = text.str();
+    const std::string good = "\"shakeDuration\": 0.18";
+    ASSERT_NE(json.find(good), std::string::npos) << "the fixture's field moved";
+    json.replace(json.find(good), good.size(), "\"shakeDuration\": \"long\"");
+    zintaro::test::WriteFileBytes(shake, json);
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> mode;
+    };
+    std::vector<Case> cases = {{"headless", {"--headless"}}};
+    if (std::getenv("DISPLAY")) cases.push_back({"in a window", {"--fixed-step"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.mode;
+        for (const std::string& a : {std::string("--offline"), std::string("--frames"), std::string("30"),
+                                     std::string("--assets"), (dir / "data").string(), std::string("--data-dir"),
+                                     (dir / "player").string(), std::string("--log-file"), (dir / "log").string()})
+            args.push_back(a);
+        zintaro::test::LogCapture log;
+        EXPECT_EQ(Zintaro(args).code, 1);
+        EXPECT_EQ(log.Errors("CameraShake.json: shakeData[0].shakeDuration"), 1) << "the fault is named";
+    }
+}
+
+}  // namespace
