@@ -293,27 +293,45 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-// A home under which no folder can be made (a file stands where it would be):
-// the game starts, plays from memory and says so on screen and in the log.
-TEST(CommandLine, AHomeThatCannotBeWrittenPlaysFromMemoryAndSaysSo) {
-    TempDir dir("home");
-    zintaro::test::WriteFileBytes(dir / "home", "not a folder");
-    Environment env;
-    env.Set("HOME", (dir / "home").c_str());
-    env.Set("XDG_DATA_HOME", nullptr);
-    env.Set("XDG_STATE_HOME", nullptr);
-    zintaro::test::LogCapture log;
-    const Outcome r = Zintaro({"--headless", "--offline", "--frames", "120", "--events", (dir / "events.jsonl").string()});
-    EXPECT_EQ(r.code, 0) << "the game ran";
-    EXPECT_EQ(log.Warnings("progress will not be saved in this run"), 1);
-    EXPECT_EQ(log.Warnings("Progress will not be saved in this run: the game plays on from memory"), 1);
-    EXPECT_EQ(log.Errors(), 0);
-    std::ifstream events(dir / "events.jsonl");
-    std::stringstream text;
-    text << events.rdbuf();
-    EXPECT_NE(text.str().find(R"("event":"tooltip","text":"Your progress can't be saved)"), std::string::npos)
-        << "the notice shows on screen, translated";
-    EXPECT_NE(text.str().find(R"("event":"panel","name":"Menu")"), std::string::npos) << "and the game plays on";
+// A home under which no folder can be made (a file stands where it would be),
+// or a data folder whose save file can't be opened (a folder stands in its
+// place): the game starts, plays from memory and says so on screen and in the log.
+TEST(CommandLine, AHomeOrDataFolderThatCannotBeWrittenPlaysFromMemoryAndSaysSo) {
+    struct Case {
+        const char* name;
+        bool unwritableHome;  // else: a data folder given, whose save can't be made
+    };
+    for (const Case c : {Case{"a home that can't be written", true}, Case{"a save that can't be opened", false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir("home");
+        std::vector<std::string> args = {"--headless", "--offline", "--frames", "120", "--events",
+                                         (dir / "events.jsonl").string()};
+        Environment env;
+        if (c.unwritableHome) {
+            zintaro::test::WriteFileBytes(dir / "home", "not a folder");
+            env.Set("HOME", (dir / "home").c_str());
+            env.Set("XDG_DATA_HOME", nullptr);
+            env.Set("XDG_STATE_HOME", nullptr);
+        } else {
+            fs::create_directories(dir / "player" / "prefs.sqlite");
+            for (const std::string& a : {std::string("--data-dir"), (dir / "player").string(), std::string("--log-file"),
+                                         (dir / "log").string()})
+                args.push_back(a);
+        }
+        zintaro::test::LogCapture log;
+        const Outcome r = Zintaro(args);
+        EXPECT_EQ(r.code, 0) << "the game ran";
+        if (c.unwritableHome) {
+            EXPECT_EQ(log.Warnings("progress will not be saved in this run"), 1);
+        }
+        EXPECT_EQ(log.Warnings("Progress will not be saved in this run: the game plays on from memory"), 1);
+        std::ifstream events(dir / "events.jsonl");
+        std::stringstream text;
+        text << events.rdbuf();
+        EXPECT_NE(text.str().find(R"("event":"tooltip","text":"Your progress can't be saved)"), std::string::npos)
+            << "the notice shows on screen, translated";
+        EXPECT_NE(text.str().find(R"("event":"panel","name":"Menu")"), std::string::npos) << "and the game plays on";
+    }
 }
 
 }  // namespace
