@@ -98,6 +98,7 @@ void AddLaunchOptions(CLI::App& cli, LaunchOptions& o) {
                const auto w = x == std::string::npos ? std::nullopt : WholeNumber(std::string_view(s).substr(0, x), 64, 16384);
                const auto h = x == std::string::npos ? std::nullopt : WholeNumber(std::string_view(s).substr(x + 1), 64, 16384);
                if (!w || !h) throw CLI::ValidationError("--size", "expected WIDTHxHEIGHT of 64 to 16384 each, e.g. 540x960");
+               o.sizeGiven = true;
                o.width = static_cast<int>(*w);
                o.height = static_cast<int>(*h);
            },
@@ -119,7 +120,7 @@ void AddLaunchOptions(CLI::App& cli, LaunchOptions& o) {
         if (auto* other = cli.get_option_no_throw(given)) replay->excludes(other);
     cli.add_flag("--offline", o.offline, "Make no network requests");
     cli.add_option("--geo-endpoint", o.geoEndpoint, "Base URL of the IP-geolocation service (its /json is asked)");
-    cli.add_flag("-v,--verbose", o.verbose, "Log debug lines to the console");
+    cli.add_flag("-v,--verbose", o.verbose, "Log debug lines too (scene loads, screen switches, the store, the window)");
     cli.add_option_function<std::string>(
            "--ui-demo",
            [&o](const std::string& v) {
@@ -254,12 +255,21 @@ static void RunFrames(host::GameHost& game, const LaunchOptions& options,
 
 int RunGame(const LaunchOptions& options) {
     const auto started = std::chrono::steady_clock::now();
-    if (options.verbose) Log::SetConsoleLevel(engine::LogLevel::Debug);
+    if (options.verbose) {
+        Log::SetConsoleLevel(engine::LogLevel::Debug);
+        Log::SetFileLevel(engine::LogLevel::Debug);
+    }
 
     const std::string logFile = options.logFile.empty() ? DefaultLogFile() : options.logFile;
     std::error_code ec;
     engine::OwnerOnlyFiles::CreateDirectories(fs::path(logFile).parent_path(), ec);
-    if (!Log::OpenFile(logFile)) Log::Warning("The log file {} can't be opened; logging to the console only", logFile);
+    const bool rotated = Log::RotateFiles(logFile, kLogRunsKept - 1);
+    const bool logOpen = Log::OpenFile(logFile);
+    if (!logOpen) Log::Warning("The log file {} can't be opened; logging to the console only", logFile);
+    else if (!rotated) Log::Warning("The earlier logs beside {} could not all be moved on", logFile);
+    // The sound library's own log goes beside the game's, not to the terminal
+    // (unless the user chose a file for it).
+    if (logOpen && !ec) setenv("ALSOFT_LOGFILE", (fs::path(logFile).parent_path() / "openal.log").c_str(), 0);
 
     // A replay starts from its recording's save, in a folder of its own unless
     // --data-dir names one holding the same save: the player's is never touched.
@@ -278,23 +288,35 @@ int RunGame(const LaunchOptions& options) {
             return 1;
         }
     }
-    const std::string dataDir = !replayFolder.path.empty() ? replayFolder.path.string()
-                                : options.dataDir.empty() ? DefaultDataDir()
-                                                          : options.dataDir;
+    // A data folder that can't be made (a home that can't be written): the
+    // game plays from memory, and says so on screen.
+    std::string dataDir = !replayFolder.path.empty() ? replayFolder.path.string()
+                          : options.dataDir.empty() ? DefaultDataDir()
+                                                    : options.dataDir;
     engine::OwnerOnlyFiles::CreateDirectories(dataDir, ec);
-    if (ec) {
-        Log::Error("The data directory {} can't be created: {}", dataDir, ec.message());
-        return 1;
+    const bool progressUnsaved = static_cast<bool>(ec);
+    if (progressUnsaved) {
+        Log::Warning("The data directory {} can't be created ({}): progress will not be saved in this run", dataDir,
+                     ec.message());
+        dataDir.clear();
     }
     const std::string assets = ResolveAssetsDir(options.assetsDir);
     engine::Application::version = Version();
-    Log::Info("Zintaro {} (data {}, assets {})", Version(), dataDir, assets);
+    Log::Info("Zintaro {} (data {}, assets {})", Version(), dataDir.empty() ? "in memory" : dataDir, assets);
 
     host::HostOptions ho;
     ho.headless = options.headless;
     ho.width = options.width;
     ho.height = options.height;
     ho.fullscreen = options.fullscreen;
+    // The window's place is the player's: kept between ordinary runs, left
+    // alone by runs that ask for a size or are driven (a script, a screenshot,
+    // a replay, which takes the size it was recorded at).
+    const bool driven = !options.script.empty() || !options.screenshot.empty() || options.fixedStep ||
+                        !options.replay.empty();
+    ho.restoreWindow = !driven && !options.sizeGiven && !options.fullscreen;
+    ho.rememberWindow = !driven;
+    ho.progressUnsaved = progressUnsaved;
     ho.offline = options.offline;
     ho.geoEndpoint = options.geoEndpoint;
     ho.assetsDir = assets;
@@ -327,8 +349,8 @@ int RunGame(const LaunchOptions& options) {
             RunFrames(game, options, started);
         }
         if (exitCode == 0) exitCode = game.exitCode();
-        // A headless run is a check of the game: faulty data fails it.
-        if (exitCode == 0 && options.headless && engine::DataReader::FaultCount() > 0) {
+        // Faulty data fails the run, in a window as headless.
+        if (exitCode == 0 && engine::DataReader::FaultCount() > 0) {
             Log::Error("The game's data has {} set-up fault(s) (see zintaro check-data)",
                        engine::DataReader::FaultCount());
             exitCode = 1;

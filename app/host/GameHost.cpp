@@ -41,6 +41,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/render/null/NullRenderBackend.h"
+#include "engine/render/ttf/FontDiscovery.h"
 #include "engine/render/ttf/TtfTextRasterizer.h"
 #include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Text.h"
@@ -51,6 +52,9 @@
 #include "game/services/AndroidVibration.h"
 #include "game/services/ComfortSettings.h"
 #include "game/ui/framework/PellmarkOverlayView.h"
+#include "game/services/LocalizationController.h"
+#include "game/ui/framework/Popups.h"
+#include "engine/ui/VectorArt.h"
 
 namespace zintaro::host {
 
@@ -80,6 +84,37 @@ public:
         if (engine::Texture::PaintDeferred(kBudget) == 0) engine::UiTexture::PaintDeferred(kBudget);
     }
 };
+
+// The window's icon, from the same vector art as the desktop's icons.
+constexpr int kWindowIconSize = 64;
+void AddWindowIcon(engine::WindowOptions& wo) {
+    const auto art = engine::Resources::Load<engine::VectorArt>("dist/AppIcon");
+    const engine::VectorIcon* icon = art ? art->Find("zintaro") : nullptr;
+    if (!icon) return;
+    const auto texture = icon->Rasterize(kWindowIconSize);
+    const size_t row = static_cast<size_t>(kWindowIconSize) * 4;
+    wo.iconRgba.resize(texture->rgba().size());
+    // The texture's rows run bottom-up; the window's icon top-down.
+    for (int y = 0; y < kWindowIconSize; ++y)
+        std::copy_n(texture->rgba().begin() + static_cast<std::ptrdiff_t>(y * row), row,
+                    wo.iconRgba.begin() + static_cast<std::ptrdiff_t>((kWindowIconSize - 1 - y) * row));
+    wo.iconSize = kWindowIconSize;
+}
+
+// The stored place of the window, when the store holds a whole one.
+void RestoreWindow(engine::WindowOptions& wo) {
+    using engine::PlayerPrefs;
+    for (const char* key : {WindowKeys::X, WindowKeys::Y, WindowKeys::WIDTH, WindowKeys::HEIGHT})
+        if (!PlayerPrefs::HasKey(key)) return;
+    const int width = PlayerPrefs::GetInt(WindowKeys::WIDTH), height = PlayerPrefs::GetInt(WindowKeys::HEIGHT);
+    // A size off the game's own bounds is not a place the game left.
+    if (width < 64 || height < 64 || width > 16384 || height > 16384) return;
+    wo.width = width;
+    wo.height = height;
+    wo.x = PlayerPrefs::GetInt(WindowKeys::X);
+    wo.y = PlayerPrefs::GetInt(WindowKeys::Y);
+    wo.fullscreen = PlayerPrefs::GetInt(WindowKeys::FULLSCREEN) == 1;
+}
 
 }  // namespace
 
@@ -159,6 +194,8 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     if (prefs.empty() && !options_.dataDir.empty()) prefs = options_.dataDir / "prefs.sqlite";
     if (prefs.empty()) engine::PlayerPrefs::Use(std::make_unique<engine::MemoryStore>());
     else engine::PlayerPrefs::Open(prefs);
+    engine::Log::Debug("Store: {}{}", prefs.empty() ? "in memory" : prefs.string(),
+                       engine::PlayerPrefs::Saving() ? "" : " (not saving)");
 
     systems_ = std::make_unique<Systems>();
     Systems& s = *systems_;
@@ -190,6 +227,9 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
         wo.width = options_.width;
         wo.height = options_.height;
         wo.fullscreen = options_.fullscreen;
+        wo.windowClass = kApplicationId;
+        if (options_.restoreWindow) RestoreWindow(wo);
+        AddWindowIcon(wo);
         std::string error;
         s.window = engine::SdlWindow::Create(wo, &error);
         if (!s.window) {
@@ -262,7 +302,8 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
         s.render = std::make_unique<engine::RenderSystem>(*s.renderBackend);
         s.Add(s.render.get());
         // Real fonts for 3D text and the UI; headless runs keep the estimating text engine.
-        engine::TextRasterizer::Install(engine::CreateTtfTextRasterizer(engine::TextRasterizer::DefaultFontPaths()));
+        engine::TextRasterizer::Install(engine::CreateTtfTextRasterizer(engine::SystemFontPaths()));
+        engine::WarnAboutMissingScripts(engine::TextRasterizer::Shared());
         s.text = std::make_unique<RasterizerTextEngine>(engine::TextRasterizer::Shared());
         engine::UiTextEngine::Set(s.text.get());
         s.uiBridge = std::make_unique<UiRenderBridge>();
@@ -280,8 +321,37 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     Korvane::Zintaro::GameScenes::Register(s.world);
 }
 
+void GameHost::RememberWindow() {
+    if (!options_.rememberWindow || !systems_ || !systems_->window) return;
+    const engine::WindowGeometry g = systems_->window->windowedGeometry();
+    if (g.width <= 0 || g.height <= 0) return;
+    engine::PlayerPrefs::Transaction step;
+    engine::PlayerPrefs::SetInt(WindowKeys::X, g.x);
+    engine::PlayerPrefs::SetInt(WindowKeys::Y, g.y);
+    engine::PlayerPrefs::SetInt(WindowKeys::WIDTH, g.width);
+    engine::PlayerPrefs::SetInt(WindowKeys::HEIGHT, g.height);
+    engine::PlayerPrefs::SetInt(WindowKeys::FULLSCREEN, systems_->window->fullscreen() ? 1 : 0);
+}
+
+// Once a run, when its progress is kept in memory only although it should
+// be saved: a notice on screen (once the game's popup layer is there) and a warning.
+void GameHost::ShowUnsavedNotice() {
+    const bool wanted = options_.progressUnsaved ||
+                        ((!options_.dataDir.empty() || !options_.prefsFile.empty()) && !engine::PlayerPrefs::Saving());
+    if (!wanted) return;
+    // Once the popup layer is there and the language chosen.
+    using Korvane::Zintaro::LocalizationController;
+    Korvane::Zintaro::PopupManager* popups = Korvane::Zintaro::PopupManager::Instance();
+    const LocalizationController* language = LocalizationController::Instance();
+    if (!popups || !language || language->currentLanguage.empty()) return;
+    unsavedNoticeShown_ = true;
+    engine::Log::Warning("Progress will not be saved in this run: the game plays on from memory");
+    popups->CreateTooltip(LocalizationController::Translate(kProgressNotSavedKey));
+}
+
 GameHost::~GameHost() {
     if (systems_ && systems_->recorder) systems_->recorder->Finish();
+    RememberWindow();
     engine::Resources::EndPrefetch();
     engine::Application::NotifyQuit();
     if (systems_) {
@@ -368,6 +438,7 @@ void GameHost::Frame(float dt) {
     // A replay runs every frame on the time step it was recorded with.
     if (systems_->replayer) dt = systems_->replayer->NextDelta();
     systems_->runtime.Frame(dt);
+    if (!unsavedNoticeShown_) ShowUnsavedNotice();
     // The data read ahead is for the main scene, built at the end of the first
     // frame, and its screens built on the frames after: once all is read, or
     // the scene did not want some of it, the rest is dropped.
@@ -400,6 +471,7 @@ void GameHost::RequestScreenshot(const std::string& path) { engine::ScreenCaptur
 bool GameHost::hasWindow() const { return systems_->window != nullptr; }
 bool GameHost::hasRenderer() const { return systems_->render != nullptr; }
 engine::RenderSystem* GameHost::render() { return systems_->render.get(); }
+engine::Window* GameHost::window() { return systems_->window.get(); }
 engine::Http& GameHost::http() { return systems_->http->http(); }
 engine::Vibrator& GameHost::vibrator() { return *systems_->vibrator; }
 engine::AudioSystem& GameHost::audio() { return *systems_->audio; }

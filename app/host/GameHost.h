@@ -18,6 +18,7 @@ class Http;
 class RenderSystem;
 class Runtime;
 class Vibrator;
+class Window;
 class World;
 namespace publisher {
 class PellmarkView;
@@ -50,7 +51,29 @@ struct HostOptions {
     // seed, size and cohort replace the ones above, and the save opened must
     // be the one it started from.
     std::shared_ptr<const engine::Recording> replay;
+    // The window's place and full-screen state are kept in the store: taken
+    // from it at start (instead of width, height and fullscreen) when
+    // restoreWindow, written back at the end when rememberWindow.
+    bool restoreWindow = false;
+    bool rememberWindow = false;
+    // The player's data folder could not be made: the run plays from memory
+    // and says so on screen, as it does when the store stops saving.
+    bool progressUnsaved = false;
 };
+
+// The store's keys of the window's place.
+struct WindowKeys {
+    static constexpr const char* X = "WindowX";
+    static constexpr const char* Y = "WindowY";
+    static constexpr const char* WIDTH = "WindowWidth";
+    static constexpr const char* HEIGHT = "WindowHeight";
+    static constexpr const char* FULLSCREEN = "WindowFullscreen";
+};
+
+// The window class and icon name of the game: its application id.
+inline constexpr const char* kApplicationId = "com.korvane.Zintaro";
+// The on-screen notice of a run whose progress is not saved.
+inline constexpr const char* kProgressNotSavedKey = "_PROGRESS_NOT_SAVED";
 
 // The one assembly of the engine systems and the game's process-wide
 // services for every run: the game in a window, `zintaro --headless`, the
@@ -89,6 +112,7 @@ public:
     bool hasWindow() const;
     bool hasRenderer() const;
     engine::RenderSystem* render();  // null when headless
+    engine::Window* window();        // null when headless
     engine::Http& http();
     engine::Vibrator& vibrator();
     engine::AudioSystem& audio();
@@ -107,6 +131,9 @@ private:
     static constexpr int kReadAheadFrames = 60;  // a second: the start-up's data is all read long before
     bool readingAhead_ = true;
     int framesRun_ = 0;
+    bool unsavedNoticeShown_ = false;
+    void ShowUnsavedNotice();
+    void RememberWindow();
 };
 
 // The process-wide state of the engine and the game, in one list: the clock,

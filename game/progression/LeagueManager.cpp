@@ -253,8 +253,9 @@ engine::Routine LeagueManager::DetectCountry() {
     const engine::HttpResponse& response = **answer;
     if (!response.ok) {
         engine::Log::Error("Er");
-        engine::Log::Warning("LeagueManager: the country lookup failed ({}); the player's country stays {}",
-                             response.error, CodeOf(playerCountry));
+        // "Er" is the one line of a failed lookup; why, for -v.
+        engine::Log::Debug("LeagueManager: the country lookup failed ({}); the player's country stays {}",
+                           response.error, CodeOf(playerCountry));
         co_return;
     }
     const std::optional<std::string> code = ReadCountryCode(response.body);
