@@ -23,6 +23,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/core/OwnerOnlyFiles.h"
 #include "engine/core/Time.h"
 
@@ -336,7 +337,7 @@ int RunGame(const LaunchOptions& options) {
     ho.replay = recording;
     if (!options.events.empty() && !engine::EventLog::OpenFile(options.events)) {
         Log::Error("The event log {} can't be written", options.events);
-        return 1;
+        return 2;
     }
 
     int exitCode = 0;
@@ -359,7 +360,9 @@ int RunGame(const LaunchOptions& options) {
     engine::EventLog::CloseFile();
     Log::Info("Bye");
     // What the run was asked to write and could not is a failure of the run.
-    if (exitCode == 0 && (engine::EventLog::WriteFailed() || Log::FileWriteFailed())) exitCode = 2;
+    if (exitCode == 0 && (engine::EventLog::WriteFailed() || Log::FileWriteFailed() ||
+                          engine::ScreenCapture::WriteFailed()))
+        exitCode = 2;
     Log::OpenFile("");
     return exitCode;
 }

@@ -112,6 +112,12 @@ StoredKeyRules::StoredKeyRules(StoredKeyLimits limits) : _limits(std::move(limit
     // Leagues.
     Add(K::CURRENT_LEAGUE_INDEX.name, ValueKind::Int, Range(0, K::CURRENT_LEAGUE_INDEX.max));
     Add(K::NEW_LEAGUE_NOTIFICATION.name, ValueKind::Int, Switch());
+    Add(K::PENDING_MATCH_GEMS.name, ValueKind::Int, Range(K::PENDING_MATCH_GEMS.min, K::PENDING_MATCH_GEMS.max));
+    Add(K::PENDING_MATCH_TROPHIES.name, ValueKind::Int,
+        Range(K::PENDING_MATCH_TROPHIES.min, K::PENDING_MATCH_TROPHIES.max));
+    Add(K::PENDING_MATCH_KEY.name, ValueKind::Int, Switch());
+    Add(K::PENDING_LEAGUE_REWARD.name, ValueKind::Int,
+        Range(K::PENDING_LEAGUE_REWARD.min, K::PENDING_LEAGUE_REWARD.max));
 
     // Shop and customization.
     Add(K::CURRENT_SKIN.name, ValueKind::String, skin);

@@ -5,6 +5,7 @@
 #include "engine/platform/Localization.h"
 #include "game/services/LocalizationController.h"
 #include "game/ui/framework/Popups.h"
+#include "engine/platform/PlayerPrefs.h"
 
 namespace Korvane::Zintaro {
 
@@ -26,7 +27,9 @@ void AchievementManager::Start() {
 
 void AchievementManager::ReportAchievementProgress(AchievementType type, int value) {
     // A handler of an unlock may report again; records are never added after
-    // the first start, so indices stay valid.
+    // the first start, so indices stay valid. The tiers of one kind are stored
+    // as one step, so they never disagree in the file.
+    engine::PlayerPrefs::Transaction step;
     for (size_t i = 0; i < availableAchievements.size(); ++i)
         if (availableAchievements[i].achievementType == type) availableAchievements[i].ReportProgress(value);
 }

@@ -175,6 +175,8 @@ LeagueManager::LeaderboardCut LeagueManager::CutAroundPlayer(
 }
 
 std::pair<LeagueData, bool> LeagueManager::UpdateLeagueProgress(int trophies) {
+    // The trophies, a completion and the reward it owes are one step.
+    engine::PlayerPrefs::Transaction step;
     ReportAchievement(AchievementType::WinTrophies, trophies);
     const int total = Data::DataProvider::AddPlayerTrophies(trophies);
     if (!_initialized) return {_currentLeagueData, false};
@@ -187,6 +189,10 @@ std::pair<LeagueData, bool> LeagueManager::UpdateLeagueProgress(int trophies) {
     LeagueData completed = _currentLeagueData;
     if (_currentLeagueIndex < INT_MAX) SetCurrentLeagueIndex(_currentLeagueIndex + 1);
     StoredKeys::Set(StoredKeys::NEW_LEAGUE_NOTIFICATION, 1);
+    // Owed until the win screen (or the next start) credits it.
+    const long long owed = static_cast<long long>(StoredKeys::Get(StoredKeys::PENDING_LEAGUE_REWARD)) +
+                           std::max(completed.leagueReward, 0);
+    StoredKeys::Set(StoredKeys::PENDING_LEAGUE_REWARD, static_cast<int>(std::min<long long>(owed, StoredKeys::MAX_COUNT)));
     InitializeCurrentLeague();
     ReportAchievement(AchievementType::CompleteLeagues, 1);
     return {std::move(completed), true};

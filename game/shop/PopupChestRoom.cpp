@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/publisher/Pellmark.h"
 #include "game/progression/DataProvider.h"
+#include "game/shop/ChestRewardStorage.h"
 #include "game/services/CrossPlatformVibration.h"
 #include "game/shop/BaseShopItem.h"
 #include "game/shop/ItemIcons.h"
@@ -225,14 +226,16 @@ void PopupChestRoom::OnChestOpened() {
     chestsOpening.pop_front();
     if (opened) {
         const ChestReward& reward = opened->Reward();
-        if (reward.type == ChestReward::RewardType::Skin) {
-            if (data.topRewardItem)
-                if (ShopManager* shop = ShopManager::Instance()) shop->ManuallyUnlockItem(*data.topRewardItem);
-        } else if (gemCounter) {
-            gemCounter->GemsRewarded(PopupGemCounter::ScreenPointOf(opened->transform()), reward.amount);
-        } else {
-            DataProvider::AddPlayerGems(reward.amount);
-        }
+        ChestRewardStorage::CreditChest([&] {
+            if (reward.type == ChestReward::RewardType::Skin) {
+                if (data.topRewardItem)
+                    if (ShopManager* shop = ShopManager::Instance()) shop->ManuallyUnlockItem(*data.topRewardItem);
+            } else if (gemCounter) {
+                gemCounter->GemsRewarded(PopupGemCounter::ScreenPointOf(opened->transform()), reward.amount);
+            } else {
+                DataProvider::AddPlayerGems(reward.amount);
+            }
+        });
     }
     if (!chestsOpening.empty()) {
         OpenChest(chestsOpening.front().get());

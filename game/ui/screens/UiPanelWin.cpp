@@ -187,10 +187,8 @@ void UiPanelWin::Show() {
     _wasKeyAdded = false;
     const LevelManager* levels = LevelManager::Instance();
     _resultScreenReward = LevelManager::RewardForReachingLevel(levels ? levels->CurrentGlobalLevelId : 1);
-    if (_resultScreenReward == Reward::Key) {
-        _wasKeyAdded = true;
-        DataProvider::AddPlayerChestKey();
-    }
+    // The key was stored with the won level as owed: showing it credits it.
+    if (_resultScreenReward == Reward::Key) _wasKeyAdded = PlayerSessionStats::SettlePendingKey();
 }
 
 void UiPanelWin::ResetPopup() {
@@ -550,8 +548,11 @@ void UiPanelWin::OnLeaguePriceContainerAnimationDone() {
     _leagueRewardPending = false;
     if (leaugeAwardLabel) leaugeAwardLabel->text = "0";
     const engine::Vector3 from = PopupGemCounter::ScreenPointOf(leagueAwardGemIcon.get());
-    if (gemCounter) gemCounter->GemsRewarded(from, _currentLeagueData.leagueReward);
-    else DataProvider::AddPlayerGems(_currentLeagueData.leagueReward);
+    // Owed since the step that completed the league; credited once, here.
+    PlayerSessionStats::SettleLeagueReward([this, from](int gems) {
+        if (gemCounter) gemCounter->GemsRewarded(from, gems);
+        else DataProvider::AddPlayerGems(gems);
+    });
     engine::EventLog::Record("leagueReward", {{"league", _currentLeagueData.leagueName}, {"gems", _currentLeagueData.leagueReward}});
 }
 

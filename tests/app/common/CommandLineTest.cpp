@@ -87,13 +87,21 @@ TEST(CommandLine, AHeadlessRunThatCannotWriteItsEventLogEndsWithTwo) {
     EXPECT_EQ(r.code, 2);
 }
 
+TEST(CommandLine, ARunThatCannotWriteItsScreenshotEndsWithTwo) {
+    TempDir dir("cli");
+    zintaro::test::WriteFileBytes(dir / "file", "not a folder");
+    const Outcome r = Zintaro({"--frames", "3", "--fixed-step", "--data-dir", (dir / "d").string(), "--log-file",
+                               (dir / "log").string(), "--screenshot", (dir / "file" / "shot.png").string()});
+    EXPECT_EQ(r.code, 2);
+}
+
 TEST(CommandLine, TheLogAndTheEventLogAreNotWrittenThroughASymlink) {
     TempDir dir("cli");
     zintaro::test::WriteFileBytes(dir / "victim", "keep");
     fs::create_symlink(dir / "victim", dir / "events.jsonl");
     const Outcome r = Zintaro({"--headless", "--frames", "5", "--data-dir", (dir / "d").string(), "--log-file",
                            (dir / "log").string(), "--events", (dir / "events.jsonl").string()});
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.code, 2);  // an event log that cannot be written
     EXPECT_EQ(zintaro::test::ReadFileBytes(dir / "victim"), "keep");
 }
 

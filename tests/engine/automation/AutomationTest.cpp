@@ -111,6 +111,14 @@ TEST(AutomationScriptTest, FaultsNameTheLine) {
     EXPECT_FALSE(AutomationScript::Parse(deep, errors));
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.front().find("repeats nest at most 16 deep"), std::string::npos) << errors.front();
+    // A line nested far deeper than any script needs is refused before it is walked.
+    const std::string deepWith = "{\"press\": \"a\", \"with\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    errors.clear();
+    EXPECT_FALSE(AutomationScript::Parse(deepWith, errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("script line 1: expected a JSON object (nested deeper than 256 levels)"),
+              std::string::npos)
+        << errors.front();
 }
 
 class DriverTest : public ::testing::Test {

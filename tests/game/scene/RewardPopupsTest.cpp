@@ -78,7 +78,7 @@ TEST_F(RewardPopupsTest, ThreeChestsClickedAtOnceOpenInClickOrderEachCreditedAtT
     game->RunFor(0.5);
     ASSERT_EQ(room->Keys(), 3);
 
-    std::vector<int> balances;
+    std::vector<int> balances, storedKeys;
     const auto chests = Chests(room);
     ASSERT_EQ(chests.size(), 9u);
     for (int i : {4, 0, 8}) chests[static_cast<size_t>(i)]->OnOpenClicked();
@@ -91,18 +91,28 @@ TEST_F(RewardPopupsTest, ThreeChestsClickedAtOnceOpenInClickOrderEachCreditedAtT
     const bool done = game->RunUntil(
         [&] {
             const int gems = DataProvider::GetPlayerGems();
-            if (gems > 0 && (balances.empty() || gems != balances.back())) balances.push_back(gems);
+            if (gems > 0 && (balances.empty() || gems != balances.back())) {
+                balances.push_back(gems);
+                storedKeys.push_back(DataProvider::GetPlayerChestKeys());
+            }
             return Shown(room->continueBtn);
         },
         10.0);
     ASSERT_TRUE(done) << "the continue button after the last key";
-    std::vector<int> wanted;
-    int sum = 0;
+    std::vector<int> wanted, wantedKeys;
+    int sum = 0, opened = 0;
     for (int i : {4, 0, 8}) {
         const ChestReward& r = chests[static_cast<size_t>(i)]->Reward();
-        if (r.type == ChestReward::RewardType::Gems) wanted.push_back(sum += r.amount);
+        ++opened;
+        if (r.type == ChestReward::RewardType::Gems) {
+            wanted.push_back(sum += r.amount);
+            wantedKeys.push_back(3 - opened);
+        }
     }
     EXPECT_EQ(balances, wanted) << "credited in click order, one at a time";
+    // Each chest's prize is stored with the key it spends: a game ended
+    // in the room does not open a full room again.
+    EXPECT_EQ(storedKeys, wantedKeys);
     EXPECT_TRUE(Shown(room->viewRewardVideoBtn)) << "closed chests remain: more keys are offered";
 
     room->ClosePopup();
