@@ -22,9 +22,6 @@ public:
     static constexpr const char* NEXT_WORLD_TRIGGER = "NextWorld";
 
     static constexpr int SEPARATOR_COUNT = 4;  // a world has at most five stages
-    // Raised when the bar's count ends on a completed world.
-    static inline engine::Event<> onWorldCompleted;
-
     // Raised when a win screen's count-up fills the bar: the world is
     // complete. The banner is up by then; sound and other effects bind here.
     static engine::Event<> onWorldCompleted;
