@@ -96,11 +96,21 @@ std::vector<std::string> PanelsAfterFinish(const HeadlessGame& game, int index =
 }
 
 // Runs until the menu follows the index-th finished match.
+// It looks again only once a panel was logged since it last looked: a scan
+// of the whole log every frame would grow with the run.
 bool UntilBackOnMenu(HeadlessGame& game, int index = 0, double seconds = 120.0) {
+    size_t looked = 0;
+    bool back = false;
     return game.RunUntil(
         [&] {
-            const auto panels = PanelsAfterFinish(game, index);
-            return std::find(panels.begin(), panels.end(), "Menu") != panels.end();
+            const auto& events = game.events();
+            bool panelSince = false;
+            for (; looked < events.size(); ++looked) panelSince = panelSince || events[looked]["event"] == "panel";
+            if (panelSince) {
+                const auto panels = PanelsAfterFinish(game, index);
+                back = std::find(panels.begin(), panels.end(), "Menu") != panels.end();
+            }
+            return back;
         },
         seconds);
 }
