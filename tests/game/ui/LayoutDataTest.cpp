@@ -448,6 +448,27 @@ TEST_P(ScreenFitTest, TheMenusLevelAndWorldBarStayAboveTheCharactersHeads) {
     }
 }
 
+// The shop camera draws the worn character into the preview area: at every
+// size it keeps a good part of the window, beside or above the panel, never
+// under it.
+TEST_P(ScreenFitTest, TheShopsPreviewKeepsItsRoomBesideThePanel) {
+    ASSERT_NE(shop, nullptr);
+    ShowAll(shop->gameObject());
+    for (Canvas* c : world.FindObjectsOfType<Canvas>()) c->Refresh();
+    const auto rectOf = [&](const char* path) {
+        GameObject* go = UiLayout::FindObject(shop->gameObject(), path);
+        EXPECT_NE(go, nullptr) << path;
+        return go ? static_cast<RectTransform*>(go->transform())->ScreenRect() : UiRect{};
+    };
+    const UiRect preview = rectOf("PreviewArea"), panel = rectOf("Panel");
+    const bool upright = GetParam().height > GetParam().width;
+    const float share = upright ? preview.height / static_cast<float>(Screen::height)
+                                : preview.width / static_cast<float>(Screen::width);
+    EXPECT_GE(share, 0.3f) << "the preview is " << preview.width << "x" << preview.height;
+    if (upright) EXPECT_GE(preview.y, panel.y + panel.height - 1.0f) << "the panel covers the preview";
+    else EXPECT_LE(preview.x + preview.width, panel.x + 1.0f) << "the panel covers the preview";
+}
+
 // Every interface size the settings offer on a phone-shaped window upright
 // and turned and a large one, and the ends of the range on a desktop window.
 std::vector<FitCase> FitCases() {
