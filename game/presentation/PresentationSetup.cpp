@@ -10,7 +10,10 @@
 #include "game/match/BaseLauncher.h"
 #include "game/match/PlayerController.h"
 #include "game/match/PlayerLauncher.h"
+#include "engine/core/Resources.h"
+#include "game/presentation/BallData.h"
 #include "game/presentation/BallFactory.h"
+#include "game/presentation/BallPainter.h"
 #include "game/presentation/CameraRig.h"
 #include "game/presentation/CompetitorLabel.h"
 #include "game/presentation/EffectData.h"
@@ -22,6 +25,7 @@
 #include "game/presentation/SkinFactory.h"
 #include "game/presentation/ThrowRig.h"
 #include "game/shop/CustomizationManager.h"
+#include "game/shop/ItemIcons.h"
 
 namespace Korvane::Zintaro {
 
@@ -46,6 +50,13 @@ void PresentationSetup::DressCustomization(CustomizationManager& customization) 
         customization.availableBallls = std::move(balls);
     }
     customization.ballFeverFxPrefab = BallFactory::FeverFxPrefab();
+    // The shop's ball pictures show each ball's own pattern.
+    ItemIcons::SetBallPortrait([](const std::string& ballId, int size) -> std::shared_ptr<engine::UiTexture> {
+        auto catalogue = engine::Resources::Load<BallCatalogue>(BallCatalogue::DATA_PATH);
+        const BallLook* look = catalogue ? catalogue->Find(ballId) : nullptr;
+        if (!look) return nullptr;
+        return engine::UiTexture::Deferred(size, size, [look = *look, size] { return BallPainter::PaintPortrait(look, size); });
+    });
 }
 
 void PresentationSetup::AddCharacterRig(PlayerController& competitor) {

@@ -8,8 +8,10 @@
 #include "game/progression/AchievementManager.h"
 #include "game/progression/LeagueDataScriptable.h"
 #include "game/progression/LeagueManager.h"
+#include "game/presentation/EffectData.h"
 #include "game/progression/PlayerSessionStats.h"
 #include "game/scene/MainScene.h"
+#include "game/scene/SoundMomentHooks.h"
 #include "game/services/CrossPromoPlatformController.h"
 #include "game/services/LocalNotification.h"
 #include "game/services/LocalizationController.h"
@@ -17,6 +19,7 @@
 #include "game/services/SoundBank.h"
 #include "game/services/SoundManager.h"
 #include "game/shop/ShopInventoryScriptable.h"
+#include "game/shop/PopupGemCounter.h"
 #include "game/shop/RewardPopups.h"
 #include "game/shop/ShopManager.h"
 #include "game/ui/framework/PellmarkOverlayView.h"
@@ -71,7 +74,7 @@ void CreatePopupLayer(GameObject* managers) {
     container("PopupCanvas", POPUP_CANVAS_ORDER, PopupManager::POPUP_CONTAINER_TAG);
     container("TooltipCanvas", TOOLTIP_CANVAS_ORDER, PopupManager::TOOLTIP_CONTAINER_TAG);
     auto* popups = managers->AddComponent<PopupManager>();
-    popups->popups = RewardPopups::Templates();
+    popups->popups = RewardPopups::Templates(EffectPrefab(PopupGemCounter::BURST_EFFECT));
     popups->tooltopPrefab.build = [](Transform* parent) {
         Image* bg = UiBuilder::Panel("Tooltip", parent, {0, 0}, {820, 120}, Color(0.1f, 0.1f, 0.14f, 0.88f), 60);
         bg->raycastTarget = false;
@@ -100,6 +103,7 @@ void ServiceManagers::Create(MainScene& scene) {
 
     auto* sound = managers->AddComponent<SoundManager>();
     if (auto bank = SoundBank::Load()) bank->Build(*sound);
+    managers->AddComponent<SoundMomentHooks>();
 
     managers->AddComponent<PellmarkProxy>();
     GameObject::Create("CrossPromo")->AddComponent<CrossPromoPlatformController>();
