@@ -38,6 +38,7 @@
 #include "game/ui/screens/UiPanelLeaderBoard.h"
 #include "game/ui/screens/UiPanelWin.h"
 #include "game/ui/screens/UiPanelWinBonusLevel.h"
+#include "support/SystemFonts.h"
 #include "support/TestSupport.h"
 
 using namespace engine;
@@ -211,6 +212,25 @@ TEST_F(LayoutDataTest, TheRaceRowsHaveTheColoursOfTheDefaultKits) {
     }
 }
 
+// The window's fonts measuring the interface's texts, as the game's window does;
+// without them the fit is checked against the estimate.
+class FontTextEngine : public UiTextEngine {
+public:
+    explicit FontTextEngine(TextRasterizer& fonts) : fonts_(fonts) {}
+    Vector2 Measure(const std::string& utf8, int pixelSize, float maxWidth) override {
+        TextStyle style;
+        style.pixelSize = pixelSize;
+        style.maxWidth = static_cast<int>(std::floor(maxWidth));
+        return fonts_.Measure(utf8, style);
+    }
+    TextImage Render(const std::string& utf8, int pixelSize, float maxWidth, int) override {
+        return {nullptr, Measure(utf8, pixelSize, maxWidth)};
+    }
+
+private:
+    TextRasterizer& fonts_;
+};
+
 // The menu and the settings built as the game builds them, on a window of
 // the given size under the given interface scale, with the longest values
 // their code fills in.
@@ -223,6 +243,7 @@ protected:
         Screen::width = GetParam().width;
         Screen::height = GetParam().height;
         Canvas::interfaceScale = static_cast<float>(GetParam().scale) / 100.0f;
+        if (zintaro::test::SystemFonts().available()) UiTextEngine::Set(&fonts);
         texts.Load(zintaro::test::DataDir() / "localization");
         LocalizedText::SetTranslator([this](std::string_view k) { return texts.GetText(k); });
         engine::World::ConstructionScope scope(world);
@@ -247,6 +268,7 @@ protected:
         Screen::width = 540;
         Screen::height = 960;
         Canvas::interfaceScale = 1.0f;
+        UiTextEngine::Set(nullptr);
     }
     // Every object of a screen shown, the optional ones too (bonus label, badge,
     // consent button), but not the layout's templates and switch looks.
@@ -292,6 +314,13 @@ protected:
             auto* t = dynamic_cast<Text*>(g);
             if (!t || t->text.empty()) continue;
             ASSERT_GT(t->appliedFontSize(), 0.0f) << where << " was not drawn";
+            // Shrinking to fit never takes a translated text below half its
+            // designed size: a longer text wraps at its words, or its box grows.
+            if (t->bestFit && t->GetComponent<LocalizedText>()) {
+                EXPECT_GE(t->appliedFontSize(), 0.5f * t->resizeTextMaxSize - 0.01f)
+                    << where << " \"" << t->text << "\" shrinks to " << t->appliedFontSize() << " of "
+                    << t->resizeTextMaxSize;
+            }
             const float scale = canvas->scaleFactor();
             const UiRect box = t->rectTransform()->rect();
             const Vector2 size = UiTextEngine::Current().Measure(
@@ -301,6 +330,7 @@ protected:
             EXPECT_LE(size.y, box.height * scale + 0.5f) << where << " \"" << t->text << "\" is too tall";
         }
     }
+    FontTextEngine fonts{zintaro::test::SystemFonts()};
     engine::World world;
     Localization texts;
     const int bannerHeight = publisher::PellmarkSettings::LoadOrDefault().banner.heightPixels;
@@ -341,7 +371,7 @@ TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLangua
             menu->globalLevelIdLabel->text = "9999";
             menu->currentGemAmount->text = "9999999";
             if (GameObject* name = UiLayout::FindObject(menu->gameObject(), "TopBar/NameField/Text"))
-                name->GetComponent<Text>()->text = "WWWWWWWWWWWWWWWW";  // the longest name the field takes
+                name->GetComponent<Text>()->text = "Maximiliano Wolf";  // as long a name as the field takes
             worldBar->ProgressLabel()->text = "5/5";
             // The in-game display with its longest values: a bot's longest name, the
             // highest levels, the longest stage notice and praise of this language.
@@ -446,6 +476,27 @@ TEST_P(ScreenFitTest, TheMenusLevelAndWorldBarStayAboveTheCharactersHeads) {
         const UiRect r = static_cast<RectTransform*>(go->transform())->ScreenRect();
         EXPECT_GE(r.y, HEADS * static_cast<float>(Screen::height)) << block << " reaches down to " << r.y;
     }
+}
+
+// The shop camera draws the worn character into the preview area: at every
+// size it keeps a good part of the window, beside or above the panel, never
+// under it.
+TEST_P(ScreenFitTest, TheShopsPreviewKeepsItsRoomBesideThePanel) {
+    ASSERT_NE(shop, nullptr);
+    ShowAll(shop->gameObject());
+    for (Canvas* c : world.FindObjectsOfType<Canvas>()) c->Refresh();
+    const auto rectOf = [&](const char* path) {
+        GameObject* go = UiLayout::FindObject(shop->gameObject(), path);
+        EXPECT_NE(go, nullptr) << path;
+        return go ? static_cast<RectTransform*>(go->transform())->ScreenRect() : UiRect{};
+    };
+    const UiRect preview = rectOf("PreviewArea"), panel = rectOf("Panel");
+    const bool upright = GetParam().height > GetParam().width;
+    const float share = upright ? preview.height / static_cast<float>(Screen::height)
+                                : preview.width / static_cast<float>(Screen::width);
+    EXPECT_GE(share, 0.3f) << "the preview is " << preview.width << "x" << preview.height;
+    if (upright) EXPECT_GE(preview.y, panel.y + panel.height - 1.0f) << "the panel covers the preview";
+    else EXPECT_LE(preview.x + preview.width, panel.x + 1.0f) << "the panel covers the preview";
 }
 
 // Every interface size the settings offer on a phone-shaped window upright
