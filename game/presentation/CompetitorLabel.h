@@ -12,6 +12,7 @@
 namespace engine {
 class Camera;
 class MeshRenderer;
+class RectTransform;
 class SpriteRenderer;
 class TextMesh;
 class Transform;
@@ -42,6 +43,11 @@ public:
     engine::Ref<engine::SpriteRenderer> shape;
     engine::Ref<engine::Transform> body;  // the drawn competitor (its skin slot)
     engine::Ref<engine::Transform> hoop;  // the board's visible part
+
+    // Interface areas the names keep below when they would lie over them (the
+    // in-game race rows); one that is not shown is passed over.
+    static void KeepClearOf(engine::RectTransform* area);
+    static void StopKeepingClearOf(engine::RectTransform* area);
 
     void LateUpdate() override { Place(); }
     // Places the label for the main camera; public for tests.
