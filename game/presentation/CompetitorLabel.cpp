@@ -164,7 +164,7 @@ void CompetitorLabel::Place() {
     const auto centreInView = [&](const PixelRect& r) {
         return view.Contains(engine::Vector2(r.x + r.width * 0.5f, r.y + r.height * 0.5f));
     };
-    const bool inSight = s.z >= MIN_DEPTH && (!drawn || (seen && centreInView(*seen)));
+    const bool inSight = !_namesHidden && s.z >= MIN_DEPTH && (!drawn || (seen && centreInView(*seen)));
     if (text) text->SetEnabled(inSight);
     if (flag) flag->SetEnabled(inSight);
     if (shape) shape->SetEnabled(inSight && shape->sprite);

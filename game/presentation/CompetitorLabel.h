@@ -48,6 +48,8 @@ public:
     // in-game race rows); one that is not shown is passed over.
     static void KeepClearOf(engine::RectTransform* area);
     static void StopKeepingClearOf(engine::RectTransform* area);
+    // While hidden (the close-up of a decided match), no name shows.
+    static void HideNames(bool hidden) { _namesHidden = hidden; }
 
     void LateUpdate() override { Place(); }
     // Places the label for the main camera; public for tests.
@@ -84,6 +86,7 @@ private:
     };
     template <class Renderers> static std::optional<engine::BoundingBox> BoundsOf(const Renderers& renderers);
     CachedBounds _bodyBounds, _hoopBounds;
+    static inline bool _namesHidden = false;
 
     // The block's extent around the name's centre, in pixels at depth `depth`.
     struct Extent {
