@@ -27,6 +27,7 @@
 #include "game/shop/CustomizationManager.h"
 #include "game/shop/ItemIcons.h"
 #include "game/presentation/SkinFactory.h"
+#include "game/presentation/SkinPortrait.h"
 #include "game/progression/LeagueData.h"
 #include "game/presentation/PresentationFixture.h"
 
@@ -241,6 +242,30 @@ TEST_F(TemplateTest, EveryBallsShopPictureShowsItsOwnPatternOnceThePresentationP
         EXPECT_TRUE(pictures.insert(icon.texture->rgba()).second) << id << "'s picture is another ball's";
     }
     ItemIcons::SetBallPortrait({});
+}
+
+TEST_F(TemplateTest, EverySkinsPictureIsDrawnFromItsOwnLook) {
+    auto catalogue = Resources::Load<SkinCatalogue>(SkinCatalogue::DATA_PATH);
+    auto character = Resources::Load<CharacterData>(CharacterData::DATA_PATH);
+    ASSERT_TRUE(catalogue && character);
+    // The top of the drawing: where the hair or the hat ends.
+    const auto top = [](const VectorIcon& icon) {
+        float y = 0.0f;
+        for (const VectorShape& s : icon.shapes)
+            y = std::max(y, s.kind == VectorShape::Kind::Rect ? s.max.y : s.center.y + s.radii.y);
+        return y;
+    };
+    std::set<std::vector<uint8_t>> pictures;
+    for (const SkinLook& look : catalogue->skins) {
+        const VectorIcon icon = SkinPortrait::Draw(look, *character);
+        EXPECT_LE(top(icon), 1.0f) << look.id << " reaches out of its picture";
+        EXPECT_TRUE(pictures.insert(icon.Rasterize(48)->rgba()).second) << look.id << " looks like another skin";
+    }
+    const SkinLook* chef = catalogue->Find("SkinChef");
+    const SkinLook* rookie = catalogue->Find("DefaultSkin");
+    ASSERT_TRUE(chef && rookie);
+    EXPECT_GT(top(SkinPortrait::Draw(*chef, *character)), top(SkinPortrait::Draw(*rookie, *character)) + 0.05f)
+        << "the chef's hat stands above a bare head of hair";
 }
 
 TEST(BallPainter, ThePictureRunsFromTheUpperPoleAlongTheSpheresLongitude) {
