@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/match/Ball.h"
+#include "game/presentation/CompetitorLabel.h"
 #include "game/match/PlayerSlot.h"
 #include "game/match/AbTestController.h"
 #include "game/match/GameManager.h"
@@ -83,10 +84,15 @@ void CameraController::SetState(int state) {
     if (cameraAnimator) cameraAnimator->SetInteger(STATE_PARAMETER, state);
 }
 
-void CameraController::OnGameStarted() { SetState(STATE_MATCH); }
+void CameraController::OnGameStarted() {
+    SetState(STATE_MATCH);
+    CompetitorLabel::HideNames(false);
+}
 void CameraController::OnGameFinished(PlayerController*) {
     SetState(STATE_MATCH_OVER);
     ClearBallsInFlight();
+    // The close-up is the winner's: no name tag of a bot at the edge of the shot.
+    CompetitorLabel::HideNames(true);
 }
 
 // The close-up of a decided match shows no ball flying past the lens: each
@@ -104,7 +110,10 @@ void CameraController::ClearBallsInFlight() {
         if (BallFeverFx* fever = ball->FeverFx()) fever->gameObject()->SetActive(false);
     }
 }
-void CameraController::OnGameCanceled() { SetState(STATE_MENU); }
+void CameraController::OnGameCanceled() {
+    SetState(STATE_MENU);
+    CompetitorLabel::HideNames(false);
+}
 
 namespace {
 engine::Transform* SlotOf(const PlayerController* player) {

@@ -1,5 +1,7 @@
 #include "game/presentation/CompetitorLabel.h"
 
+#include "engine/ui/RectTransform.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -143,6 +145,21 @@ std::optional<PixelRect> CompetitorLabel::ScreenRect(const engine::Camera& camer
     return PixelRect{s.x - e.halfWidth, s.y - e.below, 2.0f * e.halfWidth, e.below + e.above};
 }
 
+namespace {
+std::vector<engine::Ref<engine::RectTransform>>& ClearAreas() {
+    static std::vector<engine::Ref<engine::RectTransform>> areas;
+    return areas;
+}
+}  // namespace
+
+void CompetitorLabel::KeepClearOf(engine::RectTransform* area) {
+    if (area) ClearAreas().emplace_back(area);
+}
+
+void CompetitorLabel::StopKeepingClearOf(engine::RectTransform* area) {
+    std::erase_if(ClearAreas(), [area](const engine::Ref<engine::RectTransform>& a) { return !a || a.get() == area; });
+}
+
 void CompetitorLabel::Place() {
     engine::Camera* camera = engine::Camera::main();
     if (!camera || !body) return;
@@ -160,7 +177,7 @@ void CompetitorLabel::Place() {
     const auto centreInView = [&](const PixelRect& r) {
         return view.Contains(engine::Vector2(r.x + r.width * 0.5f, r.y + r.height * 0.5f));
     };
-    const bool inSight = s.z >= MIN_DEPTH && (!drawn || (seen && centreInView(*seen)));
+    const bool inSight = !_namesHidden && s.z >= MIN_DEPTH && (!drawn || (seen && centreInView(*seen)));
     if (text) text->SetEnabled(inSight);
     if (flag) flag->SetEnabled(inSight);
     if (shape) shape->SetEnabled(inSight && shape->sprite);
@@ -190,6 +207,13 @@ void CompetitorLabel::Place() {
         if (preferLeft ? leftFits : !rightFits && leftFits) x = left;
         else if (rightFits) x = right;
         else y = std::min(y, hoopRect->y - margin - e.above);  // no room beside it: below it
+    }
+    // Below any interface bar it would lie over.
+    for (const auto& area : ClearAreas()) {
+        if (!area || !area->gameObject()->activeInHierarchy()) continue;
+        const engine::UiRect r = area->ScreenRect();
+        const PixelRect bar{r.x, r.y, r.width, r.height};
+        if (Overlap(block(x, y), bar)) y = bar.y - margin - e.above;
     }
     transform()->SetPosition(camera->ScreenToWorldPoint(Vector3(x, y, s.z)));
 }

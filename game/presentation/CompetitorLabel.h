@@ -12,6 +12,7 @@
 namespace engine {
 class Camera;
 class MeshRenderer;
+class RectTransform;
 class SpriteRenderer;
 class TextMesh;
 class Transform;
@@ -46,6 +47,13 @@ public:
     // The parts of a character's body that show its competitor's colour: the
     // band round the waist of the shirt and the collar.
     static constexpr const char* BAND_PARTS[] = {"Trim", "Collar"};
+
+    // Interface areas the names keep below when they would lie over them (the
+    // in-game race rows); one that is not shown is passed over.
+    static void KeepClearOf(engine::RectTransform* area);
+    static void StopKeepingClearOf(engine::RectTransform* area);
+    // While hidden (the close-up of a decided match), no name shows.
+    static void HideNames(bool hidden) { _namesHidden = hidden; }
 
     void LateUpdate() override { Place(); }
     // Where a competitor's drawn character (its skin) is placed under its root.
@@ -89,6 +97,7 @@ private:
     };
     template <class Renderers> static std::optional<engine::BoundingBox> BoundsOf(const Renderers& renderers);
     CachedBounds _bodyBounds, _hoopBounds;
+    static inline bool _namesHidden = false;
 
     // The block's extent around the name's centre, in pixels at depth `depth`.
     struct Extent {

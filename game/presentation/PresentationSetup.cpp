@@ -22,7 +22,10 @@
 #include "game/presentation/FxManager.h"
 #include "game/presentation/PresentationLinks.h"
 #include "game/presentation/ScreenShoot.h"
+#include "game/presentation/CharacterData.h"
+#include "game/presentation/SkinData.h"
 #include "game/presentation/SkinFactory.h"
+#include "game/presentation/SkinPortrait.h"
 #include "game/presentation/ThrowRig.h"
 #include "game/shop/CustomizationManager.h"
 #include "game/shop/ItemIcons.h"
@@ -56,6 +59,14 @@ void PresentationSetup::DressCustomization(CustomizationManager& customization) 
         const BallLook* look = catalogue ? catalogue->Find(ballId) : nullptr;
         if (!look) return nullptr;
         return engine::UiTexture::Deferred(size, size, [look = *look, size] { return BallPainter::PaintPortrait(look, size); });
+    });
+    // And the skin pictures each skin's own head: hair, hats, face.
+    ItemIcons::SetSkinPortrait([](const std::string& skinId, int size) -> std::shared_ptr<engine::UiTexture> {
+        auto catalogue = engine::Resources::Load<SkinCatalogue>(SkinCatalogue::DATA_PATH);
+        auto character = engine::Resources::Load<CharacterData>(CharacterData::DATA_PATH);
+        const SkinLook* look = catalogue ? catalogue->Find(skinId) : nullptr;
+        if (!look || !character) return nullptr;
+        return SkinPortrait::Draw(*look, *character).Rasterize(size);
     });
 }
 

@@ -11,6 +11,7 @@
 #include "game/presentation/IkController.h"
 #include "game/presentation/PlayerAnimationController.h"
 #include "game/presentation/ThrowRig.h"
+#include "game/shop/CustomizationManager.h"
 
 namespace Korvane::Zintaro {
 
@@ -52,6 +53,23 @@ void Skin::InitializeAsPlayable() {
     if (skinID == DEFAULT_SKIN_ID && player && player->Type != PlayerType::User) {
         const size_t index = player->Type == PlayerType::BotA ? 0 : 1;
         if (index < enemyMaterials.size()) UseMaterial(enemyMaterials[index]);
+    }
+}
+
+void Skin::InitializeAsPreview() {
+    engine::GameObject* hold = engine::GameObject::Create(CustomizationManager::PREVIEW_HOLD, transform());
+    hold->transform()->SetLocalPosition(PREVIEW_HOLD_POINT);
+    engine::GameObject::Create(CustomizationManager::PREVIEW_HOLD_BALL, hold->transform());
+    engine::GameObject* right = engine::GameObject::Create("R", hold->transform());
+    right->transform()->SetLocalPosition(engine::Vector3(PREVIEW_HAND_SPREAD, 0.0f, 0.0f));
+    right->transform()->SetLocalEulerAngles(engine::Vector3(0.0f, 0.0f, 90.0f));  // palm inwards, onto the ball
+    engine::GameObject* left = engine::GameObject::Create("L", hold->transform());
+    left->transform()->SetLocalPosition(engine::Vector3(-PREVIEW_HAND_SPREAD, 0.0f, 0.0f));
+    left->transform()->SetLocalEulerAngles(engine::Vector3(0.0f, 0.0f, -90.0f));
+    if (auto* ik = GetComponent<IkController>()) {
+        ik->rightHandTarget = right->transform();
+        ik->leftHandTarget = left->transform();
+        ik->_currentHandIkWeight = ik->_targetHandIkWeight = 1.0f;  // held from the first frame
     }
 }
 

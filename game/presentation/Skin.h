@@ -5,6 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -32,9 +33,15 @@ public:
     engine::Ref<engine::MeshRenderer> render;
     engine::Ref<engine::GameObject> crownReference;  // hidden until its wearer wins
 
+    // The shop's preview holds its ball in both hands in front of its chest:
+    // the point the ball sits on and the hands' targets, in the skin's own
+    // space, under CustomizationManager::PREVIEW_HOLD.
+    static constexpr engine::Vector3 PREVIEW_HOLD_POINT{0.0f, 0.5f, 0.17f};
+    static constexpr float PREVIEW_HAND_SPREAD = 0.115f;  // from the ball's centre to each palm
+
     // Messages "InitializeAsPlayable" and "InitializeAsPreview" call these.
     void InitializeAsPlayable();
-    void InitializeAsPreview() {}
+    void InitializeAsPreview();
 
     void Awake() override;
 

@@ -152,6 +152,15 @@ void CustomizationManager::CreatePreviewSkin(const std::string& skinID) {
     engine::GameObject* instance = engine::Instantiate(*skin, previewContainer.get());
     _currentSkinPreview = instance;
     if (instance) instance->SendMessage("InitializeAsPreview");
+    PutPreviewBallInHands();
+}
+
+// The preview skin offers a point in its hands (a skin without one leaves the ball where its spot is).
+void CustomizationManager::PutPreviewBallInHands() {
+    if (!_currentBallPreview) return;
+    engine::Transform* hold = _currentSkinPreview ? _currentSkinPreview->transform()->Find(std::string(PREVIEW_HOLD) + "/" + PREVIEW_HOLD_BALL) : nullptr;
+    engine::Transform* ball = _currentBallPreview->transform();
+    ball->SetPosition(hold ? hold->position() : ballPreviewContainer ? ballPreviewContainer->position() : ball->position());
 }
 
 void CustomizationManager::DestroyCurrentPreview() {
@@ -179,6 +188,7 @@ void CustomizationManager::CreatePreviewBall(const std::string& ballID) {
         trail->emitting = false;
         trail->Clear();
     }
+    PutPreviewBallInHands();
 }
 
 void CustomizationManager::DestroyCurrentBallPreview() {

@@ -45,6 +45,9 @@ public:
     std::vector<engine::Ref<engine::GameObject>> currentSkins;
     BallFeverFxPrefab ballFeverFxPrefab;
     std::vector<BallPrefab> availableBallls;
+    // The object a preview skin holds its ball by, and the point under it where the ball sits.
+    static constexpr const char* PREVIEW_HOLD = "PreviewHold";
+    static constexpr const char* PREVIEW_HOLD_BALL = "Ball";
     // Where the shop's previews stand.
     engine::Ref<engine::Transform> previewContainer;
     engine::Ref<engine::Transform> ballPreviewContainer;
@@ -94,6 +97,7 @@ public:
 
 private:
     const BallPrefab* FindBall(const std::string& id) const;
+    void PutPreviewBallInHands();
     engine::Ref<engine::GameObject> _currentSkinPreview;
     engine::Ref<Ball> _currentBallPreview;
     bool _subscribed = false;

@@ -98,9 +98,9 @@ engine::VectorIcon BallIcon(const nlohmann::json* colors) {
     return icon;
 }
 
-ItemIcons::BallPortrait& Portrait() {
-    static ItemIcons::BallPortrait portrait;
-    return portrait;
+ItemIcons::Portrait& PainterFor(bool ball) {
+    static ItemIcons::Portrait balls, skins;
+    return ball ? balls : skins;
 }
 
 using PaintedIcons = std::map<std::pair<std::string, int>, std::shared_ptr<engine::UiTexture>>;
@@ -111,9 +111,14 @@ PaintedIcons& Painted() {
 
 }  // namespace
 
-void ItemIcons::SetBallPortrait(BallPortrait portrait) {
-    Portrait() = std::move(portrait);
-    Painted().clear();  // the balls painted before are painted again by the new painter
+void ItemIcons::SetBallPortrait(Portrait portrait) {
+    PainterFor(true) = std::move(portrait);
+    Painted().clear();  // the items painted before are painted again by the new painter
+}
+
+void ItemIcons::SetSkinPortrait(Portrait portrait) {
+    PainterFor(false) = std::move(portrait);
+    Painted().clear();
 }
 
 engine::Sprite ItemIcons::For(const BaseShopItem& item, int size) {
@@ -124,8 +129,8 @@ engine::Sprite ItemIcons::For(const std::string& itemId, bool isBall, int size) 
     PaintedIcons& painted = Painted();
     const auto key = std::make_pair(engine::Resources::Root() + "|" + itemId, size);
     auto it = painted.find(key);
-    if (it == painted.end() && isBall && Portrait())
-        if (auto portrait = Portrait()(itemId, size)) it = painted.emplace(key, std::move(portrait)).first;
+    if (const auto& paint = PainterFor(isBall); it == painted.end() && paint)
+        if (auto portrait = paint(itemId, size)) it = painted.emplace(key, std::move(portrait)).first;
     if (it == painted.end()) {
         const nlohmann::json* colors = ColorsOf(itemId);
         if (!colors) engine::Log::Warning("ItemIcons: {} has no colours in the catalogue; drawn in the default look", itemId);

@@ -210,9 +210,10 @@ void PellmarkOverlayView::ShowCrossPromo(const publisher::CrossPromoGame& game) 
     Clear(promo_);
     Color tint;
     if (!Color::FromHex(game.color.c_str(), tint)) tint = kAccent;
-    // Right side, above the menu's bottom buttons.
-    Image* tile = Panel("CrossPromo", root(), {-36, 660}, {300, 300}, tint, 40, {1.0f, 0.0f});
-    tile->rectTransform()->pivot = {1.0f, 0.5f};
+    // Top right, under the menu's gem counter: over the sky, clear of the
+    // competitors standing on the court and of the hoop.
+    Image* tile = Panel("CrossPromo", root(), {-36, -196}, {280, 280}, tint, 40, {1.0f, 1.0f});
+    tile->rectTransform()->pivot = {1.0f, 1.0f};
     Label("Title", tile->transform(), {0, 80}, {260, 70}, TrIfKey(game.title), 40);
     Label("Tagline", tile->transform(), {0, 10}, {260, 60}, TrIfKey(game.tagline), 26);
     PillButton("ButtonPlay", tile->transform(), {0, -90}, {240, 80}, kGreen, Tr("_PLAY_NOW"))

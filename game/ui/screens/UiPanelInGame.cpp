@@ -129,6 +129,9 @@ void UiPanelInGame::OnLayoutBuilt(const engine::UiLayout& layout) {
 void UiPanelInGame::FindFields(engine::GameObject* root) {
     using engine::UiLayout;
     progressContainer = UiLayout::FindObject(root, "Progress");
+    // The bots' names stay below the race rows, in landscape too where the rows lie over the court.
+    if (progressContainer)
+        CompetitorLabel::KeepClearOf(dynamic_cast<engine::RectTransform*>(progressContainer->transform()));
     for (int row = 0; row < 3; ++row) {
         auto& markers = Row(static_cast<PlayerType>(row));
         markers.clear();
@@ -175,6 +178,8 @@ void UiPanelInGame::Subscribe() {
 }
 
 void UiPanelInGame::OnDestroy() {
+    if (progressContainer)
+        CompetitorLabel::StopKeepingClearOf(dynamic_cast<engine::RectTransform*>(progressContainer->transform()));
     GameManager::onGameInitialized.Unsubscribe(this, &UiPanelInGame::OnGameInitialized);
     GameManager::onGameCanceled.Unsubscribe(this, &UiPanelInGame::OnGameCanceled);
     GameManager::onPlayerFinishedHisTurn.Unsubscribe(this, &UiPanelInGame::GameManagerOnPlayerFinishedHisTurn);

@@ -122,6 +122,7 @@ void UiPanelWin::OnLayoutBuilt(const engine::UiLayout&) {
                                                     gemContainerTotalGemsLabel.get()));
     if (engine::GameObject* slot = UiLayout::FindObject(root, "WorldBar")) worldBar.Reset(UiWorldBar::Create(slot->transform()));
     keysContainer.Reset(UiLayout::FindObject(root, "Keys"));
+    _title.Reset(UiLayout::FindObject(root, "Title"));
     for (int i = 0; i < KEY_ICONS; ++i) keyIcons[static_cast<size_t>(i)].Reset(UiLayout::Get<engine::Animator>(root, KeyPath(i)));
 
     leaderboardContainer.Reset(UiLayout::FindObject(root, "Leaderboard"));
@@ -239,6 +240,7 @@ void UiPanelWin::OnGemAmountChanged(int balance) {
 template <class M>
 void UiPanelWin::OpenRewardPopup(PopupType type, M data) {
     _pauseAnimation = true;
+    HideUnderPopup();
     PopupManager* popups = PopupManager::Instance();
     if (popups && popups->CreatePopup(type, std::move(data))) return;
     static std::set<PopupType> reported;
@@ -246,6 +248,23 @@ void UiPanelWin::OpenRewardPopup(PopupType type, M data) {
         engine::Log::Warning("UiPanelWin: no {} popup can be opened; the screen goes on without it", PopupTypeName(type));
     engine::EventLog::Record("popup", {{"type", PopupTypeName(type)}, {"action", "unavailable"}});
     OnAdditionalPopupClosed();
+}
+
+void UiPanelWin::HideUnderPopup() {
+    engine::GameObject* under[] = {gemContainer.get(), worldBar ? worldBar->gameObject() : nullptr, keysContainer.get(),
+                                   _title.get()};
+    for (engine::GameObject* go : under)
+        if (go && go->activeSelf()) {
+            go->SetActive(false);
+            _hiddenUnderPopup.emplace_back(go);
+        }
+}
+
+void UiPanelWin::OnAdditionalPopupClosed() {
+    _pauseAnimation = false;
+    for (const auto& go : _hiddenUnderPopup)
+        if (go) go->SetActive(true);
+    _hiddenUnderPopup.clear();
 }
 
 engine::Routine UiPanelWin::AnimateResultScreen() {

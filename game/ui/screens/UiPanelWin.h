@@ -97,7 +97,7 @@ public:
     void OnButtonClaimMultiplayedReward();
     void OnButtonNoThanks();
     void OnButtonClosePopup();
-    void OnAdditionalPopupClosed() { _pauseAnimation = false; }
+    void OnAdditionalPopupClosed();
     void OnLeaguePriceContainerAnimationDone();
 
     void ResetPopup();
@@ -147,6 +147,10 @@ private:
     // A completed league's reward not yet paid by the end of its celebration:
     // a screen closed before then pays it as it hides.
     bool _leagueRewardPending = false;
+    // What a reward popup's dimmed ground would let show through: put away while it is open.
+    engine::Ref<engine::GameObject> _title;
+    std::vector<engine::Ref<engine::GameObject>> _hiddenUnderPopup;
+    void HideUnderPopup();
 };
 
 }  // namespace Korvane::Zintaro

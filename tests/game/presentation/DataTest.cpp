@@ -22,8 +22,12 @@
 #include "game/presentation/CharacterData.h"
 #include "game/presentation/FlagPainter.h"
 #include "game/presentation/Skin.h"
+#include "game/presentation/PresentationSetup.h"
 #include "game/presentation/SkinData.h"
+#include "game/shop/CustomizationManager.h"
+#include "game/shop/ItemIcons.h"
 #include "game/presentation/SkinFactory.h"
+#include "game/presentation/SkinPortrait.h"
 #include "game/progression/LeagueData.h"
 #include "game/presentation/PresentationFixture.h"
 
@@ -196,6 +200,72 @@ TEST(BallPainter, PatternsSitWhereTheyShould) {
             << c.pattern << " at " << c.direction.x << "," << c.direction.y << "," << c.direction.z << ": " << got.r << ","
             << got.g << "," << got.b;
     }
+}
+
+TEST(BallPainter, APortraitIsADiscOfTheBallsOwnColoursOnAClearGround) {
+    BallLook look;
+    look.pattern = "stripes";
+    look.base = Color(1.0f, 1.0f, 1.0f);
+    look.lines = Color(0.9f, 0.1f, 0.1f);
+    look.count = 7;
+    constexpr int size = 64;
+    const std::vector<uint8_t> rgba = BallPainter::PaintPortrait(look, size);
+    ASSERT_EQ(rgba.size(), static_cast<size_t>(size * size * 4));
+    const auto at = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * size + static_cast<size_t>(x)) * 4]; };
+    for (const auto& corner : {std::pair{0, 0}, std::pair{size - 1, 0}, std::pair{0, size - 1}, std::pair{size - 1, size - 1}})
+        EXPECT_EQ(at(corner.first, corner.second)[3], 0) << "a corner outside the ball is drawn";
+    // Inside the disc: opaque, with both the white ground and the red bands to be seen.
+    int red = 0, white = 0;
+    for (int y = 16; y < 48; ++y)
+        for (int x = 16; x < 48; ++x) {
+            const uint8_t* p = at(x, y);
+            EXPECT_EQ(p[3], 255);
+            red += p[0] > 120 && p[1] < 80 && p[2] < 80;
+            white += p[0] > 150 && p[1] > 150 && p[2] > 150;
+        }
+    EXPECT_GT(red, 40);
+    EXPECT_GT(white, 40);
+}
+
+TEST_F(TemplateTest, EveryBallsShopPictureShowsItsOwnPatternOnceThePresentationPaintsThem) {
+    CustomizationManager* customization = GameObject::Create("Shop")->AddComponent<CustomizationManager>();
+    PresentationSetup::DressCustomization(*customization);
+    auto catalogue = Resources::Load<BallCatalogue>(BallCatalogue::DATA_PATH);
+    ASSERT_TRUE(catalogue);
+    std::set<std::vector<uint8_t>> pictures;
+    for (const std::string& id : CatalogueIds("Ball")) {
+        const BallLook* look = catalogue->Find(id);
+        ASSERT_NE(look, nullptr) << id;
+        const Sprite icon = ItemIcons::For(id, true, 48);
+        ASSERT_TRUE(icon.texture) << id;
+        EXPECT_EQ(icon.texture->rgba(), BallPainter::PaintPortrait(*look, 48)) << id << " is not drawn with its pattern";
+        EXPECT_TRUE(pictures.insert(icon.texture->rgba()).second) << id << "'s picture is another ball's";
+    }
+    ItemIcons::SetBallPortrait({});
+}
+
+TEST_F(TemplateTest, EverySkinsPictureIsDrawnFromItsOwnLook) {
+    auto catalogue = Resources::Load<SkinCatalogue>(SkinCatalogue::DATA_PATH);
+    auto character = Resources::Load<CharacterData>(CharacterData::DATA_PATH);
+    ASSERT_TRUE(catalogue && character);
+    // The top of the drawing: where the hair or the hat ends.
+    const auto top = [](const VectorIcon& icon) {
+        float y = 0.0f;
+        for (const VectorShape& s : icon.shapes)
+            y = std::max(y, s.kind == VectorShape::Kind::Rect ? s.max.y : s.center.y + s.radii.y);
+        return y;
+    };
+    std::set<std::vector<uint8_t>> pictures;
+    for (const SkinLook& look : catalogue->skins) {
+        const VectorIcon icon = SkinPortrait::Draw(look, *character);
+        EXPECT_LE(top(icon), 1.0f) << look.id << " reaches out of its picture";
+        EXPECT_TRUE(pictures.insert(icon.Rasterize(48)->rgba()).second) << look.id << " looks like another skin";
+    }
+    const SkinLook* chef = catalogue->Find("SkinChef");
+    const SkinLook* rookie = catalogue->Find("DefaultSkin");
+    ASSERT_TRUE(chef && rookie);
+    EXPECT_GT(top(SkinPortrait::Draw(*chef, *character)), top(SkinPortrait::Draw(*rookie, *character)) + 0.05f)
+        << "the chef's hat stands above a bare head of hair";
 }
 
 TEST(BallPainter, ThePictureRunsFromTheUpperPoleAlongTheSpheresLongitude) {

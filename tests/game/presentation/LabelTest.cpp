@@ -10,6 +10,9 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TextRasterizer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiBuilder.h"
 #include "engine/render/ttf/TtfTextRasterizer.h"
 #include "game/presentation/CompetitorLabel.h"
 #include "game/presentation/PresentationFixture.h"
@@ -166,6 +169,38 @@ TEST_F(LabelTest, ACompetitorOutOfSightShowsNoName) {
         EXPECT_EQ(label->text->enabled(), c.shown) << c.at.x << ", " << c.at.z;
         EXPECT_EQ(label->flag->enabled(), c.shown) << c.at.x << ", " << c.at.z;
     }
+}
+
+// A bar of the interface over the head (the race rows of a landscape match):
+// the name goes below it while it shows, and rests on the head again once it is gone.
+TEST_F(LabelTest, TheNameKeepsBelowABarOfTheInterface) {
+    Screen::width = 960;
+    Screen::height = 540;
+    Transform* body = Box("Body", Vector3(0.0f, 1.0f, 8.0f), Vector3(0.6f, 2.0f, 0.4f));
+    CompetitorLabel* label = Label(body, nullptr, "LINDA");
+    Canvas* canvas = UiBuilder::MakeCanvas("Bars", 0);
+    RectTransform* rows = UiBuilder::Node("Rows", canvas->transform(), {0, 0}, {0, 0});
+    rows->anchorMin = {0.0f, 0.45f};  // the upper part of the window, down to just above the middle
+    rows->anchorMax = {1.0f, 1.0f};
+    rows->sizeDelta = {0.0f, 0.0f};
+    canvas->Refresh();
+    const UiRect bar = rows->ScreenRect();
+    label->Place();
+    ASSERT_TRUE(Overlap(*label->ScreenRect(*camera), {bar.x, bar.y, bar.width, bar.height}))
+        << "the case needs a name that would lie under the bar";
+
+    CompetitorLabel::KeepClearOf(rows);
+    label->Place();
+    const auto below = label->ScreenRect(*camera);
+    ASSERT_TRUE(below);
+    EXPECT_LE(below->y + below->height, bar.y + 0.5f);
+    EXPECT_GE(below->y, 0.0f);
+    EXPECT_TRUE(label->text->enabled());
+
+    rows->gameObject()->SetActive(false);
+    label->Place();
+    EXPECT_GE(label->ScreenRect(*camera)->y, HeadTopOnScreen(*body)) << "a bar not shown keeps nothing clear";
+    CompetitorLabel::StopKeepingClearOf(rows);
 }
 
 // The body's drawn box is measured again every refresh: a part put on, taken

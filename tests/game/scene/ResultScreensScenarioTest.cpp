@@ -10,6 +10,8 @@
 #include "app/host/HeadlessGame.h"
 #include "engine/automation/AutomationScript.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiLayout.h"
 #include "engine/platform/Date.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/publisher/Pellmark.h"
@@ -293,6 +295,32 @@ TEST(ResultScreens, AnItemWonInTheChestRoomIsSelectedOnceTheWinScreenClosesWithO
     const bool newBall = customization->GetCurrentSelectedBallID() != CustomizationManager::DEFAULT_BALL;
     EXPECT_TRUE(newSkin != newBall) << "exactly the prize is selected";
     EXPECT_EQ(game.Count("tooltip", "text", "Selected!"), 1);
+}
+
+TEST(ResultScreens, NothingOfTheWinScreenShowsThroughTheChestRoomAndAllOfItComesBack) {
+    const std::string chests = R"({"wait": 0.1, "press": "PopupCanvas/PopupContainer/ChestRoom/Panel/Chests/Chest0"})" "\n"
+                               R"({"wait": 0.1, "press": "PopupCanvas/PopupContainer/ChestRoom/Panel/Chests/Chest1"})" "\n"
+                               R"({"wait": 0.1, "press": "PopupCanvas/PopupContainer/ChestRoom/Panel/Chests/Chest2"})" "\n"
+                               R"({"wait": 4.0, "press": "ClosePopup"})" "\n";
+    HeadlessGame game(Game(Lines({WIN, UntilPanel("Win"),
+                                  R"({"until": "popup", "with": {"type": "ChestRoom", "action": "open"}, "timeout": 30})"}) +
+                           chests + Lines({R"({"wait": 60})"})));
+    PlayerPrefs::SetInt("CurrentGlobalLevelId", 2);
+    PlayerPrefs::SetInt("_currentlStageIndex", 1);
+    PlayerPrefs::SetInt("PlayerKeys", 2);
+    ASSERT_TRUE(UntilCount(game, "popup", "type", "ChestRoom", 1, 200.0));
+    const char* under[] = {"Canvas/Win/TopBar/Gems", "Canvas/Win/WorldBar", "Canvas/Win/Title"};
+    // Shown: something under it draws.
+    const auto shown = [](const char* path) {
+        engine::GameObject* go = engine::UiLayout::FindObject(engine::GameObject::Find("Canvas/Win"), std::string(path).substr(11));
+        if (!go || !go->activeInHierarchy()) return false;
+        for (const engine::Graphic* g : go->GetComponentsInChildren<engine::Graphic>())
+            if (g->isActiveAndEnabled()) return true;
+        return false;
+    };
+    for (const char* path : under) EXPECT_FALSE(shown(path)) << path << " shows through the chest room";
+    ASSERT_TRUE(UntilCount(game, "buttonShown", "handler", "OnButtonNoThanks", 1, 60.0));
+    for (const char* path : under) EXPECT_TRUE(shown(path)) << path << " is back once the chest room closed";
 }
 
 TEST(ResultScreens, ACompletedLeaguePaysItsRewardThroughTheGemCounterAlsoWhenClosedBeforeItsCelebrationEnds) {

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/match/Ball.h"
+#include "game/presentation/CompetitorLabel.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "game/levels/LevelManager.h"
 #include "game/match/PlayerSlot.h"
@@ -243,6 +244,9 @@ TEST(Scenario, AtTheWinNoBallFliesInTheShotAndNobodyThrowsAgain) {
                 EXPECT_FALSE(r->enabled()) << "a ball in the air still shows in the close-up";
         const double finishedAt = game.time();
         const int turnsBefore = game.Count("onPlayerFinishedHisTurn");
+        game.RunFor(0.1);
+        for (const CompetitorLabel* label : engine::World::Current().FindObjectsOfType<CompetitorLabel>())
+            EXPECT_FALSE(label->Shown()) << "a bot's name tag in the winner's close-up";
         game.RunFor(6.0);
         for (const json& e : game.events()) {
             if (Is(e, "ballLaunched")) {

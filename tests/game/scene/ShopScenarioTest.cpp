@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "app/host/HeadlessGame.h"
 #include "engine/automation/AutomationDriver.h"
@@ -317,6 +318,31 @@ TEST_F(ShopScenario, TheWornItemIsMarkedAndEachLockedItemTellsHowItIsWon) {
                   {"Page0/BallBlue", false, "gem", "200"},
                   {"Page1/BallFire", false, "gem", "400"},
                   {"Page3/BallVeteran", false, "trophy", nullptr}});
+}
+
+TEST_F(ShopScenario, ThePreviewHoldsItsBallInBothHands) {
+    Start({OPEN_SHOP, SHOP_SHOWN});
+    auto* c = CustomizationManager::Instance();
+    // A new skin, then a new ball: each new preview finds the ball in the hands.
+    for (const auto& pick : {std::function<void()>([&] { c->CreatePreviewSkin("SkinSporty"); }),
+                             std::function<void()>([&] { c->CreatePreviewBall("BallStriped"); })}) {
+        pick();
+        game->RunFor(0.5);
+        GameObject* skin = c->CurrentSkinPreview();
+        ASSERT_TRUE(skin && c->CurrentBallPreview());
+        const engine::Vector3 ball = c->CurrentBallPreview()->transform()->position();
+        const float size = engine::Vector3(c->CurrentBallPreview()->transform()->lossyScale()).x;
+        const engine::Transform* right = skin->transform()->Find("Hips/Spine/Chest/UpperArm.R/ForeArm.R/Hand.R");
+        const engine::Transform* left = skin->transform()->Find("Hips/Spine/Chest/UpperArm.L/ForeArm.L/Hand.L");
+        ASSERT_TRUE(right && left);
+        // Each hand within about a ball's radius of its surface (the ball is 0.5 across at scale 1).
+        EXPECT_LT(glm::distance(right->position(), ball), size * 0.45f);
+        EXPECT_LT(glm::distance(left->position(), ball), size * 0.45f);
+        EXPECT_GT(glm::distance(right->position(), left->position()), size * 0.3f) << "the hands hold it from both sides";
+        const engine::Transform* head = skin->transform()->Find("Hips/Spine/Chest/Neck/Head");
+        ASSERT_NE(head, nullptr);
+        EXPECT_LT(ball.y, head->position().y) << "the ball is held below the face";
+    }
 }
 
 TEST_F(ShopScenario, TheOpenTabAndAnUnlockShortOfGemsLookTheirState) {
