@@ -23,6 +23,8 @@ struct LaunchOptions {
     std::string screenshot;      // write the last frame as a PNG, then exit
     std::string script;          // automation script (JSON lines)
     std::string events;          // event log output (JSON lines)
+    std::string record;          // write a recording of the run here
+    std::string replay;          // play this recording back
     std::string cohort;          // experiment cohort, kept in the store
     std::optional<int> seed;     // seed of the shared random generator
     bool offline = false;        // no network requests

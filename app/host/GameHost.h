@@ -11,6 +11,10 @@
 namespace engine {
 class AudioSystem;
 class AutomationDriver;
+class InputRecorder;
+class InputReplayer;
+class RunClock;
+struct Recording;
 class Http;
 class RenderSystem;
 class Runtime;
@@ -42,6 +46,12 @@ struct HostOptions {
     int seed = 1;                        // of the shared random generator
     std::string cohort;                  // experiment cohort (empty: the stored one)
     std::optional<std::vector<engine::ScriptLine>> script;
+    // Writes a recording of the run here (with the start-up save beside it).
+    std::filesystem::path recordFile;
+    // Plays this recording back instead of taking the platform's input: its
+    // seed, size and cohort replace the ones above, and the save opened must
+    // be the one it started from.
+    std::shared_ptr<const engine::Recording> replay;
     // The window's place and full-screen state are kept in the store: taken
     // from it at start (instead of width, height and fullscreen) when
     // restoreWindow, written back at the end when rememberWindow.
@@ -82,12 +92,20 @@ public:
     void Start();
     void Start(int sceneIndex);
     void Frame(float dt);
+    // Takes the window's events without running a frame (a paused playback
+    // still hears its keys and its close button).
+    void PumpWindow();
 
     engine::World& world();
     engine::Runtime& runtime();
     engine::AutomationDriver* driver();
-    // 2 when the automation script failed, else 0.
+    // 2 when the automation script or the replay failed, or the recording
+    // could not be written, else 0.
     int exitCode() const;
+    // Why the run could not be set up, when !ok().
+    const std::string& setUpError() const { return setUpError_; }
+    engine::InputRecorder* recorder();
+    engine::InputReplayer* replayer();
     void RequestScreenshot(const std::string& path);
 
     // What this run was assembled from.
@@ -103,9 +121,14 @@ public:
 
 private:
     struct Systems;
+    void StartRecording();
+    bool CheckReplayStore();
+
     HostOptions options_;
+    std::unique_ptr<engine::RunClock> runClock_;  // recorded and replayed runs only
     std::unique_ptr<Systems> systems_;
     bool ok_ = true;
+    std::string setUpError_;
     static constexpr int kReadAheadFrames = 60;  // a second: the start-up's data is all read long before
     bool readingAhead_ = true;
     int framesRun_ = 0;

@@ -20,6 +20,7 @@ namespace engine {
 
 std::string ScreenCapture::pendingPath_;
 int ScreenCapture::pendingScale_ = 1;
+bool ScreenCapture::writeFailed_ = false;
 
 void ScreenCapture::CaptureScreenshot(const std::string& path, int superSize) {
     pendingPath_ = path;
@@ -38,6 +39,7 @@ bool ScreenCapture::WritePng(const std::string& path, int width, int height, con
                              int scale) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) {
         Log::Error("Screenshot {} not written: no picture", path);
+        writeFailed_ = true;
         return false;
     }
     scale = std::clamp(scale, 1, 16);
@@ -74,6 +76,7 @@ bool ScreenCapture::WritePng(const std::string& path, int width, int height, con
     }
     if (!written) {
         Log::Error("Screenshot {} can't be written", path);
+        writeFailed_ = true;
         return false;
     }
     Log::Info("Screenshot saved to {} ({}x{})", path, width, height);

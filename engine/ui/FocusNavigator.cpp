@@ -28,6 +28,7 @@ struct FocusState {
     // destroyed without being taken off first is never asked again.
     Ref<const Object> takerObject;
     bool takerIsObject = false;
+    Ref<Selectable> offered;  // where a fresh focus lands first, while it can take it
     KeyPressGuard* guard = nullptr;
     Ref<const Object> guardObject;
     bool guardIsObject = false;
@@ -84,6 +85,8 @@ std::vector<UiRect> RectsOf(const std::vector<Selectable*>& controls) {
 
 Selectable* FirstInReadingOrder(const std::vector<Selectable*>& controls, bool last) {
     if (controls.empty()) return nullptr;
+    Selectable* offered = F().offered.get();
+    if (!last && offered && std::find(controls.begin(), controls.end(), offered) != controls.end()) return offered;
     const std::vector<size_t> order = FocusNavigator::ReadingOrder(RectsOf(controls));
     return controls[last ? order.back() : order.front()];
 }
@@ -278,6 +281,8 @@ void FocusNavigator::ClearKeyPressGuard(const KeyPressGuard* guard) {
 
 void FocusNavigator::Reset() { F() = FocusState{}; }
 
+void FocusNavigator::Offer(Selectable* control) { F().offered.Reset(control); }
+
 void FocusNavigator::Update() {
     FocusState& f = F();
     f.usedKeys = false;
@@ -321,7 +326,7 @@ void FocusNavigator::Update() {
     if (tab) {
         const std::vector<size_t> order = ReadingOrder(rects);
         if (at == controls.end()) {
-            MoveTo(controls[shift ? order.back() : order.front()]);
+            MoveTo(shift ? controls[order.back()] : FirstInReadingOrder(controls, false));
             return;
         }
         const auto pos = static_cast<long>(std::find(order.begin(), order.end(), at - controls.begin()) - order.begin());

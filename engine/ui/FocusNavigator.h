@@ -97,6 +97,10 @@ public:
     // The controls that can take the focus now, in no particular order.
     static std::vector<Selectable*> Candidates();
 
+    // The control the focus lands on when it is next placed afresh (a window's
+    // safe choice, rather than the first in reading order); none: reading order.
+    static void Offer(Selectable* control);
+
     static void SetPlayKeyTaker(const PlayKeyTaker* taker);
     static void ClearPlayKeyTaker(const PlayKeyTaker* taker);
     static void SetKeyPressGuard(KeyPressGuard* guard);

@@ -1,5 +1,7 @@
 #include "game/levels/World.h"
 
+#include <algorithm>
+
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -28,7 +30,11 @@ std::shared_ptr<Level> World::GetLevel(int index) {
     }
     const LevelManager* levels = LevelManager::Instance();
     const bool endless = levels && levels->IsInEndlessMode();
-    if (index < 0 || index >= static_cast<int>(preDesignedLevels.size()) || endless) {
+    if (endless && !IsBonusWorld && !endlessLevels.empty() && index >= 0) {
+        const size_t pick = EndlessLevelIndex(endlessLevels.size(), index, levels->NumberOfStagesInCurrentWorld(),
+                                              levels->CurrentGlobalLevelId);
+        _currentLevel = std::make_shared<Level>(endlessLevels[pick]);
+    } else if (index < 0 || index >= static_cast<int>(preDesignedLevels.size()) || endless) {
         // The same stage each time its index is built in this world. The
         // shared generator is put back afterwards, so that the bots' delays
         // and aims of two matches on this stage do not replay one another.
@@ -55,6 +61,15 @@ std::shared_ptr<Level> World::GetLevel(int index) {
     _currentLevel->slots = playerSlotPath;
     ShowSlots(_currentLevel->slots, true);
     return _currentLevel;
+}
+
+size_t World::EndlessLevelIndex(size_t poolSize, int index, int stages, int globalLevel) {
+    if (poolSize == 0) return 0;
+    const size_t n = static_cast<size_t>(std::max(stages, 1));
+    const size_t s = std::min(static_cast<size_t>(std::max(index, 0)), n - 1);
+    const size_t lo = s * poolSize / n;
+    const size_t hi = std::max(lo + 1, (s + 1) * poolSize / n);
+    return lo + static_cast<size_t>(std::max(globalLevel, 0)) % (hi - lo);
 }
 
 void World::OnPlayerFinishedHisTurn(PlayerController* player, ThrowResult result) {

@@ -49,10 +49,19 @@ public:
     std::vector<engine::Ref<PlayerSlot>> playerSlotPath;
     std::vector<ObstaclePrefab> availableObstacles;
     std::vector<std::string> predefinedStageAnimations;
+    // Designed stages that endless mode plays in a normal world instead of
+    // generating them, easiest first: stage s of a world of n stages draws
+    // from the s-th of n equal slices, so endless play keeps the last
+    // worlds' difficulty and its ramp within a world. Empty: generated.
+    std::vector<Level> endlessLevels;
     engine::Ref<engine::Animator> skyHighlight;
 
     // The stage of `index`; hides the slots of the stage handed out before and shows this one's.
     std::shared_ptr<Level> GetLevel(int index);
+    // The entry of `endlessLevels` that endless mode plays as stage `index`
+    // of `stages` at level number `globalLevel`: the index's slice, taken in
+    // turn as the level numbers advance.
+    static size_t EndlessLevelIndex(size_t poolSize, int index, int stages, int globalLevel);
     const std::shared_ptr<Level>& CurrentLevel() const { return _currentLevel; }
     const std::vector<std::string>& RandomStageAnimations() const { return randomStageAnimations; }
 
@@ -74,6 +83,7 @@ private:
 // What level progression may read of a world template before building it.
 struct WorldInfo {
     std::string name;
+    std::string title;  // localisation key of the world's name
     bool IsBonusWorld = false;
     int slotCount = 0;
     int designedStages = 0;

@@ -55,9 +55,32 @@ DecorationData DecorationData::FromJson(const nlohmann::json& json, DataReader& 
     return d;
 }
 
+StageData StageData::FromJson(const nlohmann::json& json, DataReader& reader, const std::string& where) {
+    StageData stage;
+    stage.stageAnimation = reader.String(json, where, "stageAnimation");
+    CheckBoardAnimation(reader, DataReader::Member(where, "stageAnimation"), stage.stageAnimation);
+    stage.obstacle = reader.OptString(json, where, "obstacle", "");
+    if (stage.obstacle.empty()) return stage;
+    stage.obstacleAnimation = reader.String(json, where, "obstacleAnimation");
+    auto obstacle = engine::Resources::Load<ObstacleData>("obstacles/" + stage.obstacle);
+    if (!obstacle) {
+        reader.Fail(DataReader::Member(where, "obstacle"),
+                    fmt::format("no usable obstacle template \"{}\" in obstacles/", stage.obstacle));
+        return stage;
+    }
+    const auto names = obstacle->AnimationNames();
+    if (std::find(names.begin(), names.end(), stage.obstacleAnimation) == names.end())
+        reader.Fail(DataReader::Member(where, "obstacleAnimation"),
+                    fmt::format("obstacle \"{}\" has no animation \"{}\"", stage.obstacle, stage.obstacleAnimation));
+    return stage;
+}
+
 WorldData WorldData::FromJson(const nlohmann::json& json, DataReader& reader) {
     WorldData w;
     w.name = reader.String(json, "", "name");
+    w.title = reader.String(json, "", "title");
+    if (!w.title.empty() && w.title.front() != '_')
+        reader.Fail("title", fmt::format("expected a localisation key beginning with \"_\", found \"{}\"", w.title));
     w.isBonusWorld = reader.Bool(json, "", "isBonusWorld");
     w.walkingForward = reader.Bool(json, "", "walkingForward");
     w.ground = reader.ColorHex(json, "", "ground");
@@ -105,29 +128,8 @@ WorldData WorldData::FromJson(const nlohmann::json& json, DataReader& reader) {
     if (const nlohmann::json* stages = reader.Array(json, "", "stages", minStages)) {
         if (stages->size() > MAX_STAGES)
             reader.Fail("stages", fmt::format("expected at most {} designed stages, found {}", MAX_STAGES, stages->size()));
-        for (size_t i = 0; i < stages->size(); ++i) {
-            const std::string where = DataReader::Index("stages", i);
-            const nlohmann::json& entry = (*stages)[i];
-            StageData stage;
-            stage.stageAnimation = reader.String(entry, where, "stageAnimation");
-            CheckBoardAnimation(reader, DataReader::Member(where, "stageAnimation"), stage.stageAnimation);
-            stage.obstacle = reader.OptString(entry, where, "obstacle", "");
-            if (!stage.obstacle.empty()) {
-                stage.obstacleAnimation = reader.String(entry, where, "obstacleAnimation");
-                auto obstacle = engine::Resources::Load<ObstacleData>("obstacles/" + stage.obstacle);
-                if (!obstacle) {
-                    reader.Fail(DataReader::Member(where, "obstacle"),
-                                fmt::format("no usable obstacle template \"{}\" in obstacles/", stage.obstacle));
-                } else {
-                    const auto names = obstacle->AnimationNames();
-                    if (std::find(names.begin(), names.end(), stage.obstacleAnimation) == names.end())
-                        reader.Fail(DataReader::Member(where, "obstacleAnimation"),
-                                    fmt::format("obstacle \"{}\" has no animation \"{}\"", stage.obstacle,
-                                                stage.obstacleAnimation));
-                }
-            }
-            w.stages.push_back(std::move(stage));
-        }
+        for (size_t i = 0; i < stages->size(); ++i)
+            w.stages.push_back(StageData::FromJson((*stages)[i], reader, DataReader::Index("stages", i)));
     }
 
     if (json.is_object() && json.contains("decorations")) {

@@ -34,10 +34,14 @@ struct StageData {
     std::string stageAnimation;
     std::string obstacle;  // obstacle template name, or empty
     std::string obstacleAnimation;
+
+    // One stage: { "stageAnimation": "AV", "obstacle": "Crates", "obstacleAnimation": "Bob" },
+    // its board animation and obstacle movement checked against the board and the obstacle.
+    static StageData FromJson(const nlohmann::json& json, engine::DataReader& reader, const std::string& where);
 };
 
 // A world template as designer data ("worlds/<name>"):
-//   { "name": "Desert", "isBonusWorld": false, "walkingForward": true, "ground": "#E9C46A",
+//   { "name": "Desert", "title": "_WORLD_DESERT", "isBonusWorld": false, "walkingForward": true, "ground": "#E9C46A",
 //     "path": [ { "position": [0, 0, 0], "ballTravelTime": 1.5,
 //                 "spots": [[0, 0, 0], [-1.6, 0, 0.4], [1.6, 0, 0.4]], "deco": [ ... ] }, ... ],
 //     "stages": [ { "stageAnimation": "SMiddle", "obstacle": "Bricks", "obstacleAnimation": "Still" }, ... ],
@@ -53,6 +57,7 @@ struct WorldData {
     static constexpr size_t MAX_STAGES = 5;
 
     std::string name;
+    std::string title;  // localisation key of the world's name shown to the player
     bool isBonusWorld = false;
     bool walkingForward = true;
     engine::Color ground = engine::Color::White();

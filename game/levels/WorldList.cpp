@@ -42,6 +42,11 @@ AbTestScriptable AbTestScriptable::FromJson(const nlohmann::json& json, DataRead
     AbTestScriptable list;
     auto library = engine::Resources::Load<DecorationLibrary>(DecorationLibrary::DATA_PATH);
     if (!library) reader.Fail("", "the decoration library worlds/Decorations can't be used");
+    if (json.is_object() && json.contains("endlessStages"))
+        if (const nlohmann::json* stages = reader.Array(json, "", "endlessStages"))
+            for (size_t i = 0; i < stages->size(); ++i)
+                list.endlessStages.push_back(
+                    StageData::FromJson((*stages)[i], reader, DataReader::Index("endlessStages", i)));
     const nlohmann::json* names = reader.Array(json, "", "availableWorldPrefabs", 1);
     if (!names) return list;
     int normalWorlds = 0;
@@ -68,7 +73,7 @@ AbTestScriptable AbTestScriptable::FromJson(const nlohmann::json& json, DataRead
             for (const auto& slot : data->path) check(slot.deco, "a slot decoration");
         }
         if (!data->isBonusWorld) ++normalWorlds;
-        list.availableWorldPrefabs.push_back(MakeWorldPrefab(data, library));
+        list.availableWorldPrefabs.push_back(MakeWorldPrefab(data, library, list.endlessStages));
     }
     if (normalWorlds == 0) reader.Fail("availableWorldPrefabs", "expected at least one world that is not a bonus world");
     return list;
@@ -158,23 +163,28 @@ engine::GameObject* BuildDecoration(const DecorationData& d, const DecorationLib
     return go;
 }
 
+// A stage as the world hands it out; its obstacle taken from the world's own
+// templates where the world lists it.
+Level MakeLevel(const StageData& stage, const std::vector<ObstaclePrefab>& obstacles) {
+    Level level;
+    level.stageAnimation = stage.stageAnimation;
+    level.obstacleAnimation = stage.obstacleAnimation;
+    for (const ObstaclePrefab& o : obstacles)
+        if (o.info.name == stage.obstacle) level.obstaclePrefab = o;
+    if (!stage.obstacle.empty() && !level.obstaclePrefab) level.obstaclePrefab = LoadObstaclePrefab(stage.obstacle);
+    return level;
+}
+
 World* BuildWorld(const WorldData& data, const DecorationLibrary* library, const std::vector<ObstaclePrefab>& obstacles,
-                  engine::Transform* parent) {
+                  const std::vector<StageData>& endlessStages, engine::Transform* parent) {
     engine::GameObject* root = engine::GameObject::Create("World " + data.name, parent);
     auto* world = root->AddComponent<World>();
     world->walkingForward = data.walkingForward;
     world->IsBonusWorld = data.isBonusWorld;
     world->predefinedStageAnimations = data.stageAnimations;
     world->availableObstacles = obstacles;
-    for (const StageData& stage : data.stages) {
-        Level level;
-        level.stageAnimation = stage.stageAnimation;
-        level.obstacleAnimation = stage.obstacleAnimation;
-        for (const ObstaclePrefab& o : obstacles)
-            if (o.info.name == stage.obstacle) level.obstaclePrefab = o;
-        if (!stage.obstacle.empty() && !level.obstaclePrefab) level.obstaclePrefab = LoadObstaclePrefab(stage.obstacle);
-        world->preDesignedLevels.push_back(std::move(level));
-    }
+    for (const StageData& stage : data.stages) world->preDesignedLevels.push_back(MakeLevel(stage, obstacles));
+    for (const StageData& stage : endlessStages) world->endlessLevels.push_back(MakeLevel(stage, obstacles));
 
     engine::GameObject* ground = engine::GameObject::Create("Ground", root->transform());
     ground->transform()->SetLocalPosition(Vector3(0.0f, -kGroundDepth * 0.5f, 12.0f));
@@ -228,18 +238,20 @@ World* BuildWorld(const WorldData& data, const DecorationLibrary* library, const
 
 }  // namespace
 
-WorldPrefab MakeWorldPrefab(std::shared_ptr<const WorldData> data, std::shared_ptr<const DecorationLibrary> library) {
+WorldPrefab MakeWorldPrefab(std::shared_ptr<const WorldData> data, std::shared_ptr<const DecorationLibrary> library,
+                            std::vector<StageData> endlessStages) {
     WorldPrefab prefab;
     if (!data) return prefab;
     prefab.info.name = data->name;
+    prefab.info.title = data->title;
     prefab.info.IsBonusWorld = data->isBonusWorld;
     prefab.info.slotCount = static_cast<int>(data->path.size());
     prefab.info.designedStages = static_cast<int>(data->stages.size());
     std::vector<ObstaclePrefab> obstacles;
     for (const std::string& name : data->obstacles)
         if (ObstaclePrefab o = LoadObstaclePrefab(name)) obstacles.push_back(std::move(o));
-    prefab.build = [data, library, obstacles](engine::Transform* parent) {
-        return BuildWorld(*data, library.get(), obstacles, parent);
+    prefab.build = [data, library, obstacles, endless = std::move(endlessStages)](engine::Transform* parent) {
+        return BuildWorld(*data, library.get(), obstacles, endless, parent);
     };
     return prefab;
 }

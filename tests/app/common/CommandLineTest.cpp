@@ -87,13 +87,21 @@ TEST(CommandLine, AHeadlessRunThatCannotWriteItsEventLogEndsWithTwo) {
     EXPECT_EQ(r.code, 2);
 }
 
+TEST(CommandLine, ARunThatCannotWriteItsScreenshotEndsWithTwo) {
+    TempDir dir("cli");
+    zintaro::test::WriteFileBytes(dir / "file", "not a folder");
+    const Outcome r = Zintaro({"--frames", "3", "--fixed-step", "--data-dir", (dir / "d").string(), "--log-file",
+                               (dir / "log").string(), "--screenshot", (dir / "file" / "shot.png").string()});
+    EXPECT_EQ(r.code, 2);
+}
+
 TEST(CommandLine, TheLogAndTheEventLogAreNotWrittenThroughASymlink) {
     TempDir dir("cli");
     zintaro::test::WriteFileBytes(dir / "victim", "keep");
     fs::create_symlink(dir / "victim", dir / "events.jsonl");
     const Outcome r = Zintaro({"--headless", "--frames", "5", "--data-dir", (dir / "d").string(), "--log-file",
                            (dir / "log").string(), "--events", (dir / "events.jsonl").string()});
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.code, 2);  // an event log that cannot be written
     EXPECT_EQ(zintaro::test::ReadFileBytes(dir / "victim"), "keep");
 }
 
@@ -157,8 +165,9 @@ TEST_F(CheckData, EachFaultIsNamedWithItsFileAndLineOrFieldAndExitsOne) {
          "models.Cactus.parts[0].position[1]"},
         {"worlds/WorldList.json", "\"Desert\"", "\"Desertt\"", "availableWorldPrefabs[1]"},
         {"localization/languages.json", "\"code\": \"fr\"", "\"code\": \"../../outside\"", "languages[1].code"},
-        {"Difficulty/Difficulty2.json", "\"MinSuccessChance\": 10", "\"MinSuccessChance\": 1e400",
+        {"Difficulty/Difficulty2.json", "\"successChances\": [", "\"successChances\": [1e400, ",
          "Difficulty/Difficulty2.json: not valid JSON"},
+        {"balance/CareerBudget.json", "\"levelWinMin\": 40", "\"levelWinMin\": 140", "players[0].levelWinMin"},
         {"obstacles/Spinner.json", "\"name\"", "\"nam\"", "obstacles/Spinner.json: name"},
         {"themes/Themes.json", "\"#3E8FD8\"", "\"blue\"", "themes[0].topSky"},
         {"achievements/Achievements.json", "\"goal\": 1,", "\"goal\": \"one\",", "achievementData[0].goal"},

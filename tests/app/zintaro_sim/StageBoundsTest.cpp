@@ -1,7 +1,8 @@
 // The shipped stages stay winnable: a perfect throw scores from every slot
 // at a random release, and nearly always when timed in the best quarter of
 // the cycle. A few throws a slot keep it quick; the bounds allow for the
-// sample's spread.
+// sample's spread. The ladder is split into shards that the test runner
+// plays side by side.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,12 +45,25 @@ TEST(StageBounds, TheSampleBoundsFollowTheBinomialSpread) {
     EXPECT_EQ(LowestPlausibleCount(10, 0.0, 0.01), 0);
 }
 
-TEST(StageBounds, EveryShippedStageCanBeBeatenByPerfectThrows) {
+class ShippedStages : public ::testing::TestWithParam<int> {
+public:
+    static constexpr int SHARDS = 4;
+};
+
+TEST_P(ShippedStages, CanBeBeatenByPerfectThrows) {
     constexpr int ENDLESS_LEVELS = 10;
     constexpr double ALPHA = 0.01;  // the chance that a stage right at a bound fails here, per check
     engine::Resources::SetRoot(zintaro::test::DataDir().string());
-    const std::vector<StageRef> stages = ListStages(ENDLESS_LEVELS);
-    ASSERT_GE(stages.size(), 40u);
+    const std::vector<StageRef> ladder = ListStages(ENDLESS_LEVELS);
+    // 72 designed levels and the bonus worlds, then the first levels of endless mode.
+    ASSERT_GE(ladder.size(), 72u + ENDLESS_LEVELS);
+    std::vector<StageRef> stages;
+    std::vector<int> seeds;
+    for (size_t i = 0; i < ladder.size(); ++i)
+        if (static_cast<int>(i % SHARDS) == GetParam()) {
+            stages.push_back(ladder[i]);
+            seeds.push_back(17 + static_cast<int>(i));
+        }
 
     ProbeSettings settings;
     settings.throwsPerSlot = 16;
@@ -58,7 +72,7 @@ TEST(StageBounds, EveryShippedStageCanBeBeatenByPerfectThrows) {
     for (size_t i = 0; i < stages.size(); ++i) {
         jobs.push_back([&, i] {
             ProbeSettings s = settings;
-            s.seed = 17 + static_cast<int>(i);
+            s.seed = seeds[i];
             return ProbeStage(zintaro::test::DataDir().string(), stages[i], s).ToJson().dump();
         });
     }
@@ -83,3 +97,5 @@ TEST(StageBounds, EveryShippedStageCanBeBeatenByPerfectThrows) {
             << label << ": " << best.scored << " of " << best.throws << " scored in the best quarter";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(StageBounds, ShippedStages, ::testing::Range(0, ShippedStages::SHARDS));

@@ -1,6 +1,7 @@
 // The designer data the game ships with, and the faults a loader reports.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <set>
 
@@ -28,32 +29,50 @@ protected:
 
 }  // namespace
 
-TEST_F(ShippedData, TheWorldListHoldsSixNormalAndTwoBonusWorldsThatLoad) {
+TEST_F(ShippedData, TheWorldListHoldsFourteenNormalAndFourBonusWorldsWithEveryStageDesigned) {
     zintaro::test::LogCapture logs;
     auto list = engine::Resources::Load<AbTestScriptable>("worlds/WorldList");
     ASSERT_TRUE(list);
     EXPECT_EQ(logs.Errors(), 0);
     int normal = 0, bonus = 0;
-    for (const WorldPrefab& w : list->availableWorldPrefabs) {
+    std::set<std::string> titles;
+    for (size_t i = 0; i < list->availableWorldPrefabs.size(); ++i) {
+        const WorldPrefab& w = list->availableWorldPrefabs[i];
         auto data = engine::Resources::Load<WorldData>("worlds/" + w.info.name);
         ASSERT_TRUE(data) << w.info.name;
+        EXPECT_TRUE(titles.insert(data->title).second) << w.info.name << ": a title another world has";
         if (w.info.IsBonusWorld) {
             ++bonus;
             EXPECT_GE(data->path.size(), 9u) << w.info.name;
+            EXPECT_EQ(data->stages.size(), 1u) << w.info.name;
         } else {
             ++normal;
             EXPECT_GE(data->path.size(), 4u) << w.info.name;
             EXPECT_LE(data->path.size(), 7u) << w.info.name;
-            EXPECT_GE(data->stages.size(), 3u) << w.info.name;
-            EXPECT_LE(data->stages.size(), 5u) << w.info.name;
+            // The ladder plays 3 stages in the first world and 5 in every later one: none is generated.
+            EXPECT_EQ(data->stages.size(), i == 0 ? 3u : 5u) << w.info.name;
         }
         for (const SlotData& slot : data->path) EXPECT_GE(slot.spots.size(), 3u) << w.info.name;
         EXPECT_FALSE(data->decorations.empty()) << w.info.name;
     }
-    EXPECT_GE(normal, 6);
-    EXPECT_GE(bonus, 2);
+    EXPECT_GE(normal, 14);
+    EXPECT_GE(bonus, 4);
     // The first world has no obstacles: a new player learns on an open board.
     EXPECT_TRUE(engine::Resources::Load<WorldData>("worlds/" + list->availableWorldPrefabs[0].info.name)->obstacles.empty());
+    EXPECT_FALSE(list->endlessStages.empty());
+
+    // Every world's name is translated in every language.
+    for (const auto& entry : fs::directory_iterator(zintaro::test::DataDir() / "localization")) {
+        const std::string lang = entry.path().stem().string();
+        if (lang == "languages") continue;
+        auto table = engine::Resources::LoadJson("localization/" + lang);
+        ASSERT_TRUE(table) << lang;
+        for (const std::string& title : titles) {
+            const nlohmann::json terms = table->value("terms", nlohmann::json::object());
+            const auto* text = terms.contains(title) ? &terms[title] : nullptr;
+            EXPECT_TRUE(text && text->is_string() && !text->get<std::string>().empty()) << lang << ": " << title;
+        }
+    }
 }
 
 TEST_F(ShippedData, TheBoardPlaysTheThirteenAnimationsAsLoopingClipsThatMoveIt) {
@@ -91,10 +110,19 @@ TEST_F(ShippedData, FiveObstaclesOfBreakableSolidAndLoosePartsWithSeveralMovemen
     EXPECT_EQ(kinds.size(), 3u);
 }
 
-TEST_F(ShippedData, SixThemes) {
+TEST_F(ShippedData, EveryWorldOfTheFirstPassHasASkyOfItsOwn) {
+    // The theme moves on with every completed world, so the first pass through
+    // the list meets a different sky in each world while the themes last.
     auto themes = engine::Resources::Load<ThemeList>("themes/Themes");
+    auto list = engine::Resources::Load<AbTestScriptable>("worlds/WorldList");
     ASSERT_TRUE(themes);
-    EXPECT_GE(themes->themes.size(), 6u);
+    ASSERT_TRUE(list);
+    EXPECT_GE(themes->themes.size(), list->availableWorldPrefabs.size());
+    std::set<std::array<float, 9>> skies;
+    for (const Theme& t : themes->themes)
+        skies.insert({t.topSky.r, t.topSky.g, t.topSky.b, t.midSky.r, t.midSky.g, t.midSky.b, t.bottomSky.r, t.bottomSky.g,
+                      t.bottomSky.b});
+    EXPECT_EQ(skies.size(), themes->themes.size());
 }
 
 namespace {
@@ -129,8 +157,12 @@ protected:
 
 std::string WorldJson(const std::string& bonus, const std::string& path, const std::string& stages,
                   const std::string& extra = "") {
-    return R"({"name": "Test", "isBonusWorld": )" + bonus + R"(, "walkingForward": true, "ground": "#808080",
+    return R"({"name": "Test", "title": "_WORLD_TEST", "isBonusWorld": )" + bonus + R"(, "walkingForward": true, "ground": "#808080",
                "path": [)" + path + R"(], "stages": [)" + stages + "]" + extra + "}";
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
 }
 
 const std::string kStages = R"({"stageAnimation": "SMiddle"}, {"stageAnimation": "AV"}, {"stageAnimation": "AUpDown"})";
@@ -155,6 +187,8 @@ TEST_F(WorldFaults, EachFaultNamesTheFileAndTheField) {
          "stages[0].obstacleAnimation: obstacle \"Bricks\" has no animation \"Spin\""},
         {WorldJson("false", Slots(5), kStages, R"(, "obstacles": ["Castle"])"), "obstacles[0]: no obstacle template \"Castle\""},
         {WorldJson("false", Slots(5), R"({"stageAnimation": "AV"})"), "stages: expected at least 3 entries, found 1"},
+        {Replaced(WorldJson("false", Slots(5), kStages), "\"_WORLD_TEST\"", "\"Test\""),
+         "title: expected a localisation key beginning with \"_\""},
     };
     for (const Case& c : cases) {
         zintaro::test::LogCapture logs;
@@ -172,6 +206,19 @@ TEST_F(WorldFaults, AWorldListNamesTheWorldThatCannotBeUsed) {
     EXPECT_FALSE(engine::Resources::Load<AbTestScriptable>("worlds/WorldList"));
     EXPECT_EQ(logs.Errors("WorldList.json: availableWorldPrefabs[1]: the world \"Bad\" can't be used"), 1);
     EXPECT_EQ(logs.Errors("WorldList.json: availableWorldPrefabs[2]: the world \"Gone\" can't be used"), 1);
+}
+
+TEST_F(WorldFaults, AnEndlessStageIsCheckedLikeAWorldsStage) {
+    zintaro::test::WriteFileBytes(dir / "worlds" / "Good.json", WorldJson("false", Slots(5), kStages).replace(9, 4, "Good"));
+    zintaro::test::WriteFileBytes(dir / "worlds" / "WorldList.json", R"({"availableWorldPrefabs": ["Good"],
+        "endlessStages": [{"stageAnimation": "AV", "obstacle": "Bricks", "obstacleAnimation": "Still"},
+                          {"stageAnimation": "AV", "obstacle": "Bricks", "obstacleAnimation": "Spin"},
+                          {"stageAnimation": "Wobble"}]})");
+    zintaro::test::LogCapture logs;
+    EXPECT_FALSE(engine::Resources::Load<AbTestScriptable>("worlds/WorldList"));
+    EXPECT_EQ(logs.Errors("WorldList.json: endlessStages[1].obstacleAnimation: obstacle \"Bricks\" has no animation \"Spin\""), 1);
+    EXPECT_EQ(logs.Errors("WorldList.json: endlessStages[2].stageAnimation: \"Wobble\" is not one of"), 1);
+    EXPECT_EQ(logs.Errors("endlessStages[0]"), 0);
 }
 
 TEST_F(WorldFaults, AnObstacleMovementMayAvoidOnlyTheBoardsAnimations) {

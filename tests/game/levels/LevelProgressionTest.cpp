@@ -204,6 +204,64 @@ TEST_F(Progression, WithoutItsOwnListAGeneratedStageUsesTheThirteenBoardAnimatio
     for (auto name : World::BOARD_ANIMATIONS) EXPECT_EQ(seen.count(std::string(name)), 1u) << name;
 }
 
+TEST_F(Progression, EndlessModePlaysTheEndlessStagesOfItsSliceInANormalWorld) {
+    // A pool of ten, easiest first: stage s of a five-stage world plays entry 2s or 2s + 1.
+    std::vector<Level> pool(10);
+    for (size_t i = 0; i < pool.size(); ++i) pool[i].stageAnimation = std::string(World::BOARD_ANIMATIONS[i]);
+    auto withPool = [&](WorldPrefab prefab) {
+        auto build = prefab.build;
+        prefab.build = [build, pool](engine::Transform* parent) {
+            World* w = build(parent);
+            w->endlessLevels = pool;
+            return w;
+        };
+        return prefab;
+    };
+    Build({withPool(TestWorld("A", 4, false, {"SMiddle", "SMiddle", "SMiddle"})), withPool(TestWorld("Bonus", 9, true, {"SMiddle"}))});
+    EXPECT_EQ(levels->CurrentLevel->stageAnimation, "SMiddle") << "designed stages come first";
+    for (int i = 0; i < 3; ++i) WinAndClose();
+    EXPECT_EQ(levels->CurrentLevel->stageAnimation, "SMiddle") << "a bonus world keeps its own stage";
+    WinAndClose();
+    ASSERT_TRUE(levels->IsInEndlessMode());
+    std::map<int, std::set<std::string>> seen;  // stage index -> boards played
+    for (int pass = 0; pass < 4; ++pass) {
+        for (int stage = 0; stage < 5; ++stage) {
+            ASSERT_EQ(levels->CurrentLocalLevelIndex(), stage);
+            const std::string board = levels->CurrentLevel->stageAnimation;
+            game->CancelGame();  // a lost match: the same level again
+            EXPECT_EQ(levels->CurrentLevel->stageAnimation, board);
+            seen[stage].insert(board);
+            WinAndClose();
+        }
+        EXPECT_TRUE(levels->IsInBonusLevel());
+        WinAndClose();
+    }
+    for (int stage = 0; stage < 5; ++stage)
+        EXPECT_EQ(seen[stage], (std::set<std::string>{std::string(World::BOARD_ANIMATIONS[2 * stage]),
+                                                      std::string(World::BOARD_ANIMATIONS[2 * stage + 1])}))
+            << "stage " << stage;
+}
+
+TEST_F(Progression, AnEndlessStageIsDrawnFromItsSliceOfAPoolOfAnySize) {
+    struct Case {
+        size_t pool;
+        int index, stages;
+        size_t lo, hi;  // the slice [lo, hi)
+    };
+    const Case cases[] = {
+        {10, 0, 5, 0, 2}, {10, 4, 5, 8, 10}, {3, 0, 5, 0, 1}, {3, 2, 5, 1, 2}, {3, 4, 5, 2, 3},
+        {1, 3, 5, 0, 1},  {7, 9, 5, 5, 7},   // an index beyond the world's stages takes the last slice
+        {7, -1, 5, 0, 1}, {4, 0, 0, 0, 4},   // a world of no stages counts as one
+    };
+    for (const Case& c : cases) {
+        std::set<size_t> picks;
+        for (int level = 0; level < 20; ++level) picks.insert(World::EndlessLevelIndex(c.pool, c.index, c.stages, level));
+        std::set<size_t> slice;
+        for (size_t i = c.lo; i < c.hi; ++i) slice.insert(i);
+        EXPECT_EQ(picks, slice) << c.pool << " " << c.index << "/" << c.stages;
+    }
+}
+
 TEST_F(Progression, OnlyTheCurrentStagesSlotsAreShown) {
     Build({TestWorld("A", 4, false)});
     World* world = levels->CurrentWorld();

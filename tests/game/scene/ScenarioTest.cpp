@@ -5,6 +5,9 @@
 #include "engine/automation/AutomationScript.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/match/Ball.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "game/levels/LevelManager.h"
 #include "game/match/PlayerSlot.h"
@@ -222,6 +225,36 @@ TEST(Scenario, ARepeatOfPerfectThrowsEndsWithTheWonMatch) {
     EXPECT_GT(quitAt, finishedAt);
 }
 
+TEST(Scenario, AtTheWinNoBallFliesInTheShotAndNobodyThrowsAgain) {
+    // Seeds whose last round leaves bots' balls in the air when the human scores the winner.
+    int seen = 0;
+    for (int seed : {1, 2, 3, 4, 5, 6, 7}) {
+        SCOPED_TRACE(seed);
+        HeadlessGame game(Game(R"({"repeat": [{"until": "armed", "throw": "perfect"}], "stop": "onGameFinished"})"
+                               "\n{\"wait\": 8}\n",
+                               seed));
+        std::vector<Ball*> flying;
+        ASSERT_TRUE(game.RunUntil([&] { return game.Count("onGameFinished") == 1; }, 200.0));
+        for (Ball* ball : engine::World::Current().FindObjectsOfType<Ball>())
+            if (ball->State() == BallState::InAir) flying.push_back(ball);
+        seen += static_cast<int>(flying.size());
+        for (Ball* ball : flying)
+            for (engine::MeshRenderer* r : ball->gameObject()->GetComponentsInChildren<engine::MeshRenderer>())
+                EXPECT_FALSE(r->enabled()) << "a ball in the air still shows in the close-up";
+        const double finishedAt = game.time();
+        const int turnsBefore = game.Count("onPlayerFinishedHisTurn");
+        game.RunFor(6.0);
+        for (const json& e : game.events()) {
+            if (Is(e, "ballLaunched")) {
+                EXPECT_LE(e["t"].get<double>(), finishedAt) << "a throw after the win: " << e.dump();
+            }
+        }
+        // The winner's own turn and every hidden ball still report their result.
+        EXPECT_GE(game.Count("onPlayerFinishedHisTurn") - turnsBefore, static_cast<int>(flying.size()));
+    }
+    EXPECT_GT(seen, 0) << "no seed left a ball in the air at the win: the hiding went untested";
+}
+
 TEST(Scenario, AScriptedMatchPlaysTheSameTwice) {
     const std::string script = Throws("perfect", 2) + Throws("near-left", 1) + Throws("perfect", 1) +
                                Throws("near-right", 1) + Throws("wild", 1) + Throws("perfect", 8);
@@ -253,7 +286,7 @@ TEST(Scenario, ProgressSurvivesInTheSaveFile) {
     EXPECT_EQ(LevelManager::Instance()->CurrentLocalLevelIndex(), 1);
 }
 
-// Desert designs four of its five stages; its fifth is generated.
+// Desert designs its five stages; a sixth, as a designer's tool may ask for, is generated.
 TEST(Scenario, TwoMatchesOnOneGeneratedStageDoNotReplayTheBotsLaunchTimes) {
     struct Run {
         std::string board;
@@ -266,11 +299,11 @@ TEST(Scenario, TwoMatchesOnOneGeneratedStageDoNotReplayTheBotsLaunchTimes) {
         LevelManager* levels = LevelManager::Instance();
         const int desert = 1;
         levels->NumberOfUnlockedWorlds = 1;
-        levels->PlayStage(desert, 4);
+        levels->PlayStage(desert, 5);
         GameManager::Instance()->CancelGame();
         Run run;
         run.board = levels->CurrentLevel->stageAnimation;
-        EXPECT_LE(levels->CurrentWorld()->preDesignedLevels.size(), 4u) << "the stage is designed, not generated";
+        EXPECT_LE(levels->CurrentWorld()->preDesignedLevels.size(), 5u) << "the stage is designed, not generated";
         double human = 0.0;
         game.OnEvent([&](const json& e) {
             if (!Is(e, "ballLaunched")) return;
