@@ -104,11 +104,14 @@ void AddWindowIcon(engine::WindowOptions& wo) {
 // The stored place of the window, when the store holds a whole one.
 void RestoreWindow(engine::WindowOptions& wo) {
     using engine::PlayerPrefs;
-    for (const char* key : {WindowKeys::X, WindowKeys::Y, WindowKeys::WIDTH, WindowKeys::HEIGHT})
+    namespace K = Korvane::Zintaro::StoredKeys;
+    for (std::string_view key : {WindowKeys::X, WindowKeys::Y, WindowKeys::WIDTH, WindowKeys::HEIGHT})
         if (!PlayerPrefs::HasKey(key)) return;
     const int width = PlayerPrefs::GetInt(WindowKeys::WIDTH), height = PlayerPrefs::GetInt(WindowKeys::HEIGHT);
     // A size off the game's own bounds is not a place the game left.
-    if (width < 64 || height < 64 || width > 16384 || height > 16384) return;
+    if (width < K::WINDOW_WIDTH.min || height < K::WINDOW_HEIGHT.min || width > K::WINDOW_WIDTH.max ||
+        height > K::WINDOW_HEIGHT.max)
+        return;
     wo.width = width;
     wo.height = height;
     wo.x = PlayerPrefs::GetInt(WindowKeys::X);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/automation/AutomationScript.h"
+#include "game/common/StoredKeys.h"
 
 namespace engine {
 class AudioSystem;
@@ -63,11 +64,11 @@ struct HostOptions {
 
 // The store's keys of the window's place.
 struct WindowKeys {
-    static constexpr const char* X = "WindowX";
-    static constexpr const char* Y = "WindowY";
-    static constexpr const char* WIDTH = "WindowWidth";
-    static constexpr const char* HEIGHT = "WindowHeight";
-    static constexpr const char* FULLSCREEN = "WindowFullscreen";
+    static constexpr std::string_view X = Korvane::Zintaro::StoredKeys::WINDOW_X.name;
+    static constexpr std::string_view Y = Korvane::Zintaro::StoredKeys::WINDOW_Y.name;
+    static constexpr std::string_view WIDTH = Korvane::Zintaro::StoredKeys::WINDOW_WIDTH.name;
+    static constexpr std::string_view HEIGHT = Korvane::Zintaro::StoredKeys::WINDOW_HEIGHT.name;
+    static constexpr std::string_view FULLSCREEN = Korvane::Zintaro::StoredKeys::WINDOW_FULLSCREEN.name;
 };
 
 // The window class and icon name of the game: its application id.

@@ -154,6 +154,8 @@ StoredKeyRules::StoredKeyRules(StoredKeyLimits limits) : _limits(std::move(limit
     Add(K::VIBRATION.name, ValueKind::Int, Switch());
     Add(K::FORCED_RESOLUTION_W.name, ValueKind::Int, Range(K::FORCED_RESOLUTION_W.min, K::FORCED_RESOLUTION_W.max));
     Add(K::FORCED_RESOLUTION_H.name, ValueKind::Int, Range(K::FORCED_RESOLUTION_H.min, K::FORCED_RESOLUTION_H.max));
+    for (const auto& key : {K::WINDOW_X, K::WINDOW_Y, K::WINDOW_WIDTH, K::WINDOW_HEIGHT, K::WINDOW_FULLSCREEN})
+        Add(key.name, ValueKind::Int, Range(key.min, key.max));
     Add(K::COUNTRY_LOOKUP.name, ValueKind::Int, Switch());
     Add(K::INTERFACE_SCALE.name, ValueKind::Int, [](std::string_view, const StoredValue& v) {
         const std::string range = Within(Int(v), K::INTERFACE_SCALE.min, K::INTERFACE_SCALE.max);

@@ -116,6 +116,13 @@ inline constexpr int INTERFACE_SCALE_STEP = 25;
 inline constexpr IntKey REDUCED_MOTION{"ReducedMotion", 0, 0, 1};          // 1 = no shakes or flashes, short transitions
 inline constexpr OptionalIntKey FORCED_RESOLUTION_W{"FORCED_RESOLUTION_W", 1, 16384};
 inline constexpr OptionalIntKey FORCED_RESOLUTION_H{"FORCED_RESOLUTION_H", 1, 16384};
+// The desktop window's place out of full screen (screen points; a corner may
+// lie left of or above the first display) and whether it was full screen.
+inline constexpr OptionalIntKey WINDOW_X{"WindowX", -32768, 32768};
+inline constexpr OptionalIntKey WINDOW_Y{"WindowY", -32768, 32768};
+inline constexpr OptionalIntKey WINDOW_WIDTH{"WindowWidth", 64, 16384};
+inline constexpr OptionalIntKey WINDOW_HEIGHT{"WindowHeight", 64, 16384};
+inline constexpr OptionalIntKey WINDOW_FULLSCREEN{"WindowFullscreen", 0, 1};
 // 1 = the player's country is looked up at start (one request to the
 // geolocation service), 0 = never; --offline turns it off for one run.
 inline constexpr IntKey COUNTRY_LOOKUP{"CountryLookup", 1, 0, 1};

@@ -367,7 +367,10 @@ TEST(CommandLine, ARunOnFaultyDataExitsOneWithOrWithoutAWindow) {
         std::vector<std::string> mode;
     };
     std::vector<Case> cases = {{"headless", {"--headless"}}};
-    if (std::getenv("DISPLAY")) cases.push_back({"in a window", {"--fixed-step"}});
+    if (std::getenv("DISPLAY")) {
+        cases.push_back({"in a window", {"--fixed-step"}});
+        zintaro::test::SkipExitLeakCheck();  // the window runs the GL driver
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args = c.mode;

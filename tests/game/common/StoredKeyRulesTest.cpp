@@ -60,6 +60,10 @@ TEST(StoredKeyRules, AKeyIsCheckedForItsKindBeforeItsValue) {
         {"InterfaceScale", int32_t{130}, "130 is not a step of 25 from 100"},
         {"InterfaceScale", int32_t{225}, "225 is outside 100..200"},
         {"ReducedMotion", int32_t{2}, "2 is outside 0..1"},
+        {"WindowX", int32_t{-1920}, ""},  // left of the first display
+        {"WindowWidth", int32_t{540}, ""},
+        {"WindowWidth", int32_t{10}, "10 is outside 64..16384"},
+        {"WindowFullscreen", int32_t{1}, ""},
     };
     for (const Case& c : cases) {
         const std::string why = rules.Check(c.key, c.value);

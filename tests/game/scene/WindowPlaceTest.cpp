@@ -32,6 +32,7 @@ struct Seen {
 // where it opened; the host keeps the place when it goes.
 template <class Act>
 std::optional<Seen> OpenWindow(const HostOptions& o, Act act) {
+    zintaro::test::SkipExitLeakCheck();  // the window runs the GL driver
     GameHost host(o);
     if (!host.ok() || !host.window()) return std::nullopt;
     engine::Window& w = *host.window();
