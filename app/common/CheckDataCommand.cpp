@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/common/CareerBudget.h"
 #include "app/host/GameHost.h"
 #include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
@@ -60,6 +61,8 @@ int CheckData(const std::string& assetsDir, std::ostream& out) {
         if (!engine::Resources::LoadJson(path)) continue;
         if (StartsWith(path, "Difficulty/"))
             engine::Resources::Load<Korvane::Zintaro::DifficultySettings>(path);
+        else if (path == CareerBudget::RESOURCE)
+            engine::Resources::Load<CareerBudget>(path);
         else if (StartsWith(path, "obstacles/"))
             engine::Resources::Load<Korvane::Zintaro::ObstacleData>(path);
         else if (StartsWith(path, "worlds/") && path != "worlds/WorldList" && path != "worlds/Decorations")

@@ -11,11 +11,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
+#include "app/common/CareerBudget.h"
 #include "app/common/CommandLine.h"
 #include "app/common/Launcher.h"
+#include "app/zintaro_sim/CareerPlayer.h"
+#include "app/zintaro_sim/CareerReport.h"
 #include "app/zintaro_sim/ScriptedPlayer.h"
 #include "app/zintaro_sim/SimReport.h"
 #include "app/zintaro_sim/StageProbe.h"
@@ -207,6 +211,105 @@ int RunStageReport(const std::string& assets, const StageReportOptions& o) {
     return written ? 0 : 1;
 }
 
+struct CareerReportOptions {
+    int careers = 30;
+    std::vector<std::string> players;  // names in the budget; empty: the custom mix below
+    zintaro::sim::CareerSettings custom;
+    std::optional<std::vector<std::string>> cohorts;  // default: the budget's
+    int toLevel = 0;                                  // 0: each player's own (the budget's, else 50)
+    int jobs = 1;
+    bool check = false;
+    std::string csvFile, plotFile;
+};
+
+// Careers of each player in each cohort, a worker process a career, then the
+// report of each (player, cohort) with the budget's lines.
+int RunCareerReport(const std::string& assets, CareerReportOptions o) {
+    using namespace zintaro::sim;
+    using zintaro::app::CareerBudget;
+    auto budget = engine::Resources::Load<CareerBudget>(CareerBudget::RESOURCE);
+    if (!budget) std::cerr << "zintaro-sim: no usable " << CareerBudget::RESOURCE << ".json: the report checks no budget\n";
+    const std::vector<std::string> cohorts = o.cohorts ? *o.cohorts
+                                             : budget          ? budget->cohorts
+                                                               : std::vector<std::string>{"", "Difficulty1", "Difficulty2"};
+    struct Plan {
+        CareerGroup group;
+        CareerSettings settings;
+    };
+    std::vector<Plan> plans;
+    auto plan = [&](const std::string& name, CareerSettings settings, const std::vector<std::string>& playerCohorts) {
+        for (const std::string& cohort : o.cohorts ? *o.cohorts : playerCohorts) {
+            Plan p;
+            p.group.cohort = cohort == "none" ? "" : cohort;
+            p.group.player = name;
+            p.group.accuracy = settings.accuracy;
+            p.settings = settings;
+            p.settings.cohort = p.group.cohort;
+            plans.push_back(std::move(p));
+        }
+    };
+    if (o.players.empty()) {
+        if (o.toLevel > 0) o.custom.toLevel = o.toLevel;
+        plan("custom", o.custom, cohorts);
+    }
+    for (const std::string& name : o.players) {
+        const CareerBudget::Player* p = budget ? budget->Find(name) : nullptr;
+        if (!p) {
+            std::cerr << "zintaro-sim: the budget has no player \"" << name << "\"\n";
+            return 1;
+        }
+        CareerSettings settings = o.custom;
+        settings.accuracy = {p->perfect, p->nearMiss, p->wild};
+        settings.release = {budget->releaseMin, budget->releaseMax};
+        settings.toLevel = o.toLevel > 0 ? o.toLevel : p->toLevel;
+        plan(name, settings, budget->CohortsOf(*p));
+    }
+    std::vector<WorkerPool::Job> jobs;
+    for (size_t g = 0; g < plans.size(); ++g)
+        for (int c = 0; c < o.careers; ++c)
+            jobs.push_back([&assets, &plans, g, c] {
+                CareerSettings settings = plans[g].settings;
+                settings.seed = settings.seed * 100000 + static_cast<int>(g) * 1000 + c;
+                return PlayCareer(assets, settings).ToJson().dump();
+            });
+    const auto start = std::chrono::steady_clock::now();
+    auto progress = [&](size_t done, size_t total) {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::cerr << fmt::format("\rcareer: {}/{} careers done, {:.0f} s", done, total, seconds) << std::flush;
+    };
+    std::cerr << fmt::format("career: {} players and cohorts x {} careers, {} workers\n", plans.size(), o.careers, o.jobs);
+    const auto answers = WorkerPool(o.jobs).Run(jobs, progress);
+    std::cerr << "\n";
+    std::vector<CareerReport> reports;
+    for (size_t g = 0; g < plans.size(); ++g) {
+        CareerGroup group = plans[g].group;
+        for (int c = 0; c < o.careers; ++c) {
+            const auto& answer = answers[g * static_cast<size_t>(o.careers) + static_cast<size_t>(c)];
+            if (!answer) {
+                std::cerr << "zintaro-sim: the worker of a career failed\n";
+                return 1;
+            }
+            group.careers.push_back(CareerLog::FromJson(nlohmann::json::parse(*answer)));
+        }
+        reports.push_back(CareerReport::Build(std::move(group), budget.get()));
+    }
+    int missed = 0, lines = 0;
+    for (const CareerReport& r : reports) {
+        WriteCareerTable(std::cout, r);
+        std::cout << "\n";
+        for (const BudgetLine& l : r.lines) {
+            ++lines;
+            missed += l.missed;
+        }
+    }
+    if (budget) std::cout << fmt::format("{} of {} budget lines missed\n", missed, lines);
+    const bool written =
+        WriteFile(o.csvFile, [&](std::ostream& out) { WriteCareerCsv(out, reports); }) &&
+        WriteFile(o.plotFile, [&](std::ostream& out) { WriteCareerSvg(out, reports, "Careers: win rate and match length by level"); });
+    if (!written) return 1;
+    return o.check && missed > 0 ? 3 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -254,7 +357,57 @@ int main(int argc, char** argv) {
     stages->add_option("--assets", assets, "The game's data folder")->check(CLI::ExistingDirectory);
     stages->add_option("--csv", stage.csvFile, "Also write the report as CSV to this file");
     stages->add_option("--plot", stage.plotFile, "Draw a row of small charts per world into this SVG file");
+
+    CareerReportOptions career;
+    career.jobs = stage.jobs;
+    std::vector<float> careerRelease{career.custom.release.min, career.custom.release.max};
+    std::vector<std::string> careerCohorts;
+    CLI::App* careers = cli.add_subcommand(
+        "career", "Careers of new players through the levels, result screens and popups, checked against the budget");
+    careers->add_option("--careers,-n", career.careers, "Careers a player and cohort")->check(CLI::PositiveNumber);
+    careers->add_option("--player", career.players,
+                        "Players of the budget (data/balance/CareerBudget.json) by name, or \"all\"; without: the mix below")
+        ->delimiter(',');
+    careers->add_option("--perfect", career.custom.accuracy.perfect, "Share of perfect throws")->check(CLI::NonNegativeNumber);
+    careers->add_option("--near", career.custom.accuracy.nearMiss, "Share of near misses")->check(CLI::NonNegativeNumber);
+    careers->add_option("--wild", career.custom.accuracy.wild, "Share of wild throws")->check(CLI::NonNegativeNumber);
+    careers->add_option("--release", careerRelease, "Seconds from arming to the swipe, drawn from MIN,MAX")
+        ->delimiter(',')
+        ->expected(2);
+    careers->add_option("--videos", career.custom.videoRate, "Share of rewarded-video offers watched (default 0)")
+        ->check(CLI::Range(0.0, 1.0));
+    careers->add_option("--to-level", career.toLevel, "Play until this level is won (default: the player's, else 50)")
+        ->check(CLI::PositiveNumber);
+    careers->add_option("--minutes", career.custom.minutes, "Or stop after this much play time")->check(CLI::NonNegativeNumber);
+    careers->add_option("--cohorts", careerCohorts, "Cohorts (\"none\" for no cohort; default: the budget's)")->delimiter(',');
+    careers->add_option("--jobs,-j", career.jobs, "Worker processes (default: half the cores)")->check(CLI::PositiveNumber);
+    careers->add_option("--seed", career.custom.seed, "Seed of the runs");
+    careers->add_option("--assets", assets, "The game's data folder")->check(CLI::ExistingDirectory);
+    careers->add_option("--csv", career.csvFile, "Also write the report as CSV to this file");
+    careers->add_option("--plot", career.plotFile, "Draw win rate and match length by level into this SVG file");
+    careers->add_flag("--check", career.check, "Exit with status 3 when a budget line is missed");
     if (auto code = zintaro::app::ParseCommandLine(cli, argc, argv, "zintaro-sim")) return *code;
+    if (*careers) {
+        if (careerRelease[0] > careerRelease[1] || careerRelease[0] < 0.0f) {
+            std::cerr << "zintaro-sim: --release takes MIN,MAX with 0 <= MIN <= MAX\n";
+            return 1;
+        }
+        if (career.players.empty() && career.custom.accuracy.Total() <= 0.0) {
+            std::cerr << "zintaro-sim: the shares of perfect, near-miss and wild throws add up to nothing\n";
+            return 1;
+        }
+        career.custom.release = {careerRelease[0], careerRelease[1]};
+        if (!careerCohorts.empty()) career.cohorts = careerCohorts;
+        engine::Log::SetConsoleLevel(static_cast<engine::LogLevel>(static_cast<int>(engine::LogLevel::Error) + 1));
+        assets = zintaro::app::ResolveAssetsDir(assets);
+        engine::Resources::SetRoot(assets);
+        if (career.players.size() == 1 && career.players[0] == "all") {
+            career.players.clear();
+            if (auto budget = engine::Resources::Load<zintaro::app::CareerBudget>(zintaro::app::CareerBudget::RESOURCE))
+                for (const auto& p : budget->players) career.players.push_back(p.name);
+        }
+        return RunCareerReport(assets, career);
+    }
     if (*stages) {
         if (release[0] > release[1] || release[0] < 0.0f) {
             std::cerr << "zintaro-sim: --release takes MIN,MAX with 0 <= MIN <= MAX\n";

@@ -38,6 +38,7 @@ struct State {
     double lastRewardedEnd = kLongAgo;
     double lastInterstitialEnd = kLongAgo;
     int gamesSinceInterstitial = 0;
+    int lossesInARow = 0;  // games finished without the level complete since the last one completed
 
     bool bannerShown = false;
     bool crossPromoShown = false;
@@ -122,6 +123,7 @@ std::string InterstitialRefusal(State& s, bool ignoreConditions) {
     if (s.now - s.lastRewardedEnd < o.afterRewardedSeconds) return "after_rewarded";
     if (s.gamesSinceInterstitial < o.minGamesBetween) return "games";
     if (PlayerPrefs::GetInt(Pellmark::LEVELS_COMPLETED_KEY, 0) < o.minLevelsCompleted) return "levels";
+    if (o.noneAfterLossesInARow > 0 && s.lossesInARow >= o.noneAfterLossesInARow) return "loss_streak";
     return {};
 }
 
@@ -168,6 +170,7 @@ void Pellmark::Shutdown() {
     s.lastRewardedEnd = kLongAgo;
     s.lastInterstitialEnd = kLongAgo;
     s.gamesSinceInterstitial = 0;
+    s.lossesInARow = 0;
     s.bannerShown = false;
     s.crossPromoShown = false;
     s.crossPromoGame.clear();
@@ -317,6 +320,7 @@ void Pellmark::OnGameFinished(bool levelComplete, float score, std::optional<Pro
                               std::optional<Properties> contextProperties) {
     State& s = S();
     ++s.gamesSinceInterstitial;
+    s.lossesInARow = levelComplete ? 0 : s.lossesInARow + 1;
     if (levelComplete) {
         const int completed = PlayerPrefs::GetInt(LEVELS_COMPLETED_KEY, 0);
         if (completed < INT_MAX) PlayerPrefs::SetInt(LEVELS_COMPLETED_KEY, completed + 1);

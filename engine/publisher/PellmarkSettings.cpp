@@ -35,11 +35,13 @@ PellmarkSettings PellmarkSettings::FromJson(const nlohmann::json& json, DataRead
         o.afterRewardedSeconds = r.OptFloat(*v, w, "afterRewardedSeconds", o.afterRewardedSeconds);
         o.minGamesBetween = r.OptInt(*v, w, "minGamesBetween", o.minGamesBetween);
         o.minLevelsCompleted = r.OptInt(*v, w, "minLevelsCompleted", o.minLevelsCompleted);
+        o.noneAfterLossesInARow = r.OptInt(*v, w, "noneAfterLossesInARow", o.noneAfterLossesInARow);
         if (o.durationSeconds <= 0.0f) r.Fail("interstitial.durationSeconds", "expected a length above 0");
         if (o.closableAfterSeconds < 0.0f || o.closableAfterSeconds > o.durationSeconds)
             r.Fail("interstitial.closableAfterSeconds", "expected 0 up to durationSeconds");
         if (o.minGamesBetween < 0) r.Fail("interstitial.minGamesBetween", "expected 0 or more");
         if (o.minLevelsCompleted < 0) r.Fail("interstitial.minLevelsCompleted", "expected 0 or more");
+        if (o.noneAfterLossesInARow < 0) r.Fail("interstitial.noneAfterLossesInARow", "expected 0 or more");
     }
     if (const auto* v = section("banner")) {
         auto& o = s.banner;

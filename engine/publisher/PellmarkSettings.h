@@ -38,6 +38,8 @@ struct PellmarkSettings {
         int minGamesBetween = 1;            // finished games since the last one
         // Levels the player must have completed (over every run) before the first one.
         int minLevelsCompleted = 0;
+        // None straight after this many lost games in a row (0: losses don't matter).
+        int noneAfterLossesInARow = 0;
     } interstitial;
 
     struct Banner {

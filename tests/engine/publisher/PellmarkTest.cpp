@@ -219,6 +219,12 @@ INSTANTIATE_TEST_SUITE_P(
                         Pellmark::OnGameFinished(false, 2.0f);
                         Pellmark::OnGameFinished(true, 2.0f);
                     }},
+        RefusalCase{"loss_streak", [](PellmarkSettings& s) { s.interstitial.noneAfterLossesInARow = 2; },
+                    [] {
+                        Pellmark::OnGameFinished(true, 1.0f);
+                        Pellmark::OnGameFinished(false, 2.0f);
+                        Pellmark::OnGameFinished(false, 2.0f);
+                    }},
         RefusalCase{"overlay_showing", [](PellmarkSettings&) {},
                     [] { Pellmark::ShowRewardedVideo([](bool) {}, "a"); }}));
 
@@ -239,6 +245,22 @@ TEST_F(PellmarkTest, PacingLetsAnInterstitialThroughOnceItsConditionsHold) {
     Pellmark::ShowInterstitial([&] { ++done; });  // the game count starts again
     EXPECT_EQ(done, 3);
     EXPECT_FALSE(view.overlay);
+}
+
+TEST_F(PellmarkTest, OnlyTheLossesSinceTheLastCompletedLevelHoldAnInterstitialBack) {
+    settings.interstitial.noneAfterLossesInARow = 2;
+    Start();
+    // Each row: the game just finished (complete or lost), whether an advert may follow it.
+    const std::vector<std::pair<bool, bool>> games{{false, true}, {false, false}, {false, false}, {true, true}, {false, true}};
+    for (size_t i = 0; i < games.size(); ++i) {
+        Pellmark::OnGameFinished(games[i].first, 1.0f);
+        int done = 0;
+        Pellmark::ShowInterstitial([&] { ++done; });
+        EXPECT_EQ(static_cast<bool>(view.overlay), games[i].second) << "after game " << i;
+        Pellmark::CloseOverlay();
+        Run(5.1f);
+        EXPECT_EQ(done, 1) << "after game " << i;
+    }
 }
 
 TEST_F(PellmarkTest, TheFirstInterstitialWaitsForTheThirdCompletedLevelOverRuns) {
@@ -473,6 +495,7 @@ TEST(PellmarkSettingsTest, FaultyValuesNameTheirField) {
     };
     for (const Case& c : {Case{R"({"rewardedVideo":{"durationSeconds":0}})", "rewardedVideo.durationSeconds"},
                           Case{R"({"interstitial":{"closableAfterSeconds":9}})", "interstitial.closableAfterSeconds"},
+                          Case{R"({"interstitial":{"noneAfterLossesInARow":-1}})", "interstitial.noneAfterLossesInARow"},
                           Case{R"({"cohorts":["ok",""]})", "cohorts[1]"},
                           Case{R"({"analytics":{"file":"../elsewhere"}})", "analytics.file"},
                           Case{R"({"banner":{"enabled":"yes"}})", "banner.enabled"}}) {
