@@ -11,9 +11,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-release}
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZINTARO_TESTS=OFF
-fi
+# The one Release folder, shared with scripts/play.sh: the benchmarks are switched on in it.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZINTARO_TESTS=OFF -DZINTARO_BENCH=ON >/dev/null
 cmake --build "$build" --target bench_window_match bench_window_floor -j"${JOBS:-6}"
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores (figures from a busy machine move; compare the ratios)"

@@ -13,9 +13,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-release}
 runs=${2:-5}
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZINTARO_TESTS=OFF >/dev/null
-fi
+# The one Release folder, shared with scripts/play.sh: the benchmarks are switched on in it.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZINTARO_TESTS=OFF -DZINTARO_BENCH=ON >/dev/null
 cmake --build "$build" --target zintaro bench_match_headless bench_startup -j"${JOBS:-6}" >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -27,8 +27,9 @@ std::optional<int> ParseCommandLine(CLI::App& cli, int argc, char** argv, std::s
 }
 
 int RunCommandLine(int argc, char** argv) {
-    CLI::App cli{"Zintaro: a casual 3D basketball race"};
-    cli.set_version_flag("--version", Version());
+    // Named as typed, not by the path it was started from.
+    CLI::App cli{"Zintaro: a casual 3D basketball race", "zintaro"};
+    cli.set_version_flag("--version", std::string("zintaro ") + Version() + "\nLicence: MIT (see LICENSE)");
     LaunchOptions options;
     AddLaunchOptions(cli, options);
 

@@ -17,11 +17,14 @@ struct LaunchOptions {
     std::string assetsDir;       // the game's data/ folder
     std::string logFile;         // empty: $XDG_STATE_HOME/zintaro/zintaro.log
     bool fullscreen = false;
+    bool sizeGiven = false;      // --size given: the stored window place is not used
     int width = 540;
     int height = 960;
     std::string screenshot;      // write the last frame as a PNG, then exit
     std::string script;          // automation script (JSON lines)
     std::string events;          // event log output (JSON lines)
+    std::string record;          // write a recording of the run here
+    std::string replay;          // play this recording back
     std::string cohort;          // experiment cohort, kept in the store
     std::optional<int> seed;     // seed of the shared random generator
     bool offline = false;        // no network requests
@@ -30,6 +33,9 @@ struct LaunchOptions {
     std::string uiDemo;          // "widgets", "video" or "consent": a demo scene instead of the game
     bool uiDemoGiven = false;
 };
+
+// The logs of this many runs are kept: zintaro.log and zintaro.log.1 to .4.
+inline constexpr int kLogRunsKept = 5;
 
 // --frames at most: a week of frames at 60 per second.
 inline constexpr long kMaxFrames = 7L * 24 * 3600 * 60;

@@ -12,7 +12,9 @@ namespace zintaro::app {
 
 int PrintPrefs(const std::string& dataDir, std::ostream& out) {
     const std::filesystem::path file = std::filesystem::path(dataDir) / "prefs.sqlite";
-    nlohmann::ordered_json all = nlohmann::ordered_json::object();
+    // Keyed by a sorted map: the store lists its keys in the same (byte) order,
+    // and each insertion is a lookup, not a walk through the keys so far.
+    nlohmann::json all = nlohmann::json::object();
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
         // Only reads: the file is never created, moved aside, repaired or written.

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/OwnerOnlyFiles.h"
 #include "engine/core/Resources.h"
@@ -95,22 +96,21 @@ std::optional<std::string> ReadWhole(const std::string& file, std::string& error
     return bytes.str();
 }
 
-// The entries of an export, each checked against the rules; every fault found
-// is added to `faults` ("key \"X\": why", or where in the file).
-std::vector<engine::KeyValueStore::Entry> ReadEntries(const std::string& text, const StoredKeyRules& rules,
-                                                      std::vector<std::string>& faults) {
+}  // namespace
+
+std::vector<engine::KeyValueStore::Entry> ReadSaveExport(std::string_view text, const StoredKeyRules& rules,
+                                                         std::vector<std::string>& faults) {
     std::vector<engine::KeyValueStore::Entry> entries;
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // e.what() reads "[json.exception.parse_error.101] parse error at line 3, column 1: ..."
-        std::string what = e.what();
-        if (const size_t at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
-        faults.push_back("not complete JSON (" + what + ")");
+    std::string why;
+    size_t byte = 0;
+    const std::optional<nlohmann::json> parsed = engine::DataReader::ParseStrict<nlohmann::json>(text, why, byte);
+    if (!parsed) {
+        faults.push_back(fmt::format("{} ({})", byte > 0 ? "not complete JSON" : "not valid JSON", why));
         return entries;
     }
-    if (!doc.is_object() || doc.value("format", std::string()) != kSaveFormat) {
+    const nlohmann::json& doc = *parsed;
+    const auto format = doc.is_object() ? doc.find("format") : doc.end();
+    if (!doc.is_object() || format == doc.end() || !format->is_string() || *format != kSaveFormat) {
         faults.push_back(fmt::format("not a save export (expected an object with \"format\": \"{}\")", kSaveFormat));
         return entries;
     }
@@ -188,8 +188,6 @@ std::vector<engine::KeyValueStore::Entry> ReadEntries(const std::string& text, c
     }
     return entries;
 }
-
-}  // namespace
 
 std::optional<StoredKeyLimits> LoadStoredKeyLimits(const std::string& assetsDir, std::string& error) {
     namespace Z = Korvane::Zintaro;
@@ -289,7 +287,7 @@ int ImportSave(const std::string& dataDir, const std::string& assetsDir, const s
     }
     const StoredKeyRules rules(*limits);
     std::vector<std::string> faults;
-    const auto entries = ReadEntries(*text, rules, faults);
+    const auto entries = ReadSaveExport(*text, rules, faults);
     if (!faults.empty()) {
         for (size_t i = 0; i < faults.size() && i < kMaxFaultsShown; ++i) err << prefix << faults[i] << "\n";
         if (faults.size() > kMaxFaultsShown) err << prefix << "... and " << faults.size() - kMaxFaultsShown << " more\n";
@@ -327,11 +325,8 @@ int ImportSave(const std::string& dataDir, const std::string& assetsDir, const s
             return 1;
         }
     }
-    bool kept = store->Begin() && store->DeleteAll();
-    for (size_t i = 0; kept && i < entries.size(); ++i) kept = store->Set(entries[i].key, entries[i].value);
-    if (kept) kept = store->Commit();
-    else store->Rollback();
-    if (!kept) {
+    // A fresh file renamed into place: nothing of the old one is carried over.
+    if (!store->ReplaceAll(entries)) {
         err << "zintaro save import: " << store->LastError() << "; the save file is as it was\n";
         return 1;
     }

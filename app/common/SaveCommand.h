@@ -3,7 +3,10 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "engine/platform/KeyValueStore.h"
 #include "game/common/StoredKeyRules.h"
 
 namespace zintaro::app {
@@ -29,6 +32,13 @@ int ExportSave(const std::string& dataDir, const std::string& file, std::ostream
 // `err` (file, key, why) and the exit code is 1.
 int ImportSave(const std::string& dataDir, const std::string& assetsDir, const std::string& file,
                std::ostream& out, std::ostream& err);
+
+// The entries of an export's `text`, each checked against `rules`; every
+// fault found is added to `faults` ("key \"X\": why", or where in the file).
+// Entries are returned only from a file whose JSON and members are sound.
+std::vector<engine::KeyValueStore::Entry> ReadSaveExport(std::string_view text,
+                                                         const Korvane::Zintaro::StoredKeyRules& rules,
+                                                         std::vector<std::string>& faults);
 
 // The limits the designer data in `assetsDir` puts on stored values; none,
 // with the reason in `error`, when that data can't be read.

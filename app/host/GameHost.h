@@ -10,10 +10,15 @@
 namespace engine {
 class AudioSystem;
 class AutomationDriver;
+class InputRecorder;
+class InputReplayer;
+class RunClock;
+struct Recording;
 class Http;
 class RenderSystem;
 class Runtime;
 class Vibrator;
+class Window;
 class World;
 namespace publisher {
 class PellmarkView;
@@ -40,7 +45,35 @@ struct HostOptions {
     int seed = 1;                        // of the shared random generator
     std::string cohort;                  // experiment cohort (empty: the stored one)
     std::optional<std::vector<engine::ScriptLine>> script;
+    // Writes a recording of the run here (with the start-up save beside it).
+    std::filesystem::path recordFile;
+    // Plays this recording back instead of taking the platform's input: its
+    // seed, size and cohort replace the ones above, and the save opened must
+    // be the one it started from.
+    std::shared_ptr<const engine::Recording> replay;
+    // The window's place and full-screen state are kept in the store: taken
+    // from it at start (instead of width, height and fullscreen) when
+    // restoreWindow, written back at the end when rememberWindow.
+    bool restoreWindow = false;
+    bool rememberWindow = false;
+    // The player's data folder could not be made: the run plays from memory
+    // and says so on screen, as it does when the store stops saving.
+    bool progressUnsaved = false;
 };
+
+// The store's keys of the window's place.
+struct WindowKeys {
+    static constexpr const char* X = "WindowX";
+    static constexpr const char* Y = "WindowY";
+    static constexpr const char* WIDTH = "WindowWidth";
+    static constexpr const char* HEIGHT = "WindowHeight";
+    static constexpr const char* FULLSCREEN = "WindowFullscreen";
+};
+
+// The window class and icon name of the game: its application id.
+inline constexpr const char* kApplicationId = "com.korvane.Zintaro";
+// The on-screen notice of a run whose progress is not saved.
+inline constexpr const char* kProgressNotSavedKey = "_PROGRESS_NOT_SAVED";
 
 // The one assembly of the engine systems and the game's process-wide
 // services for every run: the game in a window, `zintaro --headless`, the
@@ -58,12 +91,20 @@ public:
     void Start();
     void Start(int sceneIndex);
     void Frame(float dt);
+    // Takes the window's events without running a frame (a paused playback
+    // still hears its keys and its close button).
+    void PumpWindow();
 
     engine::World& world();
     engine::Runtime& runtime();
     engine::AutomationDriver* driver();
-    // 2 when the automation script failed, else 0.
+    // 2 when the automation script or the replay failed, or the recording
+    // could not be written, else 0.
     int exitCode() const;
+    // Why the run could not be set up, when !ok().
+    const std::string& setUpError() const { return setUpError_; }
+    engine::InputRecorder* recorder();
+    engine::InputReplayer* replayer();
     void RequestScreenshot(const std::string& path);
 
     // What this run was assembled from.
@@ -71,6 +112,7 @@ public:
     bool hasWindow() const;
     bool hasRenderer() const;
     engine::RenderSystem* render();  // null when headless
+    engine::Window* window();        // null when headless
     engine::Http& http();
     engine::Vibrator& vibrator();
     engine::AudioSystem& audio();
@@ -78,12 +120,20 @@ public:
 
 private:
     struct Systems;
+    void StartRecording();
+    bool CheckReplayStore();
+
     HostOptions options_;
+    std::unique_ptr<engine::RunClock> runClock_;  // recorded and replayed runs only
     std::unique_ptr<Systems> systems_;
     bool ok_ = true;
+    std::string setUpError_;
     static constexpr int kReadAheadFrames = 60;  // a second: the start-up's data is all read long before
     bool readingAhead_ = true;
     int framesRun_ = 0;
+    bool unsavedNoticeShown_ = false;
+    void ShowUnsavedNotice();
+    void RememberWindow();
 };
 
 // The process-wide state of the engine and the game, in one list: the clock,

@@ -2,6 +2,7 @@
 
 #include "app/host/GameHost.h"
 #include "engine/automation/EventLog.h"
+#include "engine/automation/Recording.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 
@@ -23,8 +24,10 @@ HeadlessGame::HeadlessGame(Options options) : options_(std::move(options)) {
     host.cohort = options_.cohort;
     host.script = std::move(options_.script);
     options_.script.reset();
+    host.recordFile = options_.recordFile;
+    host.replay = options_.replay;
     host_ = std::make_unique<zintaro::host::GameHost>(std::move(host));
-    host_->Start();
+    if (host_->ok()) host_->Start();
 }
 
 HeadlessGame::~HeadlessGame() {
@@ -33,6 +36,7 @@ HeadlessGame::~HeadlessGame() {
 }
 
 void HeadlessGame::Frame() {
+    if (!host_->ok()) return;
     host_->Frame(options_.frameSeconds);
     ++frames_;
 }
@@ -56,7 +60,11 @@ double HeadlessGame::time() const { return engine::Time::time; }
 engine::World& HeadlessGame::world() { return host_->world(); }
 engine::AutomationDriver* HeadlessGame::driver() { return host_->driver(); }
 zintaro::host::GameHost& HeadlessGame::host() { return *host_; }
-bool HeadlessGame::quit() const { return engine::Application::quitRequested(); }
+// A run that could not be set up, or a replay with every frame played, is over too.
+bool HeadlessGame::quit() const {
+    if (!host_->ok() || engine::Application::quitRequested()) return true;
+    return host_->replayer() && host_->replayer()->finished();
+}
 
 int HeadlessGame::Count(std::string_view event, std::string_view field, std::string_view value) const {
     int n = 0;

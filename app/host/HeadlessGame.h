@@ -14,6 +14,7 @@
 namespace engine {
 class AutomationDriver;
 class World;
+struct Recording;
 }  // namespace engine
 
 namespace zintaro::host {
@@ -41,6 +42,8 @@ public:
         std::string cohort;                // experiment cohort (empty: none)
         std::optional<std::vector<engine::ScriptLine>> script;
         bool keepEvents = true;            // keep every event line for events()
+        std::filesystem::path recordFile;  // write a recording of the run
+        std::shared_ptr<const engine::Recording> replay;  // play this recording back
         float frameSeconds = 1.0f / 60.0f;
     };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/automation/EventLog.h"
+#include "engine/automation/Recording.h"
 #include "engine/platform/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -18,6 +19,7 @@ AutomationDriver::PressHandler g_press;
 
 void AutomationDriver::SetThrowPlanner(ThrowPlanner planner) { g_planner = std::move(planner); }
 void AutomationDriver::SetPressHandler(PressHandler handler) { g_press = std::move(handler); }
+std::string AutomationDriver::Press(const std::string& target) { return g_press ? g_press(target) : "no UI is running"; }
 
 AutomationDriver::AutomationDriver(std::vector<ScriptLine> lines, InputHooks hooks)
     : lines_(std::move(lines)), hooks_(std::move(hooks)) {
@@ -62,7 +64,10 @@ bool AutomationDriver::Seen(const ScriptLine& line) {
     auto it = std::upper_bound(events_.begin(), events_.end(), seenTo_,
                                [](long long sequence, const SeenEvent& e) { return sequence < e.sequence; });
     for (; it != events_.end(); ++it) {
-        if (Matches(it->line, line.until, line.with)) return true;
+        if (Matches(it->line, line.until, line.with)) {
+            matchedAt_ = it->sequence;
+            return true;
+        }
         seenTo_ = it->sequence;
     }
     return false;
@@ -219,7 +224,9 @@ bool AutomationDriver::Step() {
     const long long before = EventLog::sequence();
     switch (line.action) {
         case A::None:
-            Complete(before);
+            // A line that only waits hands on the event it waited for: the
+            // next line sees what was logged after it, in the same frame too.
+            Complete(line.until.empty() ? before : matchedAt_);
             return true;
         case A::Throw: {
             std::optional<ScriptedSwipe> plan = g_planner ? g_planner(line.argument) : std::nullopt;
@@ -248,7 +255,8 @@ bool AutomationDriver::Step() {
             Complete(before);
             return false;
         case A::Press: {
-            const std::string why = g_press ? g_press(line.argument) : "no UI is running";
+            if (recorder_) recorder_->Note(RecordedInput::Script(RecordedInput::Kind::Press, line.argument));
+            const std::string why = Press(line.argument);
             if (!why.empty()) {
                 Fail(fmt::format("{}: \"press\" {}: {}", Where(line), line.argument, why));
                 return false;
@@ -285,6 +293,7 @@ bool AutomationDriver::Step() {
             Complete(before);
             return false;
         case A::App:
+            if (recorder_) recorder_->Note(RecordedInput::Script(RecordedInput::Kind::App, line.argument));
             EventLog::Record("app", {{"state", line.argument}});
             if (line.argument == "pause") Application::SetPaused(true);
             else if (line.argument == "resume") Application::SetPaused(false);

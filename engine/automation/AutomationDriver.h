@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class InputRecorder;
+
 struct ScriptedSwipe {
     Vector2 from{0.0f}, to{0.0f};  // screen pixels, origin bottom-left
     float seconds = 0.15f;
@@ -43,6 +45,11 @@ public:
 
     static void SetThrowPlanner(ThrowPlanner planner);
     static void SetPressHandler(PressHandler handler);
+    // Presses through the installed handler: "" when it pressed something.
+    static std::string Press(const std::string& target);
+
+    // Tells `recorder` (not owned; null: none) each press and app command as it is carried out.
+    void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }
 
     void BeginFrame() override;
 
@@ -88,6 +95,7 @@ private:
     std::deque<SeenEvent> events_;  // in the order of their sequence
     const ScriptLine* seenLine_ = nullptr;  // the line Seen looked for last
     long long seenTo_ = 0;                  // the last event it looked at for it
+    long long matchedAt_ = 0;               // the event that met the last "until"
     int listener_ = 0;
 
     bool swiping_ = false;
@@ -103,6 +111,7 @@ private:
     bool finished_ = false;
     bool failed_ = false;
     std::string failure_;
+    InputRecorder* recorder_ = nullptr;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/automation/AutomationScript.h"
 
+#include "engine/core/DataReader.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -182,6 +184,13 @@ private:
 
 }  // namespace
 
+namespace {
+// Levels of JSON a script line may nest: room for the deepest nest of repeats
+// the reader allows (two levels each) and far more, while a line nested
+// thousands deep is refused before anything walks it.
+constexpr size_t kMaxLineNesting = 256;
+}  // namespace
+
 std::optional<std::vector<ScriptLine>> AutomationScript::Parse(std::string_view text,
                                                                std::vector<std::string>& errors) {
     std::vector<ScriptLine> lines;
@@ -194,14 +203,16 @@ std::optional<std::vector<ScriptLine>> AutomationScript::Parse(std::string_view 
         ++number;
         const size_t first = raw.find_first_not_of(" \t\r");
         if (first == std::string::npos || raw[first] == '#' || raw.compare(first, 2, "//") == 0) continue;
-        const auto j = nlohmann::json::parse(raw, nullptr, false);
         const std::string location = fmt::format("line {}", number);
-        if (j.is_discarded()) {
-            errors.push_back(fmt::format("script {}: expected a JSON object", location));
+        std::string why;
+        size_t byte = 0;
+        const auto j = DataReader::ParseStrict<nlohmann::json>(raw, why, byte, kMaxLineNesting);
+        if (!j) {
+            errors.push_back(fmt::format("script {}: expected a JSON object ({})", location, why));
             continue;
         }
         ScriptLine line;
-        reader.Read(j, number, location, 0, line);
+        reader.Read(*j, number, location, 0, line);
         lines.push_back(std::move(line));
     }
     if (errors.size() != errorsBefore) return std::nullopt;

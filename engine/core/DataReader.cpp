@@ -37,12 +37,76 @@ void DataReader::LogErrors() const {
     for (const auto& e : errors_) ReportFault(e);
 }
 
-std::optional<DataReader::json> DataReader::Parse(std::string_view text) {
+namespace {
+// A nesting or member fault found while parsing, thrown out of the parser.
+struct StructureFault {
+    std::string why;
+};
+}  // namespace
+
+template <class Json>
+std::optional<Json> DataReader::ParseStrict(std::string_view text, std::string& why, size_t& byte, size_t maxNesting,
+                                            bool onceEach) {
+    // One entry per open array (none) or object (the members named so far).
+    std::vector<std::optional<std::vector<std::string>>> open;
+    auto check = [&](int, typename Json::parse_event_t event, Json& parsed) {
+        using Event = typename Json::parse_event_t;
+        switch (event) {
+            case Event::object_start:
+            case Event::array_start:
+                if (open.size() >= maxNesting)
+                    throw StructureFault{fmt::format("nested deeper than {} levels", maxNesting)};
+                if (event == Event::object_start) open.emplace_back(std::vector<std::string>{});
+                else open.emplace_back(std::nullopt);
+                break;
+            case Event::object_end:
+            case Event::array_end:
+                if (!open.empty()) open.pop_back();
+                break;
+            case Event::key:
+                if (onceEach && !open.empty() && open.back()) {
+                    auto& names = *open.back();
+                    const std::string& name = parsed.template get_ref<const std::string&>();
+                    if (std::find(names.begin(), names.end(), name) != names.end())
+                        throw StructureFault{fmt::format("member \"{}\" given twice in one object", name.substr(0, 80))};
+                    names.push_back(name);
+                }
+                break;
+            case Event::value: break;
+        }
+        return true;
+    };
+    byte = 0;
     try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
+        return Json::parse(text, check);
+    } catch (const StructureFault& f) {
+        why = f.why;
+    } catch (const typename Json::exception& e) {
+        // A syntax fault ("parse error at line 3, column 1: ...") has a place;
+        // a number beyond a double is reported without one.
+        if (const auto* syntax = dynamic_cast<const typename Json::parse_error*>(&e)) byte = syntax->byte;
+        why = e.what();
+        if (const size_t end = why.find("] "); end != std::string::npos) why = why.substr(end + 2);
+    }
+    return std::nullopt;
+}
+
+template std::optional<nlohmann::json> DataReader::ParseStrict<nlohmann::json>(std::string_view, std::string&,
+                                                                              size_t&, size_t, bool);
+template std::optional<nlohmann::ordered_json> DataReader::ParseStrict<nlohmann::ordered_json>(std::string_view,
+                                                                                              std::string&, size_t&,
+                                                                                              size_t, bool);
+
+std::optional<DataReader::json> DataReader::Parse(std::string_view text) {
+    std::string why;
+    size_t byte = 0;
+    // Members named twice in designer data are the language files' own check.
+    if (auto parsed = ParseStrict<json>(text, why, byte, kMaxNesting, /*onceEach=*/false)) return parsed;
+    if (byte > 0) {
+        if (const size_t colon = why.find(": ", why.find("parse error")); colon != std::string::npos)
+            why = why.substr(colon + 2);
         // The byte where parsing stopped, as a 1-based line and column.
-        const size_t end = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+        const size_t end = std::min<size_t>(byte - 1, text.size());
         size_t line = 1, column = 1;
         for (size_t i = 0; i < end; ++i) {
             if (text[i] == '\n') {
@@ -52,18 +116,11 @@ std::optional<DataReader::json> DataReader::Parse(std::string_view text) {
                 ++column;
             }
         }
-        std::string why = e.what();
-        if (const size_t colon = why.find(": ", why.find("parse error")); colon != std::string::npos)
-            why = why.substr(colon + 2);
         errors_.push_back(fmt::format("{}:{}:{}: not valid JSON: {}", file_, line, column, why));
         return std::nullopt;
-    } catch (const json::exception& e) {
-        // A number beyond a double, which the parser reports without its place.
-        std::string why = e.what();
-        if (const size_t end = why.find("] "); end != std::string::npos) why = why.substr(end + 2);
-        errors_.push_back(fmt::format("{}: not valid JSON: {}", file_, why));
-        return std::nullopt;
     }
+    errors_.push_back(fmt::format("{}: not valid JSON: {}", file_, why));
+    return std::nullopt;
 }
 
 bool DataReader::Number(const json& v, std::string_view where, std::optional<double> min, std::optional<double> max) {

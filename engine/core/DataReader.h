@@ -25,7 +25,19 @@ public:
     using json = nlohmann::json;
     static constexpr double kLargestNumber = 1e6;
 
+    // Deeper nesting than any designed file or save needs; reading deeper
+    // ones would only risk the stack of whatever walks them.
+    static constexpr size_t kMaxNesting = 64;
+
     explicit DataReader(std::string file) : file_(std::move(file)) {}
+
+    // Parses JSON `text` whose arrays and objects nest at most `maxNesting`
+    // levels and (with `onceEach`) whose objects name each member once. Never
+    // throws: on a fault, none, with `why` saying what and `byte` (1-based, 0
+    // when the fault has no place) where it was found.
+    template <class Json>
+    static std::optional<Json> ParseStrict(std::string_view text, std::string& why, size_t& byte,
+                                           size_t maxNesting = kMaxNesting, bool onceEach = true);
 
     // Parses `text` as the JSON of this reader's file; a syntax fault is
     // recorded as "<file>:<line>:<column>: not valid JSON: <why>".

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -16,6 +18,7 @@ struct LogState {
     std::map<int, Log::Sink> sinks;
     int nextId = 1;
     LogLevel consoleLevel = LogLevel::Info;
+    LogLevel fileLevel = LogLevel::Info;
     std::FILE* file = nullptr;
     std::string fileName;
     bool fileFailed = false;
@@ -46,10 +49,9 @@ void Log::Write(LogLevel level, std::string_view text) {
         if (level >= s.consoleLevel) {
             std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()), text.data());
         }
-        if (s.file && !s.fileFailed) {
-            const bool written =
-                std::fprintf(s.file, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()), text.data()) >= 0 &&
-                std::fflush(s.file) == 0;
+        if (s.file && !s.fileFailed && level >= s.fileLevel) {
+            const std::string line = FileLine(level, text, std::chrono::system_clock::now());
+            const bool written = std::fprintf(s.file, "%s\n", line.c_str()) >= 0 && std::fflush(s.file) == 0;
             if (!written) {
                 // Said once on the console; the run then ends as failed.
                 s.fileFailed = true;
@@ -82,6 +84,45 @@ void Log::SetConsoleLevel(LogLevel level) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.consoleLevel = level;
+}
+
+void Log::SetFileLevel(LogLevel level) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.fileLevel = level;
+}
+
+std::string Log::FileLine(LogLevel level, std::string_view text, std::chrono::system_clock::time_point when) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    return fmt::format("{}.{:03} [{}] {}", stamp, millis < 0 ? millis + 1000 : millis, LogLevelName(level), text);
+}
+
+bool Log::RotateFiles(const std::string& path, int keep) {
+    namespace fs = std::filesystem;
+    if (path.empty() || keep < 1) return true;
+    std::error_code ec;
+    // Only a log of its own is turned over: never a device (/dev/stderr) or a link.
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) return true;
+    const auto numbered = [&](int n) { return fs::path(path + "." + std::to_string(n)); };
+    bool ok = true;
+    fs::remove(numbered(keep), ec);
+    for (int n = keep - 1; n >= 1; --n) {
+        if (!fs::exists(fs::symlink_status(numbered(n), ec))) continue;
+        fs::rename(numbered(n), numbered(n + 1), ec);
+        ok = ok && !ec;
+    }
+    if (fs::exists(status)) {
+        fs::rename(path, numbered(1), ec);
+        ok = ok && !ec;
+    }
+    return ok;
 }
 
 bool Log::OpenFile(const std::string& path) {

@@ -71,4 +71,9 @@ RandomGenerator& Random::Shared() {
     return shared;
 }
 
+RandomGenerator& Random::Side() {
+    static RandomGenerator side(0x5eed5eed);
+    return side;
+}
+
 }  // namespace engine

@@ -35,7 +35,14 @@ private:
 class Random {
 public:
     static RandomGenerator& Shared();
-    static void InitState(int seed) { Shared().InitState(seed); }
+    // A second stream, seeded with the shared one, for draws that must not
+    // move the shared sequence (bots and stages keep theirs) yet follow the
+    // run's seed, so that a seed and the same input replay the same run.
+    static RandomGenerator& Side();
+    static void InitState(int seed) {
+        Shared().InitState(seed);
+        Side().InitState(seed ^ 0x5eed5eed);
+    }
     static RandomGenerator::State GetState() { return Shared().GetState(); }
     static void SetState(const RandomGenerator::State& s) { Shared().SetState(s); }
     static int Range(int min, int max) { return Shared().Range(min, max); }

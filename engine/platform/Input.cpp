@@ -17,19 +17,7 @@ constexpr int kButtons = 3;
 constexpr int kKeys = static_cast<int>(KeyCode::Count);
 constexpr int kPadButtons = static_cast<int>(GamepadButton::Count);
 
-struct QueuedEvent {
-    enum class Kind { Pointer, PointerMove, Touch, Key, Text, Composition, PadButton, PadStick, PadCount } kind = Kind::Pointer;
-    bool down = false;
-    int button = 0;
-    Vector2 position{0.0f};
-    int finger = 0;
-    TouchPhase phase = TouchPhase::Began;
-    KeyCode key = KeyCode::None;
-    GamepadButton padButton = GamepadButton::A;
-    GamepadStick stick = GamepadStick::Left;
-    int count = 0;
-    std::string text;
-};
+using QueuedEvent = InputEvent;
 
 struct TouchState {
     Touch touch;
@@ -49,11 +37,19 @@ struct InputState {
     std::string composition;
     bool textActive = false;
     Input::TextInputHandler textHandler;
+    Input::InjectionTap tap;
 };
 
 InputState& S() {
     static InputState state;
     return state;
+}
+
+// What every Inject call ends in: the tap sees the event first and may drop it.
+void Enqueue(QueuedEvent e) {
+    InputState& s = S();
+    if (s.tap && !s.tap(e)) return;
+    s.queue.push_back(std::move(e));
 }
 
 bool ValidButton(int b) { return b >= 0 && b < kButtons; }
@@ -331,14 +327,14 @@ void Input::InjectPointer(bool down, Vector2 position, int button) {
     e.down = down;
     e.position = position;
     e.button = button;
-    S().queue.push_back(std::move(e));
+    Enqueue(std::move(e));
 }
 
 void Input::InjectPointerMove(Vector2 position) {
     QueuedEvent e;
     e.kind = QueuedEvent::Kind::PointerMove;
     e.position = position;
-    S().queue.push_back(std::move(e));
+    Enqueue(std::move(e));
 }
 
 void Input::InjectTouch(int fingerId, TouchPhase phase, Vector2 position) {
@@ -347,7 +343,7 @@ void Input::InjectTouch(int fingerId, TouchPhase phase, Vector2 position) {
     e.finger = fingerId;
     e.phase = phase;
     e.position = position;
-    S().queue.push_back(std::move(e));
+    Enqueue(std::move(e));
 }
 
 void Input::InjectKey(KeyCode key, bool down) {
@@ -355,21 +351,21 @@ void Input::InjectKey(KeyCode key, bool down) {
     e.kind = QueuedEvent::Kind::Key;
     e.key = key;
     e.down = down;
-    S().queue.push_back(std::move(e));
+    Enqueue(std::move(e));
 }
 
 void Input::InjectText(std::string utf8) {
     QueuedEvent e;
     e.kind = QueuedEvent::Kind::Text;
     e.text = std::move(utf8);
-    S().queue.push_back(std::move(e));
+    Enqueue(std::move(e));
 }
 
 void Input::InjectComposition(std::string utf8) {
     QueuedEvent e;
     e.kind = QueuedEvent::Kind::Composition;
     e.text = std::move(utf8);
-    S().queue.push_back(std::move(e));
+    Enqueue(std::move(e));
 }
 
 void Input::InjectPadButton(GamepadButton button, bool down) {
@@ -377,7 +373,7 @@ void Input::InjectPadButton(GamepadButton button, bool down) {
     e.kind = QueuedEvent::Kind::PadButton;
     e.padButton = button;
     e.down = down;
-    S().queue.push_back(std::move(e));
+    Enqueue(std::move(e));
     if (button == GamepadButton::B || button == GamepadButton::Start) InjectKey(KeyCode::Escape, down);
 }
 
@@ -386,14 +382,14 @@ void Input::InjectPadStick(GamepadStick stick, Vector2 position) {
     e.kind = QueuedEvent::Kind::PadStick;
     e.stick = stick;
     e.position = glm::clamp(position, Vector2(-1.0f), Vector2(1.0f));
-    S().queue.push_back(std::move(e));
+    Enqueue(std::move(e));
 }
 
 void Input::InjectPadCount(int connected) {
     QueuedEvent e;
     e.kind = QueuedEvent::Kind::PadCount;
     e.count = connected;
-    S().queue.push_back(std::move(e));
+    Enqueue(std::move(e));
 }
 
 void Input::NewFrame() {
@@ -424,6 +420,9 @@ void Input::Reset() {
     S() = InputState{};
     S().textHandler = std::move(handler);
 }
+
+void Input::SetInjectionTap(InjectionTap tap) { S().tap = std::move(tap); }
+void Input::Queue(InputEvent event) { S().queue.push_back(std::move(event)); }
 
 void Input::SetTextInputHandler(TextInputHandler handler) { S().textHandler = std::move(handler); }
 

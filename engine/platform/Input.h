@@ -55,6 +55,23 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// One event of the input queue, as the Inject calls make it: what a
+// recording keeps and a replay feeds back.
+struct InputEvent {
+    enum class Kind { Pointer, PointerMove, Touch, Key, Text, Composition, PadButton, PadStick, PadCount };
+    Kind kind = Kind::Pointer;
+    bool down = false;
+    int button = 0;
+    Vector2 position{0.0f};
+    int finger = 0;
+    TouchPhase phase = TouchPhase::Began;
+    KeyCode key = KeyCode::None;
+    GamepadButton padButton = GamepadButton::A;
+    GamepadStick stick = GamepadStick::Left;
+    int count = 0;
+    std::string text;
+};
+
 // The player's input as the game reads it, once a frame. Platform backends
 // (the SDL window) and scripted input (the automation driver, tests) queue
 // events through the Inject calls; NewFrame applies the queue at the start of
@@ -118,6 +135,14 @@ public:
     static void InjectPadStick(GamepadStick stick, Vector2 position);
     // Controllers plugged in or out; unplugging the last releases its buttons and centres its sticks.
     static void InjectPadCount(int connected);
+
+    // Sees every event an Inject call queues, in order; returning false drops
+    // it (a replay keeps the platform's own input out). One at a time; an
+    // empty function removes it.
+    using InjectionTap = std::function<bool(const InputEvent&)>;
+    static void SetInjectionTap(InjectionTap tap);
+    // Queues an event as it was recorded, past the tap.
+    static void Queue(InputEvent event);
 
     // Applies the queue: clears last frame's down/up flags and text, then takes
     // queued events in order until one would hide an edge of this frame (a

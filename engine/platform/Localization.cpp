@@ -127,9 +127,19 @@ std::optional<std::string> Localization::MatchEnabled(std::string_view name) con
     if (wanted.empty()) return std::nullopt;
     for (const auto& l : _languages)
         if (l.enabled && l.code == wanted) return l.code;
+    // Chinese in traditional characters (Taiwan, Hong Kong, Macau, or the script
+    // named) is not the simplified "zh": a reader of one is not served the other.
+    const auto traditional = [](const std::string& code) {
+        if (PrimaryLanguage(code) != "zh") return false;
+        std::string lower = code;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const char* mark : {"-tw", "-hk", "-mo", "-hant"})
+            if (lower.find(mark) != std::string::npos) return true;
+        return false;
+    };
     const std::string primary = PrimaryLanguage(wanted);
     for (const auto& l : _languages)
-        if (l.enabled && PrimaryLanguage(l.code) == primary) return l.code;
+        if (l.enabled && PrimaryLanguage(l.code) == primary && traditional(l.code) == traditional(wanted)) return l.code;
     return std::nullopt;
 }
 
@@ -197,6 +207,22 @@ std::string Localization::DeviceLanguage(const EnvReader& env) {
         if (value && *value) return LanguageFromLocale(value);  // the first one set decides, "C" included
     }
     return {};
+}
+
+std::vector<std::string> Localization::DeviceLanguages(const EnvReader& env) {
+    const std::string locale = DeviceLanguage(env);
+    if (locale.empty()) return {};  // "C" or nothing set: LANGUAGE is not read either
+    std::vector<std::string> out;
+    const char* list = env ? env("LANGUAGE") : std::getenv("LANGUAGE");
+    std::string_view rest = list ? list : "";
+    while (!rest.empty()) {
+        const size_t colon = rest.find(':');
+        if (std::string one = LanguageFromLocale(rest.substr(0, colon)); !one.empty()) out.push_back(std::move(one));
+        if (colon == std::string_view::npos) break;
+        rest.remove_prefix(colon + 1);
+    }
+    out.push_back(locale);
+    return out;
 }
 
 std::string Localization::Format(std::string_view text, const std::vector<std::string>& args) {

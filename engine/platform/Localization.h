@@ -65,6 +65,10 @@ public:
     // LC_ALL, LC_MESSAGES and LANG, as "fr-FR" from "fr_FR.UTF-8@euro"; empty
     // when none is set or it is "C" or "POSIX" (no language chosen).
     static std::string DeviceLanguage(const EnvReader& env = {});
+    // Every language the user asked for, in their order: LANGUAGE's list
+    // ("de:fr", as gettext reads it, only when a locale names a language),
+    // then the locale's own. Empty when no language is chosen.
+    static std::vector<std::string> DeviceLanguages(const EnvReader& env = {});
     // "fr_FR.UTF-8" -> "fr-FR"; "C", "POSIX" and empty -> "".
     static std::string LanguageFromLocale(std::string_view locale);
     // The primary language of a name, lower case: "pt-BR" -> "pt".

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/OwnerOnlyFiles.h"
 #include "engine/platform/Date.h"
@@ -62,7 +63,15 @@ bool FromJson(const Json& j, ScheduledNotification& n, std::string& error, size_
         return ok;
     };
     auto isText = [](const Json& v) { return v.is_string(); };
+    for (const auto& [member, value] : j.items())
+        if (member != "id" && member != "title" && member != "text" && member != "due" && member != "scheduledAt" &&
+            member != "smallIcon" && member != "accentColor") {
+            error = where + "." + member + ": not a field of a reminder";
+            return false;
+        }
     if (!need("id", isInt) || !need("title", isText) || !need("text", isText) || !need("due", isInt)) return false;
+    for (const char* optionalText : {"smallIcon", "accentColor"})
+        if (j.contains(optionalText) && !need(optionalText, isText)) return false;
     if (!within("id", 1, kMaxId) || !within("due", kEarliestDue, kLatestDue)) return false;
     if (j.contains("scheduledAt") && !(need("scheduledAt", isInt) && within("scheduledAt", kEarliestDue, kLatestDue)))
         return false;
@@ -102,11 +111,19 @@ std::optional<std::vector<ScheduledNotification>> Notifications::Parse(std::stri
         if (error) *error = name + ": " + why;
         return std::nullopt;
     };
-    const Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    std::string why;
+    size_t byte = 0;
+    const std::optional<Json> parsed = DataReader::ParseStrict<Json>(text, why, byte);
+    if (!parsed) return fail("not valid JSON: " + why);
+    const Json& doc = *parsed;
     if (!doc.is_object()) return fail("not a JSON object");
+    for (const auto& [member, value] : doc.items())
+        if (member != "version" && member != "notifications") return fail(member + ": not a field of the schedule");
+    if (const auto version = doc.find("version");
+        version != doc.end() && !(version->is_number_integer() && *version == kFormatVersion))
+        return fail("version: expected " + std::to_string(kFormatVersion) + ", found " + version->dump());
     const auto list = doc.find("notifications");
     if (list == doc.end() || !list->is_array()) return fail("notifications: expected an array");
-    std::string why;
     for (size_t i = 0; i < list->size(); ++i) {
         ScheduledNotification n;
         if (!FromJson((*list)[i], n, why, i)) return fail(why);

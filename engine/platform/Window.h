@@ -1,6 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Runtime.h"
 
@@ -19,7 +22,31 @@ struct WindowOptions {
     int msaaSamples = -1;
     bool vsync = false;
     bool hidden = false;    // for tests and benchmarks that draw without showing
+    // Where the window's top-left corner goes on the desktop (screen points);
+    // none: centred on the first display. Made to fit the displays present.
+    std::optional<int> x, y;
+    // The window's class as the desktop knows it (X11's WM_CLASS, Wayland's
+    // application id): what a desktop entry's StartupWMClass names. Empty: the platform's default.
+    std::string windowClass;
+    // The window's own icon: square, `iconSize` pixels a side, RGBA rows top-down. None when empty.
+    int iconSize = 0;
+    std::vector<uint8_t> iconRgba;
 };
+
+// A window's place on the desktop, in screen points.
+struct WindowGeometry {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowGeometry&) const = default;
+};
+
+// A stored place made to fit the displays present now (their usable areas):
+// on the display it overlaps most (the first when it overlaps none), shrunk
+// to that display's area keeping its shape, and moved wholly inside it.
+// Unchanged when no display is known.
+WindowGeometry PlaceOnDisplays(WindowGeometry stored, const std::vector<WindowGeometry>& displays);
 
 // The largest size of the requested shape that fits an area (both in screen
 // points): the request itself when it fits, else shrunk keeping its aspect.
@@ -49,8 +76,12 @@ public:
     virtual int drawableHeight() const = 0;
     virtual bool fullscreen() const = 0;
     virtual void SetSize(int width, int height) = 0;
+    // The top-left corner on the desktop, in screen points (a window manager may place it otherwise).
+    virtual void SetPosition(int x, int y) = 0;
     virtual void SetFullscreen(bool fullscreen) = 0;
     virtual void SetTitle(const std::string& title) = 0;
+    // The window's place when it is not full screen (while it is: the place it had before).
+    virtual WindowGeometry windowedGeometry() const = 0;
     virtual bool hasGLContext() const = 0;
     // Reads the pending platform events now (BeginFrame does it every frame).
     virtual void PumpEvents() = 0;

@@ -172,7 +172,7 @@ SceneView RenderSystem::BuildView(const Camera& camera) {
         DrawItem item;
         item.mesh = quad_.get();
         item.model = quadModel(t->transform(), t->billboard, t->worldSize(), t->anchorOffset(), false, false);
-        item.color = t->color;
+        item.color = t->tint();
         item.texture = tex.get();
         item.unlit = true;
         item.doubleSided = true;

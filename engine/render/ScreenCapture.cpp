@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/core/OwnerOnlyFiles.h"
 
 // The one definition of the PNG writer in the program. Its own code is not held
 // to our warning flags.
@@ -19,6 +20,7 @@ namespace engine {
 
 std::string ScreenCapture::pendingPath_;
 int ScreenCapture::pendingScale_ = 1;
+bool ScreenCapture::writeFailed_ = false;
 
 void ScreenCapture::CaptureScreenshot(const std::string& path, int superSize) {
     pendingPath_ = path;
@@ -37,6 +39,7 @@ bool ScreenCapture::WritePng(const std::string& path, int width, int height, con
                              int scale) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) {
         Log::Error("Screenshot {} not written: no picture", path);
+        writeFailed_ = true;
         return false;
     }
     scale = std::clamp(scale, 1, 16);
@@ -56,8 +59,24 @@ bool ScreenCapture::WritePng(const std::string& path, int width, int height, con
         height = h;
         pixels = &big;
     }
-    if (!stbi_write_png(path.c_str(), width, height, 4, pixels->data(), width * 4)) {
+    // The player's own picture: created 0600 like every file of the game, never through a link.
+    struct Output {
+        std::FILE* file;
+        bool failed = false;
+    } out{OwnerOnlyFiles::Open(path, "w")};
+    bool written = false;
+    if (out.file) {
+        const auto write = [](void* context, void* data, int size) {
+            auto* o = static_cast<Output*>(context);
+            if (std::fwrite(data, 1, static_cast<size_t>(size), o->file) != static_cast<size_t>(size)) o->failed = true;
+        };
+        const bool encoded = stbi_write_png_to_func(write, &out, width, height, 4, pixels->data(), width * 4) != 0;
+        const bool closed = std::fclose(out.file) == 0;
+        written = encoded && closed && !out.failed;
+    }
+    if (!written) {
         Log::Error("Screenshot {} can't be written", path);
+        writeFailed_ = true;
         return false;
     }
     Log::Info("Screenshot saved to {} ({}x{})", path, width, height);

@@ -17,12 +17,15 @@ public:
 
     // Writes RGBA rows (top to bottom) as a PNG, enlarged `scale` times; false
     // (with an error logged naming the file) when it cannot be written.
+    // True once a screenshot could not be written (a run that asked for one failed).
+    static bool WriteFailed() { return writeFailed_; }
     static bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
                          int scale = 1);
 
 private:
     static std::string pendingPath_;
     static int pendingScale_;
+    static bool writeFailed_;
 };
 
 }  // namespace engine

@@ -19,6 +19,11 @@ public:
     int fontSize = 64;             // raster size in pixels: sharpness, not size in the world
     float characterSize = 0.5f;    // world height of one line
     Color color = Color::White();  // tints the white glyphs
+    // A rim of this colour `outlineWidth` raster pixels wide around the glyphs
+    // (none while transparent), so a name reads over sky, sand and grass alike.
+    // With a rim the picture holds both colours and is drawn with tint().
+    Color outlineColor{0.0f, 0.0f, 0.0f, 0.0f};
+    int outlineWidth = 0;
     TextAnchor anchor = TextAnchor::MiddleCenter;
     TextAlignment alignment = TextAlignment::Center;
     bool billboard = false;
@@ -26,6 +31,9 @@ public:
 
     // The current picture of the text, redrawn if needed; none for empty text.
     const std::shared_ptr<Texture>& texture();
+    // The colour the picture is drawn with: `color`, or with a rim only its
+    // opacity (the colours are in the picture).
+    Color tint() const;
     // World size of the quad (before the object's scale).
     Vector2 worldSize();
     // Local offset of the quad's centre from the object's position, by anchor.
@@ -37,7 +45,11 @@ private:
     std::string drawnText_;
     int drawnSize_ = 0;
     TextAlignment drawnAlignment_ = TextAlignment::Center;
+    Color drawnColor_, drawnOutline_;
+    int drawnOutlineWidth_ = 0;
+    bool Outlined() const { return outlineColor.a > 0.0f && outlineWidth > 0; }
     int lines_ = 1;
+    int glyphHeight_ = 1;  // pixels of the lines without the rim
 };
 
 }  // namespace engine

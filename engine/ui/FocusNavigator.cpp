@@ -28,6 +28,10 @@ struct FocusState {
     // destroyed without being taken off first is never asked again.
     Ref<const Object> takerObject;
     bool takerIsObject = false;
+    Ref<Selectable> offered;  // where a fresh focus lands first, while it can take it
+    KeyPressGuard* guard = nullptr;
+    Ref<const Object> guardObject;
+    bool guardIsObject = false;
 };
 
 FocusState& F() {
@@ -52,7 +56,6 @@ const PlayKeyTaker* Taker() {
     const FocusState& f = F();
     return !f.taker || (f.takerIsObject && !f.takerObject) ? nullptr : f.taker;
 }
-bool TakerWantsKeys() { return Taker() && Taker()->WantsPlayKeys(); }
 bool TakerInPlay() { return Taker() && Taker()->InPlay(); }
 
 bool Visible(const Selectable* s) {
@@ -82,6 +85,8 @@ std::vector<UiRect> RectsOf(const std::vector<Selectable*>& controls) {
 
 Selectable* FirstInReadingOrder(const std::vector<Selectable*>& controls, bool last) {
     if (controls.empty()) return nullptr;
+    Selectable* offered = F().offered.get();
+    if (!last && offered && std::find(controls.begin(), controls.end(), offered) != controls.end()) return offered;
     const std::vector<size_t> order = FocusNavigator::ReadingOrder(RectsOf(controls));
     return controls[last ? order.back() : order.front()];
 }
@@ -98,10 +103,19 @@ void MoveTo(Selectable* s) {
     if (s && changed && f.keyboard) Record(s);
 }
 
+KeyPressGuard* Guard() {
+    const FocusState& f = F();
+    return !f.guard || (f.guardIsObject && !f.guardObject) ? nullptr : f.guard;
+}
+
 void PressFocused() {
     Selectable* s = F().focused.get();
-    if (auto* field = dynamic_cast<InputField*>(s)) field->ActivateInputField();
-    else if (auto* button = dynamic_cast<Button*>(s)) button->Press();
+    if (auto* field = dynamic_cast<InputField*>(s)) {
+        field->ActivateInputField();
+    } else if (auto* button = dynamic_cast<Button*>(s)) {
+        KeyPressGuard* guard = Guard();
+        if (!guard || !guard->TakeKeyPress(*button)) button->Press();
+    }
 }
 
 // The direction the arrows, the d-pad or the left stick hold this frame.
@@ -250,7 +264,24 @@ void FocusNavigator::ClearPlayKeyTaker(const PlayKeyTaker* taker) {
     F().takerIsObject = false;
 }
 
+void FocusNavigator::SetKeyPressGuard(KeyPressGuard* guard) {
+    FocusState& f = F();
+    f.guard = guard;
+    const auto* object = dynamic_cast<const Object*>(guard);
+    f.guardIsObject = object != nullptr;
+    f.guardObject.Reset(object);
+}
+
+void FocusNavigator::ClearKeyPressGuard(const KeyPressGuard* guard) {
+    if (F().guard != guard) return;
+    F().guard = nullptr;
+    F().guardObject.Reset();
+    F().guardIsObject = false;
+}
+
 void FocusNavigator::Reset() { F() = FocusState{}; }
+
+void FocusNavigator::Offer(Selectable* control) { F().offered.Reset(control); }
 
 void FocusNavigator::Update() {
     FocusState& f = F();
@@ -259,13 +290,15 @@ void FocusNavigator::Update() {
     // A field being edited keeps its keys (Return and Escape end the edit).
     if (Input::textInputActive()) return;
 
-    const bool takerWants = TakerWantsKeys();
+    // Play is on (a throw waits, or a ball flies): until Tab brings the ring,
+    // the arrows are the throw's.
+    const bool inPlay = TakerInPlay();
     const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
     const bool tab = Input::GetKeyDown(KeyCode::Tab);
-    // While a throw waits and no control has the focus, the arrows and Space are the throw's.
-    const bool playKeysFree = !takerWants || ringShown();
+    const bool playKeysFree = !inPlay || ringShown();
+    // Space presses only the control whose ring shows; it never brings the ring.
     const bool press = Input::GetKeyDown(KeyCode::Return) || Input::GetPadButtonDown(GamepadButton::A) ||
-                       (playKeysFree && Input::GetKeyDown(KeyCode::Space));
+                       (ringShown() && Input::GetKeyDown(KeyCode::Space));
     const std::optional<FocusDirection> step = f.repeat.Step(HeldDirection(playKeysFree), Time::unscaledTime);
 
     // The focused control went away (its screen closed, a popup covers it):
@@ -293,14 +326,14 @@ void FocusNavigator::Update() {
     if (tab) {
         const std::vector<size_t> order = ReadingOrder(rects);
         if (at == controls.end()) {
-            MoveTo(controls[shift ? order.back() : order.front()]);
+            MoveTo(shift ? controls[order.back()] : FirstInReadingOrder(controls, false));
             return;
         }
         const auto pos = static_cast<long>(std::find(order.begin(), order.end(), at - controls.begin()) - order.begin());
         const long next = pos + (shift ? -1 : 1);
         const long count = static_cast<long>(order.size());
-        // Where a throw waits, the round through the controls passes the play area (no focus) too.
-        if (takerWants && (next < 0 || next >= count)) {
+        // While play is on, the round through the controls passes the play area (no focus) too.
+        if (inPlay && (next < 0 || next >= count)) {
             f.focused.Reset();
             return;
         }

@@ -23,6 +23,15 @@ public:
     virtual bool InPlay() const { return WantsPlayKeys(); }
 };
 
+// Asked before a key or the controller presses a button: a press that should
+// ask first (leaving a match) is taken by the guard instead of the button.
+class KeyPressGuard {
+public:
+    virtual ~KeyPressGuard() = default;
+    // True when the guard took the press; the button is then not pressed.
+    virtual bool TakeKeyPress(Button& button) = 0;
+};
+
 // How a held direction repeats: the first step at once, the next after
 // `firstDelay`, then one every `interval` seconds of real time.
 class HeldDirectionRepeat {
@@ -48,8 +57,11 @@ private:
 // control in that direction; Tab and Shift+Tab go through the controls in
 // reading order (rows top to bottom, left to right within a row); Return,
 // Space and the controller's A press the focused control. The focus shows on
-// the first such key and hides at the next press of the mouse or a finger.
-// A field being edited keeps every key.
+// the first such key and hides at the next press of the mouse or a finger;
+// Space never shows it (it is also the throw key, and a throw key mashed
+// while a ball flies must not land on a button), it only presses the control
+// whose ring shows. While play is on, the arrows are the throw's as well
+// until Tab brings the ring. A field being edited keeps every key.
 //
 // State is process-wide, as the input's is; the UI system drives it once a
 // frame and the draw list shows its ring.
@@ -85,8 +97,14 @@ public:
     // The controls that can take the focus now, in no particular order.
     static std::vector<Selectable*> Candidates();
 
+    // The control the focus lands on when it is next placed afresh (a window's
+    // safe choice, rather than the first in reading order); none: reading order.
+    static void Offer(Selectable* control);
+
     static void SetPlayKeyTaker(const PlayKeyTaker* taker);
     static void ClearPlayKeyTaker(const PlayKeyTaker* taker);
+    static void SetKeyPressGuard(KeyPressGuard* guard);
+    static void ClearKeyPressGuard(const KeyPressGuard* guard);
     // Forgets the focus, the ring and the repeat (tests, a new UI system).
     static void Reset();
 };

@@ -32,13 +32,16 @@ void Button::OnPointerDown(const PointerEvent& e) {
 }
 
 void Button::OnPointerClick(const PointerEvent&) {
-    if (IsInteractable()) onClick.Raise();
+    if (!IsInteractable()) return;
+    onClick.Raise();
+    onAnyClick.Raise(*this);
 }
 
 void Button::Press() {
     if (!IsInteractable()) return;
     onPress.Raise();
     onClick.Raise();
+    onAnyClick.Raise(*this);
 }
 
 }  // namespace engine

@@ -61,6 +61,9 @@ public:
     Event<> onClick;
     // Raised when the pointer goes down on the button while it is interactable.
     Event<> onPress;
+    // Raised after any button's click, with that button: for what every
+    // button does alike (its sound).
+    static inline Event<Button&> onAnyClick;
     // The name of the handler its click is bound to in a layout ("OnButtonShop");
     // scripts press a button by it.
     std::string handlerName;

@@ -1,7 +1,9 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/core/LineBreaker.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -27,26 +29,17 @@ void UiTextEngine::Set(UiTextEngine* engine) { g_engine = engine; }
 
 Vector2 EstimatingTextEngine::Measure(const std::string& utf8, int pixelSize, float maxWidth) {
     const float size = static_cast<float>(pixelSize);
-    float line = 0, widest = 0;
-    int lines = 1;
-    for (size_t i = 0; i < utf8.size();) {
-        const uint32_t cp = NextCodePoint(utf8, i);
-        if (cp == '\n') {
-            widest = std::max(widest, line);
-            line = 0;
-            ++lines;
-            continue;
-        }
-        const float w = cp >= 0x2E80 ? size : size * 0.55f;
-        if (maxWidth > 0 && line + w > maxWidth && line > 0) {
-            widest = std::max(widest, line);
-            line = 0;
-            ++lines;
-        }
-        line += w;
+    std::u32string text;
+    for (size_t i = 0; i < utf8.size();) text.push_back(NextCodePoint(utf8, i));
+    const auto advance = [size](char32_t c) { return LineBreaker::IsIdeographic(c) ? size : size * 0.55f; };
+    const std::vector<std::u32string> lines = LineBreaker::WrapText(text, maxWidth, advance);
+    float widest = 0;
+    for (const std::u32string& line : lines) {
+        float w = 0;
+        for (char32_t c : line) w += advance(c);
+        widest = std::max(widest, w);
     }
-    widest = std::max(widest, line);
-    return {widest, static_cast<float>(lines) * size * 1.2f};
+    return {widest, static_cast<float>(lines.size()) * size * 1.2f};
 }
 
 TextImage EstimatingTextEngine::Render(const std::string& utf8, int pixelSize, float maxWidth, int) {

@@ -282,11 +282,13 @@ void ReadNode(const json& j, const std::string& where, const std::string& parent
     if (node.image && node.text) reader.Fail(at, "an object draws one graphic: put the text on a child");
     if (const json* c = Component(j, at, "button", reader)) {
         const std::string w = DataReader::Member(at, "button");
-        CheckMembers(*c, w, {"onClick", "argument", "pressedColor", "target"}, reader);
+        CheckMembers(*c, w, {"onClick", "argument", "normalColor", "pressedColor", "disabledColor", "target"}, reader);
         UiLayoutNode::ButtonSpec b;
         b.onClick = reader.OptString(*c, w, "onClick", "");
         b.argument = reader.OptString(*c, w, "argument", "");
+        if (c->contains("normalColor")) b.normalColor = reader.ColorHex(*c, w, "normalColor");
         if (c->contains("pressedColor")) b.pressedColor = reader.ColorHex(*c, w, "pressedColor");
+        if (c->contains("disabledColor")) b.disabledColor = reader.ColorHex(*c, w, "disabledColor");
         b.target = reader.OptString(*c, w, "target", "");
         node.button = b;
     }
@@ -528,7 +530,9 @@ GameObject* BuildNode(const UiLayoutNode& n, Transform* parent) {
 
     if (n.button) {
         auto* b = go->AddComponent<Button>();
+        b->normalColor = n.button->normalColor;
         b->pressedColor = n.button->pressedColor;
+        b->disabledColor = n.button->disabledColor;
         GameObject* target = n.button->target.empty() ? go : UiLayout::FindObject(go, n.button->target);
         b->targetGraphic = target ? target->GetComponent<Graphic>() : nullptr;
         if (!n.button->onClick.empty()) {

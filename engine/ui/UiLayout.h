@@ -151,7 +151,9 @@ struct UiLayoutNode {
     struct ButtonSpec {
         std::string onClick;  // a handler name; empty: the code listens itself
         std::string argument;
+        Color normalColor = Color::White();
         Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
+        Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};  // the tint while it cannot be pressed
         std::string target;  // the child whose graphic the press tints; empty: this object's
     };
     struct CanvasGroupSpec {

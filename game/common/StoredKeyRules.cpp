@@ -112,6 +112,12 @@ StoredKeyRules::StoredKeyRules(StoredKeyLimits limits) : _limits(std::move(limit
     // Leagues.
     Add(K::CURRENT_LEAGUE_INDEX.name, ValueKind::Int, Range(0, K::CURRENT_LEAGUE_INDEX.max));
     Add(K::NEW_LEAGUE_NOTIFICATION.name, ValueKind::Int, Switch());
+    Add(K::PENDING_MATCH_GEMS.name, ValueKind::Int, Range(K::PENDING_MATCH_GEMS.min, K::PENDING_MATCH_GEMS.max));
+    Add(K::PENDING_MATCH_TROPHIES.name, ValueKind::Int,
+        Range(K::PENDING_MATCH_TROPHIES.min, K::PENDING_MATCH_TROPHIES.max));
+    Add(K::PENDING_MATCH_KEY.name, ValueKind::Int, Switch());
+    Add(K::PENDING_LEAGUE_REWARD.name, ValueKind::Int,
+        Range(K::PENDING_LEAGUE_REWARD.min, K::PENDING_LEAGUE_REWARD.max));
 
     // Shop and customization.
     Add(K::CURRENT_SKIN.name, ValueKind::String, skin);
@@ -120,6 +126,7 @@ StoredKeyRules::StoredKeyRules(StoredKeyLimits limits) : _limits(std::move(limit
     Add(K::AUTO_SELECT_BALL.name, ValueKind::String, ball);
     Add(K::SHOP_NOTIFICATION_DATA.name, ValueKind::String,
         [&l](std::string_view, const StoredValue& v) { return CheckShopNotification(Text(v), l); });
+    Add(K::SHOP_SEEN_ITEMS.name, ValueKind::String, AnyText());
 
     // Level progression, themes and difficulty.
     Add(K::CURRENT_GLOBAL_LEVEL_ID.name, ValueKind::Int,

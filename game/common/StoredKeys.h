@@ -61,13 +61,22 @@ struct IntKeyFamily {
 
 // Economy (read and written through DataProvider).
 // Gems and trophies take any int; their sums saturate in DataProvider.
-inline constexpr IntKey PLAYER_GEMS{"PlayerGems", 0, INT32_MIN, INT32_MAX};
+// Gems cannot be owed: a negative stored balance reads as 0.
+inline constexpr IntKey PLAYER_GEMS{"PlayerGems", 0, 0, INT32_MAX};
 inline constexpr IntKey PLAYER_TROPHIES{"PlayerTrophies", 0, INT32_MIN, INT32_MAX};
 inline constexpr IntKey PLAYER_CHEST_KEYS{"PlayerKeys", 0, 0, 3};
 inline constexpr IntKeyFamily PLAYER_INVENTORY{"PlayerInventory.", 0, INT32_MIN, INT32_MAX};  // above 0 = unlocked
 inline constexpr IntKeyFamily ACHIEVEMENT_PROGRESS{"Achievement_", 0};
 inline constexpr TextKey DISCOUNT_DATE{"DiscountDate", "2019-01-01"};  // "yyyy-MM-dd"
 
+// A decided match's reward not yet credited (PlayerSessionStats): stored with
+// the level it won, paid by the win screen, or at the next start when the
+// screen never finished. The league reward is owed from the step that
+// completes the league until its gems are credited.
+inline constexpr IntKey PENDING_MATCH_GEMS{"PendingMatchGems", 0};
+inline constexpr IntKey PENDING_MATCH_TROPHIES{"PendingMatchTrophies", 0};
+inline constexpr IntKey PENDING_MATCH_KEY{"PendingMatchKey", 0, 0, 1};
+inline constexpr IntKey PENDING_LEAGUE_REWARD{"PendingLeagueReward", 0};
 // Leagues.
 inline constexpr IntKey CURRENT_LEAGUE_INDEX{"CurrentLeagueIndex", 0};
 inline constexpr IntKey NEW_LEAGUE_NOTIFICATION{"NewLeagueNotification", 0, 0, 1};
@@ -79,6 +88,8 @@ inline constexpr OptionalTextKey AUTO_SELECT_SKIN{"AUTO_SELECT_SKIN_KEY"};
 inline constexpr OptionalTextKey AUTO_SELECT_BALL{"AUTO_SELECT_SKIN_BALL"};
 // A JSON record, see ShopNotificationData; written as an empty record at first start.
 inline constexpr OptionalTextKey SHOP_NOTIFICATION_DATA{"ShopNotificationData"};
+// A JSON list of the new items the shop has shown already (the menu's badge no longer calls for them).
+inline constexpr OptionalTextKey SHOP_SEEN_ITEMS{"ShopSeenItems"};
 
 // Level progression and themes.
 inline constexpr IntKey CURRENT_GLOBAL_LEVEL_ID{"CurrentGlobalLevelId", 1, 1};

@@ -41,6 +41,10 @@ BoardData BoardData::FromJson(const nlohmann::json& json, DataReader& reader) {
     if (const nlohmann::json* net = reader.Object(json, "", "net")) {
         b.netLength = reader.Float(*net, "net", "length", 0.7f, 0.05f, 3.0f);
         b.netColor = reader.ColorHex(*net, "net", "color");
+        b.netColumns = reader.Int(*net, "net", "columns", 12, 4, 48);
+        b.netRows = reader.Int(*net, "net", "rows", 4, 1, 16);
+        b.netCord = reader.Float(*net, "net", "cord", 0.014f, 0.002f, 0.1f);
+        b.netNarrowing = reader.Float(*net, "net", "narrowing", 0.6f, 0.1f, 1.0f);
     }
     if (const nlohmann::json* target = reader.Object(json, "", "target")) {
         b.targetCenter = reader.Vec3(*target, "target", "center");
@@ -224,14 +228,47 @@ void BuildRim(const BoardData& data, engine::Transform* visual) {
     }
 }
 
+// The net as a lattice of cords hanging from the rim: each knot of a row sits
+// half a column round from the ones above, and each is tied to the two above
+// it, so the cords cross in diamonds down to the narrower bottom. Centred on
+// its own middle, top up.
+std::shared_ptr<engine::Mesh> NetMesh(const BoardData& data) {
+    constexpr int CORD_SIDES = 5;
+    constexpr float TOP_WIDTH = 0.96f;  // of the rim's radius: the knots sit just inside the ring
+    const auto cord = engine::Mesh::Cylinder(1.0f, 1.0f, CORD_SIDES);
+    const int columns = data.netColumns, rows = data.netRows;
+    const auto knot = [&](int column, int row) {
+        const float t = static_cast<float>(row) / static_cast<float>(rows);
+        const float radius = data.rimRadius * TOP_WIDTH * (1.0f + (data.netNarrowing - 1.0f) * t);
+        const float angle = (static_cast<float>(column) + 0.5f * static_cast<float>(row)) /
+                            static_cast<float>(columns) * 2.0f * engine::Mathf::PI;
+        return Vector3(std::cos(angle) * radius, data.netLength * (0.5f - t), std::sin(angle) * radius);
+    };
+    std::vector<engine::CombineInstance> cords;
+    const auto tie = [&](const Vector3& a, const Vector3& b) {
+        const Vector3 d = b - a;
+        const float length = glm::length(d);
+        const glm::quat turn = glm::rotation(Vector3(0.0f, 1.0f, 0.0f), d / length);
+        engine::CombineInstance c;
+        c.mesh = cord;
+        c.transform = glm::translate(glm::mat4(1.0f), (a + b) * 0.5f) * glm::mat4_cast(turn) *
+                      glm::scale(glm::mat4(1.0f), Vector3(data.netCord, length + data.netCord, data.netCord));
+        cords.push_back(c);
+    };
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            const Vector3 below = knot(column, row + 1);
+            tie(knot(column, row), below);
+            tie(knot((column + 1) % columns, row), below);
+        }
+    return engine::Mesh::Combine(cords);
+}
+
 engine::Animator* BuildNet(const BoardData& data, engine::Transform* visual) {
     const Vector3 top = data.rimCenter - Vector3(0.0f, data.netLength * 0.5f, 0.0f);
     engine::GameObject* net = Point("Net", visual, top);
     engine::GameObject* mesh = Point("Mesh", net->transform(), Vector3(0.0f));
-    auto netMaterial = engine::Material::Create(data.netColor);
-    netMaterial->doubleSided = true;
-    auto cone = engine::Mesh::Cylinder(data.rimRadius * 0.8f, data.netLength, 12);
-    mesh->AddComponent<engine::MeshRenderer>(cone, netMaterial);
+    mesh->AddComponent<engine::MeshRenderer>(NetMesh(data), engine::Material::Create(data.netColor));
     engine::GameObject* fire = Point("Fire", net->transform(), Vector3(0.0f));
     auto fireMaterial = engine::Material::Create(engine::Color(1.0f, 0.45f, 0.05f, 0.85f));
     fireMaterial->emission = engine::Color(1.0f, 0.35f, 0.0f);

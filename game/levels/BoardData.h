@@ -25,7 +25,8 @@ class LevelBoard;
 //     "backboard": { "shape": "box", "size": [3, 2, 0.15], "position": [0, 4.2, 0], "color": "#FFFFFF" },
 //     "decor": [ ...model parts riding on the board... ],
 //     "rim": { "center": [0, 3.6, -0.95], "radius": 0.75, "thickness": 0.05, "segments": 16, "color": "#FF5A1F" },
-//     "net": { "length": 0.7, "color": "#FFFFFFCC" },
+//     "net": { "length": 0.7, "color": "#FFFFFFCC", "columns": 12, "rows": 4, "cord": 0.014, "narrowing": 0.6 },
+//       (a lattice of cords: columns around, rows of diamonds down, cord radius, bottom width as a share of the top)
 //     "target": { "center": [0, 3.35, -0.95], "size": [0.6, 0.2, 0.6] },
 //     "aimPoint": [0, 3.7, -0.95],
 //     "alternativeTargets": [[-1.9, 3.8, -0.95], [1.9, 3.8, -0.95]],
@@ -44,6 +45,10 @@ struct BoardData {
     engine::Color rimColor = engine::Color::White();
     float netLength = 0.7f;
     engine::Color netColor = engine::Color::White();
+    int netColumns = 12;
+    int netRows = 4;
+    float netCord = 0.014f;
+    float netNarrowing = 0.6f;
     engine::Vector3 targetCenter{0.0f};
     engine::Vector3 targetSize{0.6f, 0.2f, 0.6f};
     engine::Vector3 aimPoint{0.0f};

@@ -1,5 +1,7 @@
 #include "game/match/Ball.h"
 
+#include <cmath>
+
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -27,6 +29,14 @@ void SetLayerIfKnown(engine::GameObject* go, const char* name) {
     const int layer = engine::Layers::NameToLayer(name);
     if (layer >= 0) go->SetLayer(layer);
 }
+BallContact ContactWith(const engine::GameObject& other) {
+    if (other.CompareTag("Ring Collider")) return BallContact::Ring;
+    if (other.CompareTag("Ground")) return BallContact::Ground;
+    if (other.CompareTag("Ball")) return BallContact::Ball;
+    if (other.layer() == engine::Layers::NameToLayer("Obstacle")) return BallContact::Obstacle;
+    return BallContact::Board;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ BallFeverFx
@@ -105,6 +115,7 @@ void Ball::Launch(const Vector3& velocity, engine::Transform* basketTarget,
     }
     _state = BallState::InAir;
     if (_feverFx) _feverFx->OnThrow();
+    onLaunched.Raise(*this, glm::length(velocity));
 }
 
 void Ball::Report(ThrowResult result, bool perfect) {
@@ -132,6 +143,7 @@ void Ball::OnTriggerEnter(engine::Collider* other) {
     Report(ThrowResult::Scored, !_hitRing && !hitAnyObstacle);
     if (!_hitRing && OwnerIsHuman()) MatchLinks::ReportAchievement(AchievementType::PerfectSwish, 1);
     if (!inFever) UpdateFever(currentFever + 1);
+    onScored.Raise(*this, !_hitRing && !hitAnyObstacle);
 }
 
 void Ball::OnCollisionEnter(const engine::Collision& collision) {
@@ -150,6 +162,7 @@ void Ball::OnCollisionEnter(const engine::Collision& collision) {
         MatchLinks::ReportAchievement(AchievementType::KnockBalls, 1);
         _colidedWithOtherBall = true;
     }
+    onContact.Raise(*this, ContactWith(*other), std::abs(glm::dot(collision.relativeVelocity, collision.normal)));
     if (other->CompareTag("Ground") && _state != BallState::WaitingToBeDestroyed) {
         if (trail) trail->emitting = false;
         StartCoroutine(DestroyLater());

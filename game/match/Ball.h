@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Ref.h"
@@ -20,6 +21,10 @@ struct Collision;
 namespace Korvane::Zintaro {
 
 class PlayerController;
+
+// What a launched ball touched: the rim, the board (or any other fixed part of
+// the hoop and the scene), an obstacle, another ball or the ground.
+enum class BallContact { Ring, Board, Obstacle, Ball, Ground };
 
 // The fever effects of a ball: the level-1 and fever effects shown in the
 // hand, and the same two in flight.
@@ -49,6 +54,13 @@ public:
     static constexpr float REMOVE_DELAY = 1.0f;      // seconds after the ground
     static constexpr float DEFLECT_MIN = 2.0f;       // sideways push by a breakable part, units per second
     static constexpr float DEFLECT_MAX = 5.0f;
+
+    // What a ball does in the air, for what is heard of it. Speeds in units per
+    // second: the launch speed; an impact's speed along the contact normal.
+    static inline engine::Event<Ball&, float> onLaunched;
+    static inline engine::Event<Ball&, BallContact, float> onContact;
+    // Raised after the owner has the result; swish: neither the rim nor an obstacle was touched.
+    static inline engine::Event<Ball&, bool> onScored;
 
     std::string ballSkinID;
     ParticlePrefab puffFx;

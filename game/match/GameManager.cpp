@@ -89,6 +89,7 @@ void GameManager::OnPlayerFinishedGame(PlayerController* player) {
     PlayerController* winner = leaderboard[0].get();
     EventLog::Record("onGameFinished", {{"winner", std::string(PlayerTypeName(winner->Type))}});
     onGameFinished.Raise(winner);
+    if (SessionGems* session = MatchLinks::Find(&MatchLinks::sessionGems)) session->MatchDecided(winner);
 }
 
 void GameManager::OnPlayerStartedGame() {

@@ -78,6 +78,9 @@ class SessionGems {
 public:
     virtual ~SessionGems() = default;
     virtual void AddInGameGems(int amount) = 0;
+    // The match is decided and what its end stores is being stored (the
+    // caller's step is open): the match's reward is stored with it.
+    virtual void MatchDecided(PlayerController* winner) { (void)winner; }
 };
 
 // A bot's name and flag.

@@ -121,6 +121,7 @@ void PlayerController::Update() {
         auto done = std::move(_onWalkDoneCallback);
         _onWalkDoneCallback = nullptr;
         _isWalking = false;
+        onSlotReached.Raise(this);
         if (done) done();
     }
 }

@@ -38,6 +38,9 @@ public:
     // How far back the human steps after scoring with the last bonus ball.
     static constexpr float BONUS_FINISH_STEP_BACK = 4.0f;
 
+    // Raised when a competitor's walk ends on its next slot.
+    static inline engine::Event<PlayerController*> onSlotReached;
+
     PlayerType Type = PlayerType::User;
     engine::Ref<PlayerSlot> CurrentSlot;
     // The name over the competitor's head; a bot's is drawn at each match set-up.

@@ -587,6 +587,52 @@ std::vector<uint8_t> BallPainter::PaintPixels(const BallLook& look, int width, i
     return rgba;
 }
 
+std::vector<uint8_t> BallPainter::PaintPortrait(const BallLook& look, int size) {
+    size = std::max(1, size);
+    std::vector<uint8_t> rgba(static_cast<size_t>(size) * static_cast<size_t>(size) * 4, 0);
+    auto it = Table().find(look.pattern);
+    const Ctx ctx{look};
+    // The ball turned so that its pattern reads from the front: tipped towards
+    // the viewer and turned a little, as the shop shows a ball in the hand.
+    constexpr float kTip = 0.42f, kTurn = 0.5f;  // radians
+    const glm::mat3 turn(glm::rotate(glm::mat4(1.0f), kTurn, Vector3(0, 1, 0)) *
+                         glm::rotate(glm::mat4(1.0f), kTip, Vector3(1, 0, 0)));
+    const Vector3 light = glm::normalize(Vector3(-0.45f, 0.6f, 0.66f));
+    constexpr float kRadius = 0.47f;  // of the picture's width: a little room for the edge
+    constexpr int kSamples = 3;       // per pixel and axis, for clean edges
+    for (int row = 0; row < size; ++row) {
+        for (int col = 0; col < size; ++col) {
+            float r = 0, g = 0, b = 0, a = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const float x = ((static_cast<float>(col) + (static_cast<float>(sx) + 0.5f) / kSamples) /
+                                         static_cast<float>(size) - 0.5f) / kRadius;
+                    const float y = ((static_cast<float>(row) + (static_cast<float>(sy) + 0.5f) / kSamples) /
+                                         static_cast<float>(size) - 0.5f) / kRadius;
+                    const float d2 = x * x + y * y;
+                    if (d2 >= 1.0f) continue;
+                    const Vector3 view(x, y, std::sqrt(1.0f - d2));  // the surface's normal towards the viewer
+                    const Vector3 n = glm::normalize(turn * view);
+                    const Color c = it != Table().end() ? it->second(ctx, n) : look.base;
+                    const float diffuse = std::max(0.0f, glm::dot(view, light));
+                    const float shine = std::pow(std::max(0.0f, glm::dot(glm::reflect(-light, view), Vector3(0, 0, 1))), 24.0f);
+                    const float k = 0.38f + 0.72f * diffuse;
+                    r += std::min(1.0f, c.r * k + shine * 0.3f + look.emission.r);
+                    g += std::min(1.0f, c.g * k + shine * 0.3f + look.emission.g);
+                    b += std::min(1.0f, c.b * k + shine * 0.3f + look.emission.b);
+                    a += 1.0f;
+                }
+            if (a <= 0.0f) continue;
+            uint8_t* p = &rgba[(static_cast<size_t>(row) * static_cast<size_t>(size) + static_cast<size_t>(col)) * 4];
+            p[0] = static_cast<uint8_t>(std::lround(engine::Mathf::Clamp01(r / a) * 255.0f));
+            p[1] = static_cast<uint8_t>(std::lround(engine::Mathf::Clamp01(g / a) * 255.0f));
+            p[2] = static_cast<uint8_t>(std::lround(engine::Mathf::Clamp01(b / a) * 255.0f));
+            p[3] = static_cast<uint8_t>(std::lround(a / (kSamples * kSamples) * 255.0f));
+        }
+    }
+    return rgba;
+}
+
 std::shared_ptr<engine::Texture> BallPainter::Paint(const BallLook& look, int width, int height) {
     // A match shows a few balls of the catalogue: each is painted once a ball of it is made.
     auto texture = engine::Texture::Deferred(

@@ -26,6 +26,10 @@ public:
     static engine::Color ColorAt(const BallLook& look, const engine::Vector3& n);
     // The ball's picture, painted when its pixels are first read.
     static std::shared_ptr<engine::Texture> Paint(const BallLook& look, int width = 256, int height = 128);
+    // The ball as a picture for the interface: a lit sphere of its pattern seen
+    // a little from above and aside, on a clear ground, `size` pixels square,
+    // RGBA rows from the bottom up.
+    static std::vector<uint8_t> PaintPortrait(const BallLook& look, int size);
 
 private:
     static std::vector<uint8_t> PaintPixels(const BallLook& look, int width, int height);

@@ -4,7 +4,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/fx/TrailRenderer.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/match/Ball.h"
 #include "game/match/PlayerSlot.h"
 #include "game/match/AbTestController.h"
 #include "game/match/GameManager.h"
@@ -79,7 +84,26 @@ void CameraController::SetState(int state) {
 }
 
 void CameraController::OnGameStarted() { SetState(STATE_MATCH); }
-void CameraController::OnGameFinished(PlayerController*) { SetState(STATE_MATCH_OVER); }
+void CameraController::OnGameFinished(PlayerController*) {
+    SetState(STATE_MATCH_OVER);
+    ClearBallsInFlight();
+}
+
+// The close-up of a decided match shows no ball flying past the lens: each
+// ball still in the air vanishes in a puff and flies on unseen to its result,
+// which its owner still reports.
+void CameraController::ClearBallsInFlight() {
+    for (Ball* ball : engine::World::Current().FindObjectsOfType<Ball>()) {
+        if (ball->State() != BallState::InAir) continue;
+        if (ball->puffFx) engine::Instantiate(ball->puffFx, ball->transform()->position(), engine::Quat::Identity());
+        for (engine::MeshRenderer* r : ball->gameObject()->GetComponentsInChildren<engine::MeshRenderer>()) r->SetEnabled(false);
+        if (engine::TrailRenderer* trail = ball->trail.get()) {
+            trail->emitting = false;
+            trail->Clear();
+        }
+        if (BallFeverFx* fever = ball->FeverFx()) fever->gameObject()->SetActive(false);
+    }
+}
 void CameraController::OnGameCanceled() { SetState(STATE_MENU); }
 
 namespace {

@@ -52,6 +52,8 @@ public:
 
     void OnGameStarted();
     void OnGameFinished(PlayerController* winner);
+    // Hides every ball still in the air (it flies on to its result unseen).
+    static void ClearBallsInFlight();
     void OnGameCanceled();
     void OnPlayerFinishedHisTurn(PlayerController* player, ThrowResult result);
 

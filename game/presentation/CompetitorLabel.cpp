@@ -121,6 +121,19 @@ CompetitorLabel::Extent CompetitorLabel::BlockExtent(const engine::Camera& camer
     return e;
 }
 
+int CompetitorLabel::PaintBand(engine::Transform& competitor, const engine::Color& color) {
+    engine::Transform* slot = competitor.Find(SKIN_SLOT);
+    engine::Transform* body = slot ? slot : &competitor;
+    int painted = 0;
+    for (engine::MeshRenderer* r : body->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        const std::string& part = r->gameObject()->name();
+        if (std::none_of(std::begin(BAND_PARTS), std::end(BAND_PARTS), [&](const char* n) { return part == n; })) continue;
+        if (engine::Material* m = r->material()) m->color = color;  // this body's own copy
+        ++painted;
+    }
+    return painted;
+}
+
 bool CompetitorLabel::Shown() const { return text && text->isActiveAndEnabled(); }
 
 std::optional<PixelRect> CompetitorLabel::ScreenRect(const engine::Camera& camera) const {

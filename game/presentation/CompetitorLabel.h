@@ -43,7 +43,18 @@ public:
     engine::Ref<engine::Transform> body;  // the drawn competitor (its skin slot)
     engine::Ref<engine::Transform> hoop;  // the board's visible part
 
+    // The parts of a character's body that show its competitor's colour: the
+    // band round the waist of the shirt and the collar.
+    static constexpr const char* BAND_PARTS[] = {"Trim", "Collar"};
+
     void LateUpdate() override { Place(); }
+    // Where a competitor's drawn character (its skin) is placed under its root.
+    static constexpr const char* SKIN_SLOT = "SkinSlot";
+    // Paints the band of the shirt of the character under `competitor` (its
+    // skin slot) in `color`, the colour of its race row and name, so the
+    // character, its row and its label agree whatever skin it wears. Returns
+    // how many parts were painted.
+    static int PaintBand(engine::Transform& competitor, const engine::Color& color);
     // Places the label for the main camera; public for tests.
     void Place();
 

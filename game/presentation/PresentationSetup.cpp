@@ -10,7 +10,10 @@
 #include "game/match/BaseLauncher.h"
 #include "game/match/PlayerController.h"
 #include "game/match/PlayerLauncher.h"
+#include "engine/core/Resources.h"
+#include "game/presentation/BallData.h"
 #include "game/presentation/BallFactory.h"
+#include "game/presentation/BallPainter.h"
 #include "game/presentation/CameraRig.h"
 #include "game/presentation/CompetitorLabel.h"
 #include "game/presentation/EffectData.h"
@@ -22,13 +25,13 @@
 #include "game/presentation/SkinFactory.h"
 #include "game/presentation/ThrowRig.h"
 #include "game/shop/CustomizationManager.h"
+#include "game/shop/ItemIcons.h"
 
 namespace Korvane::Zintaro {
 
 namespace {
 constexpr const char* kLevelDoneFx[] = {"LevelDoneCannonLeft", "LevelDoneCannonRight", "LevelDoneRain"};
 constexpr const char* kBoardConfetti = "BoardConfetti";
-constexpr const char* SKIN_SLOT = "SkinSlot";  // where the competitor's skin is placed
 constexpr float LABEL_SHAPE_SIZE = 0.24f;       // world units, the race shape over a bot's head
 constexpr float LABEL_SHAPE_GAP = 0.06f;        // between it and the flag
 }  // namespace
@@ -47,6 +50,13 @@ void PresentationSetup::DressCustomization(CustomizationManager& customization) 
         customization.availableBallls = std::move(balls);
     }
     customization.ballFeverFxPrefab = BallFactory::FeverFxPrefab();
+    // The shop's ball pictures show each ball's own pattern.
+    ItemIcons::SetBallPortrait([](const std::string& ballId, int size) -> std::shared_ptr<engine::UiTexture> {
+        auto catalogue = engine::Resources::Load<BallCatalogue>(BallCatalogue::DATA_PATH);
+        const BallLook* look = catalogue ? catalogue->Find(ballId) : nullptr;
+        if (!look) return nullptr;
+        return engine::UiTexture::Deferred(size, size, [look = *look, size] { return BallPainter::PaintPortrait(look, size); });
+    });
 }
 
 void PresentationSetup::AddCharacterRig(PlayerController& competitor) {
@@ -72,7 +82,7 @@ void PresentationSetup::AddNameLabel(PlayerController& competitor, engine::Trans
         sprite->SetEnabled(false);  // until painted
         label->shape = sprite;
     }
-    engine::Transform* skinSlot = competitor.transform()->Find(SKIN_SLOT);
+    engine::Transform* skinSlot = competitor.transform()->Find(CompetitorLabel::SKIN_SLOT);
     label->body = skinSlot ? skinSlot : competitor.transform();
     label->hoop = hoop;
 }

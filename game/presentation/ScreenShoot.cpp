@@ -13,9 +13,10 @@
 
 namespace Korvane::Zintaro {
 
+// On the 24-hour clock: a 12-hour name without AM or PM gives the morning's
+// and the evening's pictures the same name and sorts them out of order.
 std::string ScreenShoot::FileName(const std::tm& t) {
-    const int hour12 = t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12;
-    return fmt::format("__{:04}-{:02}-{:02}-{:02}-{:02}-{:02}.png", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, hour12,
+    return fmt::format("__{:04}-{:02}-{:02}-{:02}-{:02}-{:02}.png", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
                        t.tm_min, t.tm_sec);
 }
 

@@ -9,7 +9,7 @@ namespace Korvane::Zintaro {
 
 // A developer key that saves what is on screen: the picture goes to the
 // player's data directory, folder "screenshots", named by the local date and
-// time ("__2024-05-01-03-07-09.png", hours on the 12-hour clock; "-2"... when
+// time ("__2024-05-01-15-07-09.png", hours on the 24-hour clock; "-2"... when
 // the name is taken), enlarged `scale` times.
 class ScreenShoot : public engine::Behaviour {
 public:
@@ -18,10 +18,10 @@ public:
     engine::KeyCode key = engine::KeyCode::F12;
     int scale = 3;
 
-    // "__yyyy-MM-dd-hh-mm-ss.png" for `local`.
+    // "__yyyy-MM-dd-HH-mm-ss.png" for `local` (24-hour clock).
     static std::string FileName(const std::tm& local);
     // `name` in `folder`, or, when a picture has that name already (two in one
-    // second, or twelve hours apart), the first free "-2", "-3"... before the
+    // second), the first free "-2", "-3"... before the
     // extension: a picture never overwrites another.
     static std::string FreeName(const std::string& folder, const std::string& name);
     // The folder the pictures go to.

@@ -1,10 +1,13 @@
 #pragma once
+#include <deque>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/UiLayout.h"
 #include "game/match/MatchLinks.h"
 #include "game/progression/AchievementDataScriptable.h"
 #include "game/progression/AchievementProgress.h"
@@ -29,11 +32,27 @@ public:
     // The record with this id, or none.
     AchievementProgress* GetAchievement(std::string_view id);
 
+    // The toast telling that `achievement` unlocked, naming it (its translated
+    // description with its goal), built from ui/AchievementToast over the
+    // tooltip layer where the layout places it, clear of the screens' tables.
+    // Toasts come one at a time: while one is shown the next waits for it (the
+    // live manager brings it on). Without the layout or the layer a plain
+    // tooltip says the same at once.
+    static void ShowUnlockedToast(const AchievementProgress& achievement);
+    // The name of an achievement as the player reads it.
+    static std::string DisplayName(const AchievementProgress& achievement);
+    static engine::UiLayoutContract ToastContract();
+
     void Awake() override;
     void Start() override;
+    void Update() override;
 
 private:
+    static void ShowToast(const std::string& name);
+
     static inline engine::Ref<AchievementManager> _instance;
+    static inline engine::Ref<engine::GameObject> _toast;  // the toast shown
+    static inline std::deque<std::string> _waitingToasts;
 };
 
 }  // namespace Korvane::Zintaro

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "game/progression/AchievementManager.h"
 #include "game/progression/DataProvider.h"
 #include "game/services/LocalizationController.h"
 #include "game/services/PellmarkProxy.h"
@@ -30,8 +31,7 @@ void AchievementProgress::ReportProgress(int progress) {
         currentProgress = goal;
         onAchievementUnlocked.Raise(*this);
         Pellmark::TrackCustomEvent(ANALYTICS_EVENT_PREFIX + achievementID, Pellmark::Properties{});
-        if (PopupManager* popups = PopupManager::Instance())
-            popups->CreateTooltip(LocalizationController::Translate(UNLOCKED_TOOLTIP));
+        AchievementManager::ShowUnlockedToast(*this);
     }
     Data::DataProvider::SaveAchievementProgress(achievementID, currentProgress);
 }

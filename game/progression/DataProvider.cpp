@@ -25,6 +25,9 @@ engine::Event<int> DataProvider::onGemAmountChanged;
 int DataProvider::GetPlayerGems() { return StoredKeys::Get(StoredKeys::PLAYER_GEMS); }
 
 void DataProvider::SetPlayerGems(int gems) {
+    // Gems cannot be owed: a balance below 0 would be refused by an import and
+    // spent by the shop.
+    gems = std::max(gems, StoredKeys::PLAYER_GEMS.min);
     StoredKeys::Set(StoredKeys::PLAYER_GEMS, gems);
     onGemAmountChanged(gems);
 }

@@ -5,8 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/ui/VectorArt.h"
 #include "game/progression/AchievementManager.h"
 #include "game/progression/DataProvider.h"
 #include "game/progression/RandomPlayerName.h"
@@ -48,6 +50,21 @@ void LeagueManager::SetCountryLookupEnabled(bool enabled) {
     StoredKeys::Set(StoredKeys::COUNTRY_LOOKUP, enabled ? 1 : 0);
 }
 
+std::vector<std::string> LeagueManager::MissingLeagueIcons(const LeagueDataScriptable& leagues, const engine::VectorArt& art) {
+    std::vector<std::string> missing;
+    auto check = [&](const std::string& field, const std::string& icon) {
+        if (!art.Find(icon)) missing.push_back(field + ": " + icon);
+    };
+    for (size_t i = 0; i < leagues.data.size(); ++i)
+        check(engine::DataReader::Member(engine::DataReader::Index("data", i), "leagueIcon"), leagues.data[i].leagueIcon);
+    for (size_t i = 0; i < leagues.leagueIcons.size(); ++i) check(engine::DataReader::Index("leagueIcons", i), leagues.leagueIcons[i]);
+    return missing;
+}
+
+int LeagueManager::TrophiesToNextLeague() const {
+    return std::max(0, _currentLeagueData.trophiesToWin - Data::DataProvider::GetPlayerTrophies());
+}
+
 bool LeagueManager::ShowNewLeaugeNotiffication() const {
     return StoredKeys::Get(StoredKeys::NEW_LEAGUE_NOTIFICATION) == 1;
 }
@@ -60,6 +77,8 @@ void LeagueManager::Awake() {
         return;
     }
     if (!playerCountry.flag) playerCountry = leagueDataScriptable->fallbackCountry;
+    for (const std::string& missing : MissingLeagueIcons(*leagueDataScriptable, engine::VectorArt::Default()))
+        engine::Log::Error("{}.json: {} is not an icon of ui/icons.json", LeagueDataScriptable::LEAGUES_PATH, missing);
     // A stored index below 0 can only come from outside the game; it reads as the first league.
     _currentLeagueIndex = std::max(0, StoredKeys::Get(StoredKeys::CURRENT_LEAGUE_INDEX));
     InitializeCurrentLeague();
@@ -156,6 +175,8 @@ LeagueManager::LeaderboardCut LeagueManager::CutAroundPlayer(
 }
 
 std::pair<LeagueData, bool> LeagueManager::UpdateLeagueProgress(int trophies) {
+    // The trophies, a completion and the reward it owes are one step.
+    engine::PlayerPrefs::Transaction step;
     ReportAchievement(AchievementType::WinTrophies, trophies);
     const int total = Data::DataProvider::AddPlayerTrophies(trophies);
     if (!_initialized) return {_currentLeagueData, false};
@@ -168,6 +189,10 @@ std::pair<LeagueData, bool> LeagueManager::UpdateLeagueProgress(int trophies) {
     LeagueData completed = _currentLeagueData;
     if (_currentLeagueIndex < INT_MAX) SetCurrentLeagueIndex(_currentLeagueIndex + 1);
     StoredKeys::Set(StoredKeys::NEW_LEAGUE_NOTIFICATION, 1);
+    // Owed until the win screen (or the next start) credits it.
+    const long long owed = static_cast<long long>(StoredKeys::Get(StoredKeys::PENDING_LEAGUE_REWARD)) +
+                           std::max(completed.leagueReward, 0);
+    StoredKeys::Set(StoredKeys::PENDING_LEAGUE_REWARD, static_cast<int>(std::min<long long>(owed, StoredKeys::MAX_COUNT)));
     InitializeCurrentLeague();
     ReportAchievement(AchievementType::CompleteLeagues, 1);
     return {std::move(completed), true};
@@ -234,8 +259,9 @@ engine::Routine LeagueManager::DetectCountry() {
     const engine::HttpResponse& response = **answer;
     if (!response.ok) {
         engine::Log::Error("Er");
-        engine::Log::Warning("LeagueManager: the country lookup failed ({}); the player's country stays {}",
-                             response.error, CodeOf(playerCountry));
+        // "Er" is the one line of a failed lookup; why, for -v.
+        engine::Log::Debug("LeagueManager: the country lookup failed ({}); the player's country stays {}",
+                           response.error, CodeOf(playerCountry));
         co_return;
     }
     const std::optional<std::string> code = ReadCountryCode(response.body);

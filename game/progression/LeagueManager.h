@@ -12,6 +12,10 @@
 #include "game/progression/LeagueData.h"
 #include "game/progression/LeagueDataScriptable.h"
 
+namespace engine {
+class VectorArt;
+}
+
 namespace Korvane::Zintaro {
 
 // The endless ladder of leagues: the current league, its generated global
@@ -40,6 +44,8 @@ public:
     int CurrentLeagueIndex() const { return _currentLeagueIndex; }
     const LeagueData& CurrentLeagueData() const { return _currentLeagueData; }
     int PlayerPosition() const { return _playerPosition; }
+    // The trophies the player still needs to complete the current league and reach the next.
+    int TrophiesToNextLeague() const;
     bool ShowNewLeaugeNotiffication() const;
     // The generated ranking of the current league, best first.
     const std::vector<LeaderboardEntry>& GlobalLeaderboard() const { return _currentGlobalLeaderboard; }
@@ -85,6 +91,11 @@ public:
     static LeaderboardCut CutAroundPlayer(const std::vector<LeaderboardEntry>& global, int playerTrophies,
                                           const FlagRef& playerFlag,
                                           const std::function<LeaderboardEntry(int, int)>& makeFiller);
+
+    // Each league icon the data names that the vector art lacks, as the data
+    // field that names it and the icon ("data[3].leagueIcon: cup"); the
+    // screens would show the plain trophy instead.
+    static std::vector<std::string> MissingLeagueIcons(const LeagueDataScriptable& leagues, const engine::VectorArt& art);
 
     // The code of a geolocation answer: a JSON object with a text countryCode; none otherwise.
     static std::optional<std::string> ReadCountryCode(std::string_view answer);

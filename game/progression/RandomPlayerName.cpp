@@ -56,6 +56,11 @@ std::vector<std::string> RandomPlayerName::FromJson(const nlohmann::json& doc, e
             reader.Fail(at, fmt::format("\"{}\" is {} characters long; expected {} to {}", name, length, MIN_LENGTH,
                                         MAX_LENGTH));
         if (name == RESERVED_NICK) reader.Fail(at, "\"YOU\" is the player's own nick");
+        // A separator left inside an entry ("ひまり,") or a space at either end is an editing slip, not a name.
+        const bool separator = name.find_first_of(",") != std::string::npos || name.find("\u3001") != std::string::npos ||
+                               name.find("\uFF0C") != std::string::npos;
+        if (separator || (!name.empty() && (name.front() == ' ' || name.back() == ' ')))
+            reader.Fail(at, fmt::format("\"{}\" carries a stray comma or space", name));
         table.push_back(name);
     }
     return table;

@@ -8,8 +8,10 @@
 #include "game/progression/AchievementManager.h"
 #include "game/progression/LeagueDataScriptable.h"
 #include "game/progression/LeagueManager.h"
+#include "game/presentation/EffectData.h"
 #include "game/progression/PlayerSessionStats.h"
 #include "game/scene/MainScene.h"
+#include "game/scene/SoundMomentHooks.h"
 #include "game/services/CrossPromoPlatformController.h"
 #include "game/services/LocalNotification.h"
 #include "game/services/LocalizationController.h"
@@ -17,6 +19,7 @@
 #include "game/services/SoundBank.h"
 #include "game/services/SoundManager.h"
 #include "game/shop/ShopInventoryScriptable.h"
+#include "game/shop/PopupGemCounter.h"
 #include "game/shop/RewardPopups.h"
 #include "game/shop/ShopManager.h"
 #include "game/ui/framework/PellmarkOverlayView.h"
@@ -37,13 +40,16 @@ constexpr int POPUP_CANVAS_ORDER = 500;
 // Tooltips draw over everything: screens, popups and the publisher's overlays.
 constexpr int TOOLTIP_CANVAS_ORDER = PellmarkOverlayView::CANVAS_ORDER + 500;
 
+constexpr float TOOLTIP_ANCHOR_Y = 0.64f;  // of the window's height, where a tooltip appears
+constexpr float TOOLTIP_RISE = 120.0f;     // reference units it rises over its life
+
 // A tooltip rises a little and fades out over its life; the end of its clip removes it.
 std::shared_ptr<AnimatorController> TooltipAnimation() {
     static std::shared_ptr<AnimatorController> controller = [] {
         auto clip = std::make_shared<AnimationClip>("Show");
         clip->SetLength(TOOLTIP_SECONDS);
-        clip->AddFloatKey("", "anchoredPosition.y", 0.0f, 300.0f);
-        clip->AddFloatKey("", "anchoredPosition.y", TOOLTIP_SECONDS, 420.0f);
+        clip->AddFloatKey("", "anchoredPosition.y", 0.0f, 0.0f);
+        clip->AddFloatKey("", "anchoredPosition.y", TOOLTIP_SECONDS, TOOLTIP_RISE);
         clip->AddFloatKey("", "alpha", 0.0f, 0.0f);
         clip->AddFloatKey("", "alpha", TOOLTIP_FADE_IN, 1.0f);
         clip->AddFloatKey("", "alpha", TOOLTIP_SECONDS - TOOLTIP_FADE_OUT, 1.0f);
@@ -68,10 +74,15 @@ void CreatePopupLayer(GameObject* managers) {
     container("PopupCanvas", POPUP_CANVAS_ORDER, PopupManager::POPUP_CONTAINER_TAG);
     container("TooltipCanvas", TOOLTIP_CANVAS_ORDER, PopupManager::TOOLTIP_CONTAINER_TAG);
     auto* popups = managers->AddComponent<PopupManager>();
-    popups->popups = RewardPopups::Templates();
+    popups->popups = RewardPopups::Templates(EffectPrefab(PopupGemCounter::BURST_EFFECT));
     popups->tooltopPrefab.build = [](Transform* parent) {
-        Image* bg = UiBuilder::Panel("Tooltip", parent, {0, 300}, {820, 120}, Color(0.1f, 0.1f, 0.14f, 0.88f), 60);
+        Image* bg = UiBuilder::Panel("Tooltip", parent, {0, 0}, {820, 120}, Color(0.1f, 0.1f, 0.14f, 0.88f), 60);
         bg->raycastTarget = false;
+        // Above the middle by a share of the window, so a short window keeps it too.
+        bg->rectTransform()->anchorMin = bg->rectTransform()->anchorMax = Vector2(0.5f, TOOLTIP_ANCHOR_Y);
+        // Whole inside the window at any interface size: it shrinks rather than being cut.
+        bg->rectTransform()->fitInParent = true;
+        bg->rectTransform()->fitMarginMin = bg->rectTransform()->fitMarginMax = Vector2(24.0f);
         bg->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false;
         auto* animator = bg->gameObject()->AddComponent<Animator>();
         animator->updateMode = AnimatorUpdateMode::UnscaledTime;
@@ -92,6 +103,7 @@ void ServiceManagers::Create(MainScene& scene) {
 
     auto* sound = managers->AddComponent<SoundManager>();
     if (auto bank = SoundBank::Load()) bank->Build(*sound);
+    managers->AddComponent<SoundMomentHooks>();
 
     managers->AddComponent<PellmarkProxy>();
     GameObject::Create("CrossPromo")->AddComponent<CrossPromoPlatformController>();

@@ -24,7 +24,18 @@ void LocalizationController::Start() {
     if (const auto stored = StoredKeys::Get(StoredKeys::CURRENT_SELECTED_LANGUAGE)) {
         lang = *stored;
     } else if (autoSelectLanguage) {
-        lang = deviceLanguage ? deviceLanguage() : engine::Localization::DeviceLanguage();
+        // The system's language is followed, not stored: when the player has
+        // never chosen one, a change of the system's shows at the next start.
+        std::vector<std::string> asked;
+        if (deviceLanguage) asked.push_back(deviceLanguage());
+        else asked = engine::Localization::DeviceLanguages();
+        for (const std::string& one : asked)
+            if (const auto match = Service().MatchEnabled(one)) {
+                lang = *match;
+                break;
+            }
+        Apply(lang, false);
+        return;
     } else {
         const auto enabled = Service().EnabledLanguages();
         if (!enabled.empty()) lang = enabled.front();
@@ -32,7 +43,9 @@ void LocalizationController::Start() {
     SelectLanguageOrDefault(lang);
 }
 
-void LocalizationController::SelectLanguageOrDefault(std::string_view lang) {
+void LocalizationController::SelectLanguageOrDefault(std::string_view lang) { Apply(lang, true); }
+
+void LocalizationController::Apply(std::string_view lang, bool store) {
     engine::Localization& service = Service();
     std::string chosen;
     if (const auto match = service.MatchEnabled(lang)) {
@@ -47,7 +60,7 @@ void LocalizationController::SelectLanguageOrDefault(std::string_view lang) {
     }
     currentLanguage = chosen;
     service.SetCurrentLanguage(chosen);
-    StoredKeys::Set(StoredKeys::CURRENT_SELECTED_LANGUAGE, chosen);
+    if (store) StoredKeys::Set(StoredKeys::CURRENT_SELECTED_LANGUAGE, chosen);
 }
 
 std::string LocalizationController::GetText(std::string_view key) { return Service().GetText(key); }

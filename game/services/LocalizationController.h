@@ -31,7 +31,7 @@ public:
     // When none is set, the controller loads the game's localization/ tables itself.
     engine::Localization* localization = nullptr;
     // The device's language as the service names it; by default read from the
-    // environment (LC_ALL, LC_MESSAGES, LANG).
+    // environment (LANGUAGE's list, then LC_ALL, LC_MESSAGES, LANG).
     std::function<std::string()> deviceLanguage;
 
     void Start() override;
@@ -48,6 +48,8 @@ public:
     engine::Localization& Service();
 
 private:
+    // SelectLanguageOrDefault, storing the choice or not.
+    void Apply(std::string_view lang, bool store);
     std::unique_ptr<engine::Localization> _ownService;
 };
 

@@ -20,7 +20,8 @@ public:
     float maxPith = 1.0f;
     float volumeOveride = 1.0f;
 
-    void Play();
+    // At volumeOveride × volumeScale.
+    void Play(float volumeScale = 1.0f);
 };
 
 }  // namespace Korvane::Zintaro

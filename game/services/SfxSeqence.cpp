@@ -4,7 +4,7 @@
 
 namespace Korvane::Zintaro {
 
-void SfxSeqence::Play(float resetSeqenceAfter) {
+void SfxSeqence::Play(float resetSeqenceAfter, float volumeScale) {
     StopCoroutine(_pendingReset);
     _pendingReset = {};
     // An empty row has nothing to play (and no index to walk).
@@ -14,7 +14,7 @@ void SfxSeqence::Play(float resetSeqenceAfter) {
     // A missing entry keeps its place in the row, silent.
     if (engine::AudioSource* source = sources[_currentSource].get()) {
         source->pitch = SfxRandomPitch(minPith, maxPith);
-        source->volume = volumeOveride;
+        source->volume = volumeOveride * volumeScale;
         source->Play();
     }
 

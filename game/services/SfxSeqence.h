@@ -21,7 +21,8 @@ public:
 
     // Plays the next source of the row; the row starts over when it has been
     // played through, or `resetSeqenceAfter` seconds after this play.
-    void Play(float resetSeqenceAfter);
+    // At volumeOveride × volumeScale.
+    void Play(float resetSeqenceAfter, float volumeScale = 1.0f);
     void ResetSequence() { _currentSource = 0; }
 
     int currentSource() const { return _currentSource; }

@@ -7,10 +7,11 @@ namespace Korvane::Zintaro {
 
 void SfxSingle::Awake() { _audioSource = GetComponent<engine::AudioSource>(); }
 
-void SfxSingle::Play() {
+void SfxSingle::Play(float volumeScale) {
     engine::AudioSource* source = _audioSource.get();
     if (!source) return;
     source->pitch = SfxRandomPitch(minPith, maxPith);
+    source->volume = volume * volumeScale;
     if (delay > 0.0f) {
         StartCoroutine(PlayDelayed());
     } else {

@@ -15,8 +15,10 @@ public:
     float minPith = 1.0f;
     float maxPith = 1.0f;
     float delay = 0.0f;  // seconds of real time, unaffected by game speed
+    float volume = 1.0f;  // of the source, at a volume scale of 1
 
-    void Play();
+    // At volume × volumeScale (a binding's scale for a soft or a hard moment).
+    void Play(float volumeScale = 1.0f);
     void Pause();
 
     engine::AudioSource* audioSource() const { return _audioSource.get(); }

@@ -11,6 +11,19 @@ enum class SfxSingleType {
     GemTick = 3,
     Whoosh = 4,
     WinJingle = 5,
+    BoardHit = 6,
+    WhooshHard = 7,
+    Score = 8,
+    Miss = 9,
+    Fever = 10,
+    SlotStep = 11,
+    LoseJingle = 12,
+    ChestOpen = 13,
+    BoxOpen = 14,
+    ItemUnlock = 15,
+    LeagueDone = 16,
+    WorldDone = 17,
+    ButtonBack = 18,
 };
 
 enum class SfxSequenceType {

@@ -1,6 +1,9 @@
 #include "game/services/SoundBank.h"
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
+#include <set>
 #include <map>
 #include <utility>
 
@@ -11,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "game/services/SoundBindings.h"
 #include "game/services/SoundManager.h"
 #include "game/services/SoundStartup.h"
 
@@ -22,13 +26,26 @@ using json = nlohmann::json;
 
 template <class E> struct TypeNames;
 template <> struct TypeNames<SfxSingleType> {
-    static constexpr std::array<std::pair<const char*, SfxSingleType>, 6> values{{
+    static constexpr std::array<std::pair<const char*, SfxSingleType>, 19> values{{
         {"RimHit", SfxSingleType::RimHit},
         {"Swish", SfxSingleType::Swish},
         {"ButtonClick", SfxSingleType::ButtonClick},
         {"GemTick", SfxSingleType::GemTick},
         {"Whoosh", SfxSingleType::Whoosh},
         {"WinJingle", SfxSingleType::WinJingle},
+        {"BoardHit", SfxSingleType::BoardHit},
+        {"WhooshHard", SfxSingleType::WhooshHard},
+        {"Score", SfxSingleType::Score},
+        {"Miss", SfxSingleType::Miss},
+        {"Fever", SfxSingleType::Fever},
+        {"SlotStep", SfxSingleType::SlotStep},
+        {"LoseJingle", SfxSingleType::LoseJingle},
+        {"ChestOpen", SfxSingleType::ChestOpen},
+        {"BoxOpen", SfxSingleType::BoxOpen},
+        {"ItemUnlock", SfxSingleType::ItemUnlock},
+        {"LeagueDone", SfxSingleType::LeagueDone},
+        {"WorldDone", SfxSingleType::WorldDone},
+        {"ButtonBack", SfxSingleType::ButtonBack},
     }};
 };
 template <> struct TypeNames<SfxSequenceType> {
@@ -115,6 +132,136 @@ void CheckUnique(DataReader& r, const List& list, const char* registry, const ch
             }
 }
 
+template <class List, class Field, class Type>
+bool Registered(const List& list, Field member, Type type) {
+    for (const auto& entry : list)
+        if (entry.*member == type) return true;
+    return false;
+}
+
+// The one player a cue names: "single", "sequence" or "random" with a type that
+// the bank registers, plus its volume, sequence reset and music duck.
+SoundBank::Cue ReadCue(DataReader& r, const json& o, const std::string& at, const SoundBank& bank) {
+    SoundBank::Cue cue;
+    int given = 0;
+    for (const char* kind : {"single", "sequence", "random"}) given += o.is_object() && o.contains(kind) ? 1 : 0;
+    if (given != 1) {
+        r.Fail(at, "expected exactly one of \"single\", \"sequence\" or \"random\" naming the player that sounds");
+        return cue;
+    }
+    const auto missing = [&](const char* field, const char* registry, const char* name) {
+        r.Fail(DataReader::Member(at, field),
+               fmt::format("no player of type \"{}\" in {}: the sound is missing from the bank", name, registry));
+    };
+    const size_t faultsBefore = r.errors().size();
+    // A type that did not read is already a fault of its own.
+    const auto read = [&] { return r.errors().size() == faultsBefore; };
+    if (o.contains("single")) {
+        cue.kind = SoundBank::Cue::Kind::Single;
+        cue.single = ReadType<SfxSingleType>(r, o, at, "single");
+        if (read() && !Registered(bank.singles, &SoundBank::Single::sfxType, cue.single))
+            missing("single", "singles", NameOf(cue.single));
+    } else if (o.contains("sequence")) {
+        cue.kind = SoundBank::Cue::Kind::Sequence;
+        cue.sequence = ReadType<SfxSequenceType>(r, o, at, "sequence");
+        if (read() && !Registered(bank.sequences, &SoundBank::Sequence::seqenceType, cue.sequence))
+            missing("sequence", "sequences", NameOf(cue.sequence));
+        cue.resetSeqenceAfter = r.OptFloat(o, at, "resetSeqenceAfter", cue.resetSeqenceAfter);
+    } else {
+        cue.kind = SoundBank::Cue::Kind::Random;
+        cue.random = ReadType<SfxRandomType>(r, o, at, "random");
+        if (read() && !Registered(bank.randoms, &SoundBank::RandomSet::type, cue.random))
+            missing("random", "randoms", NameOf(cue.random));
+    }
+    cue.volume = r.OptFloat(o, at, "volume", 1.0f);
+    if (cue.volume < 0.0f || cue.volume > 1.0f) {
+        r.Fail(DataReader::Member(at, "volume"), fmt::format("expected a number in 0..1, found {}", cue.volume));
+        cue.volume = 1.0f;
+    }
+    if (o.contains("duckMusic")) {
+        if (const json* duck = r.Object(o, at, "duckMusic")) {
+            const std::string where = DataReader::Member(at, "duckMusic");
+            cue.duckLevel = r.Float(*duck, where, "level", 1.0f, 0.0f, 1.0f);
+            cue.duckSeconds = r.Float(*duck, where, "seconds", 0.0f, 0.0f, 30.0f);
+        }
+    }
+    return cue;
+}
+
+SoundOwner ReadOwner(DataReader& r, const json& o, const std::string& at, SoundMoment moment) {
+    if (!o.contains("who")) return SoundOwner::Anyone;
+    const std::string who = r.String(o, at, "who");
+    if (!IsCompetitorMoment(moment)) {
+        r.Fail(DataReader::Member(at, "who"),
+               fmt::format("\"{}\" belongs to no competitor; leave \"who\" out", SoundMomentName(moment)));
+        return SoundOwner::Anyone;
+    }
+    if (who == "User") return SoundOwner::User;
+    if (who == "Bot") return SoundOwner::Bot;
+    r.Fail(DataReader::Member(at, "who"), fmt::format("expected \"User\" or \"Bot\", found \"{}\"", who));
+    return SoundOwner::Anyone;
+}
+
+SoundBank::Binding ReadBinding(DataReader& r, const json& o, const std::string& at, const SoundBank& bank) {
+    SoundBank::Binding b;
+    const std::string name = r.String(o, at, "moment");
+    bool known = false;
+    std::string names;
+    for (const auto& [n, m] : SOUND_MOMENTS) {
+        if (name == n) {
+            b.moment = m;
+            known = true;
+        }
+        names += fmt::format("{}{}", names.empty() ? "" : ", ", n);
+    }
+    if (!known && !name.empty())
+        r.Fail(DataReader::Member(at, "moment"), fmt::format("unknown moment \"{}\"; expected one of {}", name, names));
+    if (!known) return b;
+    b.owner = ReadOwner(r, o, at, b.moment);
+    b.fromMagnitude = r.OptFloat(o, at, "from", b.fromMagnitude);
+    b.toMagnitude = r.OptFloat(o, at, "to", b.toMagnitude);
+    if (b.toMagnitude <= b.fromMagnitude)
+        r.Fail(DataReader::Member(at, "to"),
+               fmt::format("expected more than \"from\" ({}), found {}", b.fromMagnitude, b.toMagnitude));
+    if (o.contains("volumeByMagnitude")) {
+        if (const json* v = r.Object(o, at, "volumeByMagnitude")) {
+            const std::string where = DataReader::Member(at, "volumeByMagnitude");
+            b.softAt = r.Float(*v, where, "softAt", 0.0f, 0.0f, 1000.0f);
+            b.loudAt = r.Float(*v, where, "loudAt", 0.0f, 0.0f, 1000.0f);
+            b.softVolume = r.Float(*v, where, "softVolume", 1.0f, 0.0f, 1.0f);
+            if (b.loudAt <= b.softAt)
+                r.Fail(DataReader::Member(where, "loudAt"),
+                       fmt::format("expected more than softAt ({}), found {}", b.softAt, b.loudAt));
+        }
+    }
+    b.cue = ReadCue(r, o, at, bank);
+    return b;
+}
+
+// Every handler a layout under data/ui/ binds a button's click to.
+void CollectHandlers(const json& node, std::set<std::string>& out) {
+    if (node.is_object()) {
+        if (auto it = node.find("onClick"); it != node.end() && it->is_string()) out.insert(it->get<std::string>());
+        for (const auto& [key, value] : node.items()) CollectHandlers(value, out);
+    } else if (node.is_array()) {
+        for (const auto& value : node) CollectHandlers(value, out);
+    }
+}
+
+std::set<std::string> LayoutHandlers() {
+    std::set<std::string> handlers;
+    std::error_code ec;
+    const std::filesystem::path ui = std::filesystem::path(engine::Resources::Root()) / "ui";
+    for (auto it = std::filesystem::recursive_directory_iterator(ui, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->path().extension() != ".json") continue;
+        std::filesystem::path rel = std::filesystem::relative(it->path(), engine::Resources::Root(), ec);
+        rel.replace_extension();
+        if (const json* layout = engine::Resources::LoadJson(rel.generic_string())) CollectHandlers(*layout, handlers);
+    }
+    return handlers;
+}
+
 template <class T, class Fn>
 void ReadList(DataReader& r, const json& root, const char* field, std::vector<T>& out, Fn readOne) {
     if (!root.is_object() || !root.contains(field)) return;  // a registry may be left out
@@ -182,6 +329,39 @@ SoundBank SoundBank::FromJson(const json& root, DataReader& r) {
     CheckUnique(r, bank.ambients, "ambients", "type", &Bed::type);
     CheckUnique(r, bank.music, "music", "type", &Track::type);
 
+    // Bound sounds name players, so they are read after the registries.
+    ReadList(r, root, "moments", bank.moments,
+             [&](const json& o, const std::string& at) { return ReadBinding(r, o, at, bank); });
+    if (root.contains("moments") && r.ok()) {
+        for (const auto& [name, moment] : SOUND_MOMENTS) {
+            bool bound = false;
+            for (const Binding& b : bank.moments) bound = bound || b.moment == moment;
+            if (!bound) r.Fail("moments", fmt::format("expected a sound for every moment; \"{}\" has none", name));
+        }
+    }
+    ReadList(r, root, "buttons", bank.buttons, [&](const json& o, const std::string& at) {
+        ButtonBinding b;
+        b.handler = r.String(o, at, "handler");
+        b.cue = ReadCue(r, o, at, bank);
+        return b;
+    });
+    if (!bank.buttons.empty()) {
+        const std::set<std::string> handlers = LayoutHandlers();
+        for (size_t i = 0; i < bank.buttons.size(); ++i) {
+            const std::string& h = bank.buttons[i].handler;
+            if (h != "*" && !h.empty() && !handlers.count(h))
+                r.Fail(DataReader::Member(DataReader::Index("buttons", i), "handler"),
+                       fmt::format("no layout under data/ui/ has a button bound to \"{}\"", h));
+        }
+    }
+    for (size_t i = 0; i < bank.buttons.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (bank.buttons[i].handler == bank.buttons[j].handler) {
+                r.Fail(DataReader::Member(DataReader::Index("buttons", i), "handler"),
+                       fmt::format("\"{}\" is already bound by buttons[{}]", bank.buttons[i].handler, j));
+                break;
+            }
+
     if (root.contains("startup")) {
         if (const json* start = r.Object(root, "", "startup")) {
             if (start->contains("music")) {
@@ -203,6 +383,21 @@ SoundBank SoundBank::FromJson(const json& root, DataReader& r) {
         }
     }
     return bank;
+}
+
+std::string SoundBank::Cue::Name() const {
+    switch (kind) {
+        case Kind::Single: return fmt::format("single {}", NameOf(single));
+        case Kind::Sequence: return fmt::format("sequence {}", NameOf(sequence));
+        case Kind::Random: return fmt::format("random {}", NameOf(random));
+    }
+    return "?";
+}
+
+float SoundBank::Binding::VolumeFor(float magnitude) const {
+    if (loudAt <= softAt) return cue.volume;
+    const float t = std::clamp((magnitude - softAt) / (loudAt - softAt), 0.0f, 1.0f);
+    return cue.volume * (softVolume + (1.0f - softVolume) * t);
 }
 
 std::shared_ptr<const SoundBank> SoundBank::Load(std::string_view path) {
@@ -240,6 +435,7 @@ void SoundBank::Build(SoundManager& manager) const {
         p->minPith = d.minPith;
         p->maxPith = d.maxPith;
         p->delay = d.delay;
+        p->volume = d.volume;
         manager.sfxSinleSounds.emplace_back(p);
     }
     for (const Sequence& d : sequences) {
@@ -282,6 +478,11 @@ void SoundBank::Build(SoundManager& manager) const {
         p->targetVolume = d.targetVolume;
         p->fadeTime = d.fadeTime;
         manager.sfxMainMusic.emplace_back(p);
+    }
+    if (!moments.empty() || !buttons.empty()) {
+        auto* bindings = manager.gameObject()->AddComponent<SoundBindings>();
+        bindings->moments = moments;
+        bindings->buttons = buttons;
     }
     if (startupMusic || startupAmbient) {
         auto* start = manager.gameObject()->AddComponent<SoundStartup>();

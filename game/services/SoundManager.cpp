@@ -25,16 +25,17 @@ void SoundManager::Awake() {
     engine::AudioListener::volume = StoredVolume();
 }
 
-void SoundManager::PlaySingle(SfxSingleType type) {
-    if (SfxSingle* p = FindPlayer(sfxSinleSounds, type, &SfxSingle::sfxType)) p->Play();
+void SoundManager::PlaySingle(SfxSingleType type, float volumeScale) {
+    if (SfxSingle* p = FindPlayer(sfxSinleSounds, type, &SfxSingle::sfxType)) p->Play(volumeScale);
 }
 
 void SoundManager::PauseSingle(SfxSingleType type) {
     if (SfxSingle* p = FindPlayer(sfxSinleSounds, type, &SfxSingle::sfxType)) p->Pause();
 }
 
-void SoundManager::PlaySeqence(SfxSequenceType type, float resetSeqenceAfter) {
-    if (SfxSeqence* p = FindPlayer(sfxSeqences, type, &SfxSeqence::seqenceType)) p->Play(resetSeqenceAfter);
+void SoundManager::PlaySeqence(SfxSequenceType type, float resetSeqenceAfter, float volumeScale) {
+    if (SfxSeqence* p = FindPlayer(sfxSeqences, type, &SfxSeqence::seqenceType))
+        p->Play(resetSeqenceAfter, volumeScale);
 }
 
 void SoundManager::PlayAmbient(SfxAmbientType type) {
@@ -45,8 +46,8 @@ void SoundManager::StopAmbient(SfxAmbientType type) {
     if (SfxAmbient* p = FindPlayer(sfxAmbients, type, &SfxAmbient::type)) p->Stop();
 }
 
-void SoundManager::PlayRandomSfx(SfxRandomType type) {
-    if (SfxRandom* p = FindPlayer(sfxRandomSounds, type, &SfxRandom::type)) p->Play();
+void SoundManager::PlayRandomSfx(SfxRandomType type, float volumeScale) {
+    if (SfxRandom* p = FindPlayer(sfxRandomSounds, type, &SfxRandom::type)) p->Play(volumeScale);
 }
 
 void SoundManager::PlayMainMusic(SfxMusicType type) {
@@ -57,6 +58,10 @@ void SoundManager::PlayMainMusic(SfxMusicType type) {
     if (current) current->Stop();
     _currentMainMusic = next;
     next->Play();
+}
+
+void SoundManager::DuckMusic(float level, float seconds) {
+    if (SfxMainMusic* current = _currentMainMusic.get()) current->Duck(level, seconds);
 }
 
 void SoundManager::TurnOnOffSounds() {

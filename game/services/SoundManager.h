@@ -23,14 +23,17 @@ public:
     std::vector<engine::Ref<SfxRandom>> sfxRandomSounds;
     std::vector<engine::Ref<SfxMainMusic>> sfxMainMusic;
 
-    void PlaySingle(SfxSingleType type);
+    // A volume scale below 1 plays a player softer than its data says (a soft bounce).
+    void PlaySingle(SfxSingleType type, float volumeScale = 1.0f);
     void PauseSingle(SfxSingleType type);
-    void PlaySeqence(SfxSequenceType type, float resetSeqenceAfter);
+    void PlaySeqence(SfxSequenceType type, float resetSeqenceAfter, float volumeScale = 1.0f);
     void PlayAmbient(SfxAmbientType type);
     void StopAmbient(SfxAmbientType type);
-    void PlayRandomSfx(SfxRandomType type);
+    void PlayRandomSfx(SfxRandomType type, float volumeScale = 1.0f);
     // Cross-fades to the track of `type`; the track already playing is not restarted.
     void PlayMainMusic(SfxMusicType type);
+    // Lowers the music playing to `level` of its volume for `seconds`, under a jingle.
+    void DuckMusic(float level, float seconds);
 
     // Master volume 0 when it was above 0, else 1; the new value is stored.
     static void TurnOnOffSounds();

@@ -98,16 +98,34 @@ engine::VectorIcon BallIcon(const nlohmann::json* colors) {
     return icon;
 }
 
+ItemIcons::BallPortrait& Portrait() {
+    static ItemIcons::BallPortrait portrait;
+    return portrait;
+}
+
+using PaintedIcons = std::map<std::pair<std::string, int>, std::shared_ptr<engine::UiTexture>>;
+PaintedIcons& Painted() {
+    static PaintedIcons painted;
+    return painted;
+}
+
 }  // namespace
+
+void ItemIcons::SetBallPortrait(BallPortrait portrait) {
+    Portrait() = std::move(portrait);
+    Painted().clear();  // the balls painted before are painted again by the new painter
+}
 
 engine::Sprite ItemIcons::For(const BaseShopItem& item, int size) {
     return For(item.itemId, item.ItemType == ShopItemType::Ball, size);
 }
 
 engine::Sprite ItemIcons::For(const std::string& itemId, bool isBall, int size) {
-    static std::map<std::pair<std::string, int>, std::shared_ptr<engine::UiTexture>> painted;
+    PaintedIcons& painted = Painted();
     const auto key = std::make_pair(engine::Resources::Root() + "|" + itemId, size);
     auto it = painted.find(key);
+    if (it == painted.end() && isBall && Portrait())
+        if (auto portrait = Portrait()(itemId, size)) it = painted.emplace(key, std::move(portrait)).first;
     if (it == painted.end()) {
         const nlohmann::json* colors = ColorsOf(itemId);
         if (!colors) engine::Log::Warning("ItemIcons: {} has no colours in the catalogue; drawn in the default look", itemId);

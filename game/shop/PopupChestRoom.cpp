@@ -1,13 +1,14 @@
 #include "game/shop/PopupChestRoom.h"
 
 #include <algorithm>
-#include <chrono>
 #include <random>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/publisher/Pellmark.h"
 #include "game/progression/DataProvider.h"
+#include "game/shop/ChestRewardStorage.h"
 #include "game/services/CrossPlatformVibration.h"
 #include "game/shop/BaseShopItem.h"
 #include "game/shop/ItemIcons.h"
@@ -55,6 +56,7 @@ void PopupChestRoomChest::OnOpenClicked() {
 
 void PopupChestRoomChest::Open(const ChestReward& reward) {
     Buzz();
+    onOpened.Raise(reward);
     _reward = reward;
     if (animator) animator->SetTrigger("Open");
     if (reward.type == ChestReward::RewardType::Skin) {
@@ -106,7 +108,7 @@ engine::UiLayoutContract PopupChestRoom::Contract() {
     c.resource = "ui/ChestRoom";
     c.handlers = Handlers().names();
     using K = engine::UiFieldKind;
-    c.fields = {{"Gems", K::Object},         {"Panel/Keys/Key1", K::Object}, {"Panel/Keys/Key2", K::Object},
+    c.fields = {{"Panel/Gems", K::Object},   {"Panel/Keys/Key1", K::Object}, {"Panel/Keys/Key2", K::Object},
                 {"Panel/Keys/Key3", K::Object},    {CHESTS, K::Object},      {"Panel/Header/TopPrize", K::Image},
                 {"Panel/MoreKeys", K::Button},     {"Panel/Continue", K::Button}};
     for (int i = 0; i < CHEST_COUNT; ++i) {
@@ -130,7 +132,7 @@ const engine::UiHandlerTable<PopupChestRoom>& PopupChestRoom::Handlers() {
 void PopupChestRoom::OnLayoutBuilt(engine::GameObject* root) {
     using engine::UiLayout;
     Type = PopupType::ChestRoom;
-    if (engine::GameObject* gems = UiLayout::FindObject(root, "Gems")) gemCounter = RewardPopups::AttachGemCounter(gems);
+    if (engine::GameObject* gems = UiLayout::FindObject(root, "Panel/Gems")) gemCounter = RewardPopups::AttachGemCounter(gems);
     viewRewardVideoBtn = UiLayout::Get<engine::Button>(root, "Panel/MoreKeys");
     continueBtn = UiLayout::Get<engine::Button>(root, "Panel/Continue");
     headerTopPrizeIcon = UiLayout::Get<engine::Image>(root, "Panel/Header/TopPrize");
@@ -168,9 +170,10 @@ void PopupChestRoom::Init(const std::any& initData, PopupManager* popupManager) 
         Show(headerTopPrizeIcon, false);
     }
 
-    // Shuffled with a generator of the room's own, seeded from the clock: the
-    // shared generator's sequence (bots, stages) stays untouched.
-    std::mt19937 own(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    // Shuffled with a generator of the room's own, seeded from the run's side
+    // stream: the shared generator's sequence (bots, stages) stays untouched,
+    // and a replay of the run deals the same chests.
+    std::mt19937 own(engine::Random::Side().NextUInt());
     std::uniform_real_distribution<double> key(0.0, 1.0);
     std::vector<std::pair<double, ChestReward>> keyed;
     for (const ChestReward& r : rewards) keyed.emplace_back(key(own), r);
@@ -223,14 +226,16 @@ void PopupChestRoom::OnChestOpened() {
     chestsOpening.pop_front();
     if (opened) {
         const ChestReward& reward = opened->Reward();
-        if (reward.type == ChestReward::RewardType::Skin) {
-            if (data.topRewardItem)
-                if (ShopManager* shop = ShopManager::Instance()) shop->ManuallyUnlockItem(*data.topRewardItem);
-        } else if (gemCounter) {
-            gemCounter->GemsRewarded(PopupGemCounter::ScreenPointOf(opened->transform()), reward.amount);
-        } else {
-            DataProvider::AddPlayerGems(reward.amount);
-        }
+        ChestRewardStorage::CreditChest([&] {
+            if (reward.type == ChestReward::RewardType::Skin) {
+                if (data.topRewardItem)
+                    if (ShopManager* shop = ShopManager::Instance()) shop->ManuallyUnlockItem(*data.topRewardItem);
+            } else if (gemCounter) {
+                gemCounter->GemsRewarded(PopupGemCounter::ScreenPointOf(opened->transform()), reward.amount);
+            } else {
+                DataProvider::AddPlayerGems(reward.amount);
+            }
+        });
     }
     if (!chestsOpening.empty()) {
         OpenChest(chestsOpening.front().get());

@@ -8,6 +8,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/Tween.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Graphic.h"
@@ -27,6 +28,9 @@ class PopupGemCounter;
 // One chest of the room, on its button. Which prize it hides is decided when it opens.
 class PopupChestRoomChest : public engine::Behaviour {
 public:
+    // Raised as a chest starts to open, with its prize.
+    static inline engine::Event<const ChestReward&> onOpened;
+
     engine::Text* rewardGemText = nullptr;
     engine::Image* rewardGem = nullptr;
     engine::Image* rewardSkin = nullptr;

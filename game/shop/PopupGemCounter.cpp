@@ -78,15 +78,28 @@ void PopupGemCounter::Awake() {
 void PopupGemCounter::OnEnable() {
     cachedGems = Data::DataProvider::GetPlayerGems();
     if (collider) collider->SetActive(true);
+    if (!_subscribed) Data::DataProvider::onGemAmountChanged.Subscribe(this, &PopupGemCounter::OnGemAmountChanged);
+    _subscribed = true;
 }
 
 void PopupGemCounter::OnDisable() {
     // The balance holds the rewards already; only the flight is lost.
     DestroyBursts();
     if (collider) collider->SetActive(false);
+    if (_subscribed) Data::DataProvider::onGemAmountChanged.Unsubscribe(this, &PopupGemCounter::OnGemAmountChanged);
+    _subscribed = false;
+}
+
+void PopupGemCounter::OnGemAmountChanged(int balance) {
+    // While gems fly the count owns the number; it settles on the balance when they have landed.
+    if (_crediting || !gemAddingParticleSystems.empty()) return;
+    cachedGems = balance;
+    UpdateCounter(cachedGems);
 }
 
 void PopupGemCounter::OnDestroy() {
+    if (_subscribed) Data::DataProvider::onGemAmountChanged.Unsubscribe(this, &PopupGemCounter::OnGemAmountChanged);
+    _subscribed = false;
     DestroyBursts();
     if (collider) engine::Destroy(collider.get());
     if (_flights) engine::Destroy(_flights->gameObject());
@@ -103,7 +116,14 @@ void PopupGemCounter::PlaceCollider() {
 }
 
 void PopupGemCounter::GemsRewarded(const Vector3& position, int amount) {
+    // With no gems in the air the count starts from the balance before this
+    // reward, whatever the counter last read (another counter may have paid since).
+    if (gemAddingParticleSystems.empty()) cachedGems = Data::DataProvider::GetPlayerGems();
+    _crediting = true;
     Data::DataProvider::AddPlayerGems(amount);
+    _crediting = false;
+    // A screen sharing the label may have written the new balance on it.
+    UpdateCounter(cachedGems);
     if (!gemsAwardParticle) {
         // Without a burst the reward is simply shown.
         cachedGems = Data::DataProvider::GetPlayerGems();
@@ -145,6 +165,7 @@ void PopupGemCounter::OnParticleCollision(GameObject* systemObject) {
     // the balance they are counted towards.
     cachedGems = std::min(cachedGems + n, std::max(cachedGems, Data::DataProvider::GetPlayerGems()));
     UpdateCounter(cachedGems);
+    if (n > 0) onGemsCounted.Raise(n);
     if (animator && animator->controller() && animator->controller()->FindParameter(COUNT_TRIGGER) >= 0)
         animator->SetTrigger(COUNT_TRIGGER);
 }

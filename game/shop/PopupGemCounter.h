@@ -3,6 +3,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Ref.h"
@@ -35,13 +36,22 @@ public:
 // the counter, which counts up by one for each gem that arrives and settles on
 // the stored balance once every burst has ended.
 //
+// The count always runs from the number on the label towards the stored
+// balance: between bursts the counter follows every change of the balance, and
+// a reward starts counting from the balance it found, even when a screen that
+// shares the label wrote the new balance on it first.
+//
 // The bursts fly in screen space: positions are screen pixels (origin
 // bottom-left, z 0) and the template's speeds, sizes and pull are reference
 // units of the counter's canvas, scaled to the screen when a burst is made.
 class PopupGemCounter : public engine::Behaviour {
 public:
     static constexpr const char* COUNT_TRIGGER = "Count";
+    // The effect every gem counter flies its rewards with.
+    static constexpr const char* BURST_EFFECT = "GemBurst";
     static constexpr float COLLIDER_RADIUS = 70.0f;  // reference units around the counter's centre
+    // Raised as flying gems reach a counter, with how many arrived.
+    static inline engine::Event<int> onGemsCounted;
 
     engine::Ref<engine::Text> text;
     engine::Prefab<engine::ParticleSystem> gemsAwardParticle;
@@ -68,10 +78,13 @@ public:
     void OnDestroy() override;
 
 private:
+    void OnGemAmountChanged(int balance);
     void PlaceCollider();
     float ScreenScale() const;
     void DestroyBursts();
     engine::Ref<GemFlightGraphic> _flights;
+    bool _subscribed = false;
+    bool _crediting = false;
 };
 
 }  // namespace Korvane::Zintaro

@@ -1,6 +1,7 @@
 #include "game/shop/PopupMysteryBox.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/platform/Localization.h"
 #include "engine/publisher/Pellmark.h"
 #include "game/progression/AchievementManager.h"
 #include "game/progression/DataProvider.h"
@@ -38,6 +39,7 @@ void PopupMysteryBoxChest::Open(const ChestReward& reward, const BaseShopItem* i
                                 std::function<void()> callback) {
     onOpenedCallback = std::move(callback);
     _reward = reward;
+    onOpened.Raise(reward);
     if (animator) animator->SetTrigger("Open");
     if (reward.type == ChestReward::RewardType::Skin) {
         Show(rewardGemText, false);
@@ -62,9 +64,10 @@ engine::UiLayoutContract PopupMysteryBox::Contract() {
     engine::UiLayoutContract c;
     c.resource = "ui/MysteryBox";
     c.handlers = Handlers().names();
-    c.fields = {{"Panel/Header/Title", K::Text},        {"Gems", K::Object},       {"Panel/Box", K::Animator},
+    c.fields = {{"Panel/Header/Title", K::Text},  {"Panel/Gems", K::Object},       {"Panel/Box", K::Animator},
                 {"Panel/Box/Reward/RewardGemText", K::Text}, {"Panel/Box/Reward/RewardGem", K::Image}, {"Panel/Box/Reward/RewardSkin", K::Image},
-                {"Panel/Open", K::Button},              {"Panel/Continue", K::Button}};
+                {"Panel/Open", K::Button},              {"Panel/Continue", K::Button},
+                {"Panel/Continue/Label", K::Text},      {"Panel/RewardName", K::Text}};
     return c;
 }
 
@@ -78,9 +81,11 @@ const engine::UiHandlerTable<PopupMysteryBox>& PopupMysteryBox::Handlers() {
 void PopupMysteryBox::OnLayoutBuilt(engine::GameObject* root) {
     Type = PopupType::MysteryBox;
     headerText = UiLayout::Get<engine::Text>(root, "Panel/Header/Title");
-    if (engine::GameObject* gems = UiLayout::FindObject(root, "Gems")) gemCounter = RewardPopups::AttachGemCounter(gems);
+    if (engine::GameObject* gems = UiLayout::FindObject(root, "Panel/Gems")) gemCounter = RewardPopups::AttachGemCounter(gems);
     openBtn = UiLayout::Get<engine::Button>(root, "Panel/Open");
     continueBtn = UiLayout::Get<engine::Button>(root, "Panel/Continue");
+    continueBtnText = UiLayout::Get<engine::Text>(root, "Panel/Continue/Label");
+    rewardNameText = UiLayout::Get<engine::Text>(root, "Panel/RewardName");
     if (engine::GameObject* box = UiLayout::FindObject(root, "Panel/Box")) {
         chest = box->AddComponent<PopupMysteryBoxChest>();
         chest->rewardGemText = UiLayout::Get<engine::Text>(box, "Reward/RewardGemText");
@@ -103,8 +108,18 @@ void PopupMysteryBox::Init(const std::any& initData, PopupManager* popupManager)
         else if (headerText)
             headerText->text = engine::LocalizedText::Translate("_GEM_BOX");
     }
+    Show(rewardNameText, false);
     Show(continueBtn, false);
     StartCoroutine(ShowContinueLater());
+}
+
+std::string PopupMysteryBox::RewardName(const ChestReward& reward, const BaseShopItem* item) {
+    using engine::Localization;
+    if (reward.type == ChestReward::RewardType::Gems)
+        return Localization::Format(engine::LocalizedText::Translate("_REWARD_X_GEMS"), {std::to_string(reward.amount)});
+    if (!item) return {};
+    const char* kind = item->ItemType == ShopItemType::Ball ? "_REWARD_NEW_BALL" : "_REWARD_NEW_SKIN";
+    return Localization::Format(engine::LocalizedText::Translate(kind), {item->itemName});
 }
 
 engine::Routine PopupMysteryBox::ShowContinueLater() {
@@ -154,6 +169,15 @@ void PopupMysteryBox::OnChestOpened() {
         gemCounter->GemsRewarded(PopupGemCounter::ScreenPointOf(chest ? chest->transform() : transform()), reward.amount);
     } else {
         DataProvider::AddPlayerGems(reward.amount);
+    }
+    if (rewardNameText) {
+        rewardNameText->text = RewardName(reward, data.rewardItem);
+        Show(rewardNameText, true);
+    }
+    // Nothing is declined any more: the button now just goes on.
+    if (continueBtnText) {
+        if (auto* localized = continueBtnText->GetComponent<engine::LocalizedText>()) localized->SetKey("_CONTINUE");
+        else continueBtnText->text = engine::LocalizedText::Translate("_CONTINUE");
     }
     Show(continueBtn, true);
 }

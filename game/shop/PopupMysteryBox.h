@@ -1,9 +1,11 @@
 #pragma once
 #include <any>
 #include <functional>
+#include <string>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
@@ -22,6 +24,9 @@ class PopupGemCounter;
 // The box itself: shows its prize as it opens and calls back at the end of its clip.
 class PopupMysteryBoxChest : public engine::Behaviour {
 public:
+    // Raised as the box starts to open, with its prize.
+    static inline engine::Event<const ChestReward&> onOpened;
+
     engine::Text* rewardGemText = nullptr;
     engine::Image* rewardGem = nullptr;
     engine::Image* rewardSkin = nullptr;
@@ -49,6 +54,10 @@ public:
     PopupMysteryBoxChest* chest = nullptr;
     PopupGemCounter* gemCounter = nullptr;
     engine::Text* headerText = nullptr;
+    // Names the prize once the box is open.
+    engine::Text* rewardNameText = nullptr;
+    // The close button's label: it declines the box until the box is open, then continues.
+    engine::Text* continueBtnText = nullptr;
     MysteryBoxPopupData data;
     ChestReward reward;
 
@@ -62,6 +71,9 @@ public:
     void OnRewardVideoCompleted(bool success);
     void OnChestOpened();
     void ClosePopup();
+
+    // The translated words naming a prize: the item's kind and name, or the gem amount.
+    static std::string RewardName(const ChestReward& reward, const BaseShopItem* item);
 
 private:
     engine::Routine ShowContinueLater();

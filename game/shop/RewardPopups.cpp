@@ -22,10 +22,10 @@ const engine::Localization* Texts() {
 
 // A template building popup T from its layout; none built (faults logged) when the layout is faulty.
 template <class T>
-PopupPrefab Template(PopupType type) {
+PopupPrefab Template(PopupType type, const RewardPopups::GemBurst& gemBurst) {
     PopupPrefab prefab;
     prefab.info.Type = type;
-    prefab.build = [](engine::Transform* parent) -> BasePopup* {
+    prefab.build = [gemBurst](engine::Transform* parent) -> BasePopup* {
         std::vector<std::string> errors;
         auto layout = engine::UiLayout::Load(T::Contract(), Texts(), errors);
         if (!layout) {
@@ -36,6 +36,8 @@ PopupPrefab Template(PopupType type) {
         T* popup = root->AddComponent<T>();
         engine::UiLayout::Bind(root, T::Handlers().Bind(popup));
         popup->OnLayoutBuilt(root);
+        for (PopupGemCounter* counter : root->GetComponentsInChildren<PopupGemCounter>(true))
+            counter->gemsAwardParticle = gemBurst;
         return popup;
     };
     return prefab;
@@ -43,15 +45,20 @@ PopupPrefab Template(PopupType type) {
 
 }  // namespace
 
-std::vector<PopupPrefab> RewardPopups::Templates() {
-    return {Template<PopupChestRoom>(PopupType::ChestRoom), Template<PopupMysteryBox>(PopupType::MysteryBox),
-            Template<PopupDailyDiscount>(PopupType::DailyDiscount)};
+std::vector<PopupPrefab> RewardPopups::Templates(const GemBurst& gemBurst) {
+    return {Template<PopupChestRoom>(PopupType::ChestRoom, gemBurst), Template<PopupMysteryBox>(PopupType::MysteryBox, gemBurst),
+            Template<PopupDailyDiscount>(PopupType::DailyDiscount, gemBurst)};
 }
 
-PopupGemCounter* RewardPopups::AttachGemCounter(engine::GameObject* display) {
+PopupGemCounter* RewardPopups::AttachGemCounter(engine::GameObject* display, const GemBurst& gemBurst, engine::Text* label) {
     if (!display) return nullptr;
     auto* counter = display->AddComponent<PopupGemCounter>();
-    if (auto* amount = engine::UiLayout::Get<engine::Text>(display, "Amount")) counter->text.Reset(amount);
+    if (!label) label = engine::UiLayout::Get<engine::Text>(display, "Amount");
+    if (label) {
+        counter->text.Reset(label);
+        counter->UpdateCounter(counter->cachedGems);
+    }
+    counter->gemsAwardParticle = gemBurst;
     return counter;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -215,6 +216,28 @@ const std::vector<std::string>& ShopManager::GetUnusedItemsByType(ShopItemType t
 void ShopManager::MarkItemAsUsed(std::string_view itemId, ShopItemType type) {
     auto& list = UnusedList(type);
     if (auto it = std::find(list.begin(), list.end(), itemId); it != list.end()) list.erase(it);
+}
+
+void ShopManager::MarkUnusedItemsSeen() {
+    nlohmann::json seen = nlohmann::json::array();
+    for (const auto* list : {&_shopNotificationData.unusedSkins, &_shopNotificationData.unusedBalls})
+        for (const std::string& id : *list) seen.push_back(id);
+    StoredKeys::Set(StoredKeys::SHOP_SEEN_ITEMS, seen.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+bool ShopManager::HasUnseenItems() const {
+    // A stored list that cannot be read counts as nothing seen: the badge shows.
+    std::vector<std::string> seen;
+    if (auto text = StoredKeys::Get(StoredKeys::SHOP_SEEN_ITEMS)) {
+        const nlohmann::json list = nlohmann::json::parse(*text, nullptr, false);
+        if (list.is_array())
+            for (const auto& id : list)
+                if (id.is_string()) seen.push_back(id.get<std::string>());
+    }
+    for (const auto* list : {&_shopNotificationData.unusedSkins, &_shopNotificationData.unusedBalls})
+        for (const std::string& id : *list)
+            if (std::find(seen.begin(), seen.end(), id) == seen.end()) return true;
+    return false;
 }
 
 bool ShopManager::WasItemUsed(const BaseShopItem* item) const {

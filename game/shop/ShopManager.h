@@ -67,6 +67,10 @@ public:
     void MarkItemAsUsed(std::string_view itemId, ShopItemType type);
     // False only while the item is in its type's new-items list; true for none.
     bool WasItemUsed(const BaseShopItem* item) const;
+    // The shop was opened: every unused item has been shown to the player.
+    void MarkUnusedItemsSeen();
+    // An unused item the shop has not shown yet: what the menu's badge calls for.
+    bool HasUnseenItems() const;
 
     // The unlock analytics name for n owned items of the type, or empty when
     // that count sends no event (n from 2 to 6, or n - 1 a multiple of 9).

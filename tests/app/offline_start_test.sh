@@ -9,7 +9,7 @@ trap 'rm -rf "$work"' EXIT
 "$build/app/zintaro" --headless --offline --frames 240 --seed 3 \
     --data-dir "$work/data" --log-file "$work/zintaro.log" > "$work/console.txt" 2>&1
 grep -q "First frame" "$work/zintaro.log" || { echo "the game did not run:"; cat "$work/console.txt"; exit 1; }
-if grep "^\[error\]" "$work/zintaro.log"; then
+if grep "\[error\]" "$work/zintaro.log"; then
     echo "an --offline start logged the error lines above"
     exit 1
 fi

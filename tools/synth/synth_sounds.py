@@ -5,6 +5,9 @@ Every sound is built from sine waves, noise and simple filters, with a fixed
 seed, so running the script again writes the same bytes. Output: mono, 22050 Hz,
 16-bit PCM WAV. Only the standard library is used.
 
+Every sound is mastered to one loudness (see `master`), so the mix lives in
+the sound data's volumes alone.
+
     python3 tools/synth/synth_sounds.py [output-folder]
 """
 
@@ -382,29 +385,249 @@ def music_loop():
     return normalise(out, 0.7)
 
 
+def board_hit():
+    """The ball against the backboard: a dull knock of a stiff panel."""
+    rnd = Noise(83)
+    n = frames(0.32)
+    out = [0.0] * n
+    body = Biquad("band", 260, 1.4)
+    knock = Biquad("band", 900, 1.1)
+    for i in range(n):
+        t = i / RATE
+        v = body(rnd.white()) * math.exp(-t / 0.06) * 2.0
+        v += knock(rnd.white()) * math.exp(-t / 0.015) * 1.5
+        v += math.sin(TWO_PI * 180 * t) * math.exp(-t / 0.05) * 0.8
+        out[i] = v
+    return fade_edges(out)
+
+
+def whoosh_hard():
+    """A hard throw: a shorter, brighter rush of air than the soft one."""
+    rnd = Noise(43)
+    n = frames(0.26)
+    out = [0.0] * n
+    bp = Biquad("band", 900, 1.2)
+    for i in range(n):
+        t = i / RATE
+        if i % 32 == 0:
+            bp.tune("band", 900 + 3800 * (t / 0.26), 1.2)
+        env = math.sin(math.pi * min(1.0, t / 0.26)) ** 1.5
+        out[i] = bp(rnd.white()) * env
+    return fade_edges(out)
+
+
+def bell(freq, seconds, decay, partials=((1.0, 1.0), (2.0, 0.35), (3.01, 0.15))):
+    out = []
+    for i in range(frames(seconds)):
+        t = i / RATE
+        v = sum(a * math.sin(TWO_PI * freq * r * t) for r, a in partials)
+        out.append(v * min(1.0, t / 0.004) * math.exp(-t / decay))
+    return out
+
+
+def notes(length, seq, decay=0.18, partials=((1.0, 1.0), (2.0, 0.35), (3.01, 0.15))):
+    """Bell-like notes (semitones from A4, start second, seconds long) mixed into one sound."""
+    out = silence(length)
+    for semi, at, seconds in seq:
+        mix_into(out, bell(note_hz(semi), seconds, decay, partials), frames(at))
+    return out
+
+
+def score_ding():
+    """A basket: two quick bright notes going up."""
+    return fade_edges(notes(0.6, [(7, 0.0, 0.4), (14, 0.08, 0.5)], 0.14), 0.002)
+
+
+def miss():
+    """A miss: two soft notes sliding down, without sting."""
+    out = silence(0.7)
+    for semi, at in ((-5, 0.0), (-10, 0.16)):
+        f0 = note_hz(semi)
+        tone_ = []
+        phase = 0.0
+        for i in range(frames(0.5)):
+            t = i / RATE
+            phase += TWO_PI * f0 * (1.0 - 0.12 * t) / RATE
+            tone_.append((math.sin(phase) + 0.2 * math.sin(2 * phase)) * min(1.0, t / 0.01) * math.exp(-t / 0.2))
+        mix_into(out, tone_, frames(at))
+    return fade_edges(out, 0.01)
+
+
+def fever():
+    """A scoring run catches fire: a rising sweep over a crackle."""
+    rnd = Noise(97)
+    n = frames(0.9)
+    out = [0.0] * n
+    phase = 0.0
+    hp = Biquad("high", 3000)
+    for i in range(n):
+        t = i / RATE
+        f = 300 * 2.0 ** (t / 0.3)
+        phase += TWO_PI * f / RATE
+        env = min(1.0, t / 0.05) * math.exp(-max(0.0, t - 0.5) / 0.12)
+        crackle = hp(rnd.white()) * (1.0 if rnd.next() % 9 == 0 else 0.2)
+        out[i] = (0.7 * math.sin(phase) + 0.25 * math.sin(2 * phase) + 0.6 * crackle) * env
+    return fade_edges(out, 0.01)
+
+
+def slot_step():
+    """A competitor steps onto the next slot: a short woody tock."""
+    return fade_edges(notes(0.2, [(-2, 0.0, 0.2)], 0.035, ((1.0, 1.0), (2.76, 0.4), (5.4, 0.15))), 0.001)
+
+
+def lose_jingle():
+    """A falling minor arpeggio that ends low and soft."""
+    seq = [(3, 0.0, 0.4), (-2, 0.16, 0.4), (-6, 0.32, 0.4), (-9, 0.5, 1.0)]
+    return fade_edges(notes(1.6, seq, 0.3, ((1.0, 1.0), (2.0, 0.2), (3.0, 0.12))), 0.02)
+
+
+def chest_open():
+    """A chest lid creaks open and the prize glitters."""
+    rnd = Noise(101)
+    out = silence(1.1)
+    creak = Biquad("band", 500, 6.0)
+    for i in range(frames(0.35)):
+        t = i / RATE
+        if i % 64 == 0:
+            creak.tune("band", 420 + 500 * t, 6.0)
+        pulse = 1.0 if (i // 90) % 2 == 0 else 0.3
+        out[i] += creak(rnd.white()) * pulse * 3.0 * math.sin(math.pi * t / 0.35)
+    mix_into(out, notes(0.8, [(12, 0.0, 0.4), (16, 0.07, 0.4), (19, 0.14, 0.4), (24, 0.21, 0.6)], 0.12), frames(0.3), 0.6)
+    return fade_edges(out, 0.01)
+
+
+def box_open():
+    """The mystery box pops open with a shimmer."""
+    rnd = Noise(103)
+    out = silence(1.0)
+    pop = Biquad("band", 700, 1.0)
+    for i in range(frames(0.12)):
+        t = i / RATE
+        out[i] += (pop(rnd.white()) * 2.0 + math.sin(TWO_PI * (200 + 600 * t / 0.12) * t)) * math.exp(-t / 0.03)
+    mix_into(out, notes(0.85, [(14, 0.0, 0.5), (19, 0.06, 0.5), (26, 0.12, 0.6)], 0.16), frames(0.1), 0.6)
+    return fade_edges(out, 0.01)
+
+
+def item_unlock():
+    """A new item: a sparkling run up to a held note."""
+    seq = [(3, 0.0, 0.3), (7, 0.07, 0.3), (10, 0.14, 0.3), (15, 0.21, 0.3), (19, 0.28, 0.8)]
+    return fade_edges(notes(1.1, seq, 0.2), 0.01)
+
+
+def brass(freq, seconds):
+    out = []
+    phase = 0.0
+    for i in range(frames(seconds)):
+        t = i / RATE
+        phase += TWO_PI * freq * (1.0 + 0.003 * math.sin(TWO_PI * 5.5 * t)) / RATE
+        v = sum(math.sin(h * phase) / h ** 1.1 for h in range(1, 7))
+        env = min(1.0, t / 0.03) * (0.75 + 0.25 * math.exp(-t / 0.1))
+        out.append(v * env)
+    rel = min(len(out), frames(0.08))
+    for i in range(rel):
+        out[-1 - i] *= i / rel
+    return out
+
+
+def fanfare(seq, length):
+    out = silence(length)
+    for semi, at, seconds in seq:
+        mix_into(out, brass(note_hz(semi), seconds), frames(at))
+    return fade_edges(out, 0.02)
+
+
+def league_done():
+    """A league completed: a short brass fanfare."""
+    return fanfare([(-9, 0.0, 0.18), (-9, 0.2, 0.18), (-5, 0.4, 0.18), (-2, 0.6, 0.9), (-2, 0.6, 0.9),
+                    (3, 0.6, 0.9)], 1.7)
+
+
+def world_done():
+    """A world completed: a rising brass call."""
+    return fanfare([(-2, 0.0, 0.2), (3, 0.22, 0.2), (7, 0.44, 0.8), (3, 0.44, 0.8)], 1.4)
+
+
+def button_back():
+    """The click of a button that goes back: lower than the forward one."""
+    rnd = Noise(37)
+    n = frames(0.07)
+    out = [0.0] * n
+    hp = Biquad("high", 2000)
+    for i in range(n):
+        t = i / RATE
+        out[i] = math.sin(TWO_PI * 1100 * t) * math.exp(-t / 0.012) + hp(rnd.white()) * math.exp(-t / 0.003)
+    return fade_edges(out, 0.001)
+
+
+# --- mastering ----------------------------------------------------------------
+
+# Every sound leaves the tool at one loudness: the loudest 50 ms of it at this
+# RMS level, so the mix levels in data/sounds/sounds.json alone set how loud
+# each one plays. A sound whose peaks would pass the ceiling stays under it.
+LOUDNESS_DBFS = -11.0
+CEILING_DBFS = -1.0
+WINDOW = frames(0.05)
+
+
+def short_term_rms(samples):
+    best = 0.0
+    for start in range(0, max(1, len(samples) - WINDOW + 1), WINDOW // 5):
+        chunk = samples[start:start + WINDOW]
+        best = max(best, math.sqrt(sum(v * v for v in chunk) / max(1, len(chunk))))
+    return best
+
+
+def master(samples):
+    rms = max(1e-9, short_term_rms(samples))
+    peak = max(1e-9, max(abs(v) for v in samples))
+    gain = min(10 ** (LOUDNESS_DBFS / 20) / rms, 10 ** (CEILING_DBFS / 20) / peak)
+    return [v * gain for v in samples]
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "data", "sounds")
     os.makedirs(folder, exist_ok=True)
     sounds = {
+        # A row of bounces, each softer than the one before, as a ball comes to rest.
         "bounce1": bounce(1, 1.00, 1.00),
         "bounce2": bounce(2, 1.06, 0.90),
         "bounce3": bounce(3, 1.12, 0.78),
         "bounce4": bounce(4, 1.19, 0.66),
         "rim_hit": rim_hit(),
+        "board_hit": board_hit(),
         "swish": swish(),
         "cheer1": cheer(61, 2.4),
         "cheer2": cheer(62, 2.0),
         "button_click": button_click(),
+        "button_back": button_back(),
         "gem_tick": gem_tick(),
         "whoosh": whoosh(),
+        "whoosh_hard": whoosh_hard(),
+        "score": score_ding(),
+        "miss": miss(),
+        "fever": fever(),
+        "slot_step": slot_step(),
         "win_jingle": win_jingle(),
+        "lose_jingle": lose_jingle(),
+        "chest_open": chest_open(),
+        "box_open": box_open(),
+        "item_unlock": item_unlock(),
+        "league_done": league_done(),
+        "world_done": world_done(),
         "crowd_loop": crowd_loop(6.0),
         "music_loop": music_loop(),
     }
+    # The bounces keep their fall in level from one to the next.
+    row = ["bounce1", "bounce2", "bounce3", "bounce4"]
+    top = master(sounds["bounce1"])
+    row_gain = max(abs(v) for v in top) / max(abs(v) for v in sounds["bounce1"])
     for name, samples in sounds.items():
+        samples = [v * row_gain for v in samples] if name in row else master(samples)
         path, seconds = write_wav(folder, name, samples)
-        print(f"{os.path.relpath(path)}: {seconds:.2f} s")
+        print(f"{os.path.relpath(path)}: {seconds:.2f} s, loudest 50 ms at "
+              f"{20 * math.log10(max(1e-9, short_term_rms(samples))):.1f} dBFS RMS, "
+              f"peak {20 * math.log10(max(1e-9, max(abs(v) for v in samples))):.1f} dBFS")
 
 
 if __name__ == "__main__":

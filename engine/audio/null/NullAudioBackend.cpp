@@ -39,7 +39,13 @@ void NullAudioBackend::SetLoop(Voice voice, bool loop) {
 void NullAudioBackend::Play(Voice voice) {
     State_* s = Find(voice);
     if (!s || !s->clip || s->clip->samples() == 0) return;
+    if (s->state == VoiceState::Stopped) ++plays_[s->clip->name()];
     s->state = VoiceState::Playing;
+}
+
+int NullAudioBackend::PlayCount(const std::string& clipName) const {
+    auto it = plays_.find(clipName);
+    return it == plays_.end() ? 0 : it->second;
 }
 
 void NullAudioBackend::Pause(Voice voice) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <string>
 
 #include "engine/audio/AudioBackend.h"
 
@@ -30,6 +31,10 @@ public:
     // For tests: the gain a voice was given, and how many voices exist.
     float Gain(Voice voice) const;
     size_t voiceCount() const { return voices_.size(); }
+    // How many times a clip of this name started from its beginning (a resume
+    // after a pause is not a start), and every clip's count.
+    int PlayCount(const std::string& clipName) const;
+    const std::map<std::string, int>& playCounts() const { return plays_; }
 
 private:
     struct State_ {
@@ -42,6 +47,7 @@ private:
     };
     State_* Find(Voice v);
     std::map<Voice, State_> voices_;
+    std::map<std::string, int> plays_;
     Voice next_ = 1;
     float master_ = 1.0f;
 };

@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
+
 #include "engine/core/Log.h"
 #include "engine/core/SharedLibrary.h"
 
@@ -34,12 +36,33 @@ struct Al {
     }
 };
 
+// ALSA's error handler: the library's own prints every failed lookup of a
+// device to stderr, a dozen lines on a machine without sound.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Keeps the sound libraries' chatter out of the terminal: OpenAL's log goes
+// to ALSOFT_LOGFILE when one is set (the game sets it beside its own log),
+// else only its errors are kept back too; ALSA's messages are dropped (the
+// game's own line says when sound is off). A level or file the user set stays.
+void QuietSoundLibraries() {
+    static const bool done = [] {
+        if (!std::getenv("ALSOFT_LOGFILE")) setenv("ALSOFT_LOGLEVEL", "0", 0);
+        static SharedLibrary alsa({"libasound.so.2"});
+        int (*setHandler)(AlsaErrorHandler) = nullptr;
+        if (alsa.ok() && alsa.Bind(setHandler, "snd_lib_error_set_handler")) setHandler(&IgnoreAlsaError);
+        return true;
+    }();
+    (void)done;
+}
+
 }  // namespace
 
 OpenedAudioDevice OpenAudioDeviceQuietly(AudioBackendKind kind) {
     if (kind == AudioBackendKind::Auto) kind = AudioSystem::KindFromEnvironment();
     if (kind == AudioBackendKind::Null)
         return {std::make_shared<NullAudioBackend>(), LogLevel::Info, "Audio: null device (no sound)"};
+    QuietSoundLibraries();
     std::string error;
     if (auto al = OpenALBackend::Open(&error)) {
         std::string message = fmt::format("Audio: OpenAL device '{}'", al->deviceName());

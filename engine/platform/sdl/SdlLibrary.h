@@ -18,7 +18,8 @@ namespace engine {
     X(SDL_GameControllerName) X(SDL_GameControllerGetAttached) X(SDL_GameControllerHasRumble)                    \
     X(SDL_GameControllerRumble) X(SDL_NumHaptics) X(SDL_HapticOpen) X(SDL_HapticClose) X(SDL_HapticName)         \
     X(SDL_HapticRumbleSupported) X(SDL_HapticRumbleInit) X(SDL_HapticRumblePlay) X(SDL_HapticRumbleStop)    \
-    X(SDL_GameControllerGetJoystick) X(SDL_JoystickInstanceID)
+    X(SDL_GameControllerGetJoystick) X(SDL_JoystickInstanceID) X(SDL_GetWindowPosition) X(SDL_GetNumVideoDisplays) X(SDL_GetDisplayBounds) \
+    X(SDL_SetWindowIcon) X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_FreeSurface) X(SDL_GetModState)
 
 // libSDL2, opened when the first window or game controller is: a headless run
 // never loads it, nor the fifty-odd libraries it brings. Calls go through

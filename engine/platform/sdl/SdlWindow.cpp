@@ -91,6 +91,26 @@ int AutoSamples() {
     return 0;
 }
 
+// The usable area of every display present, in screen points.
+std::vector<WindowGeometry> UsableDisplays() {
+    std::vector<WindowGeometry> out;
+    const int count = Sdl().SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r{};
+        if (Sdl().SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) out.push_back({r.x, r.y, r.w, r.h});
+    }
+    return out;
+}
+
+void SetIcon(SDL_Window* window, int size, const std::vector<uint8_t>& rgba) {
+    if (size <= 0 || rgba.size() != static_cast<size_t>(size) * size * 4) return;
+    SDL_Surface* surface = Sdl().SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), size, size, 32,
+                                                                    size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    Sdl().SDL_SetWindowIcon(window, surface);  // SDL keeps a copy
+    Sdl().SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& o, std::string* error) {
@@ -109,6 +129,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& o, std::string
     Sdl().SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     Sdl().SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     Sdl().SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Read when the window is made: the class a dock matches to the desktop entry.
+    if (!o.windowClass.empty()) {
+        setenv("SDL_VIDEO_X11_WMCLASS", o.windowClass.c_str(), 1);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", o.windowClass.c_str(), 1);
+    }
     if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("SDL video can't start: ") + Sdl().SDL_GetError());
 
@@ -134,16 +159,30 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& o, std::string
     // A window larger than the display's usable area would open with its bottom
     // (or its title bar) off screen: it is shrunk to fit, keeping its shape.
     SDL_Rect usable{0, 0, 0, 0};
-    const bool knowsArea = !o.fullscreen && Sdl().SDL_GetDisplayUsableBounds(0, &usable) == 0;
-    const WindowSize size = knowsArea ? FitWindowToArea(o.width, o.height, usable.w, usable.h)
-                                      : WindowSize{o.width, o.height, false};
-    w->window_ = Sdl().SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                                  size.height, flags);
+    const bool knowsArea = Sdl().SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    WindowSize size = knowsArea ? FitWindowToArea(o.width, o.height, usable.w, usable.h)
+                                : WindowSize{o.width, o.height, false};
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (o.x && o.y) {
+        // A stored place, made to fit the displays of today (one may have gone).
+        const WindowGeometry placed = PlaceOnDisplays({*o.x, *o.y, o.width, o.height}, UsableDisplays());
+        x = placed.x;
+        y = placed.y;
+        size = {placed.width, placed.height, placed.width != o.width || placed.height != o.height};
+    }
+    // Out of full screen the window goes back to the size asked for.
+    w->windowed_ = {x == SDL_WINDOWPOS_CENTERED ? usable.x + (usable.w - size.width) / 2 : x,
+                    y == SDL_WINDOWPOS_CENTERED ? usable.y + (usable.h - size.height) / 2 : y, size.width, size.height};
+    // Full screen: made at the display's own size, so that the first frame is
+    // laid out for the size the window has (no window manager may resize it).
+    SDL_Rect display{0, 0, 0, 0};
+    const bool fullSize = o.fullscreen && Sdl().SDL_GetDisplayBounds(0, &display) == 0 && display.w > 0;
+    const int createW = fullSize ? display.w : size.width, createH = fullSize ? display.h : size.height;
+    w->window_ = Sdl().SDL_CreateWindow(o.title.c_str(), x, y, createW, createH, flags);
     if (!w->window_ && o.openGL && samples > 0) {
         Sdl().SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
         Sdl().SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        w->window_ = Sdl().SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                                      size.height, flags);
+        w->window_ = Sdl().SDL_CreateWindow(o.title.c_str(), x, y, createW, createH, flags);
     }
     if (!w->window_) {
         const std::string why = std::string("the window can't be created: ") + Sdl().SDL_GetError();
@@ -151,7 +190,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& o, std::string
         return fail(why);
     }
     WindowSize fitted = size;
-    if (knowsArea) {
+    if (knowsArea && !o.fullscreen) {
         // The frame that the window manager adds (known only now) must fit as well.
         int top = 0, left = 0, bottom = 0, right = 0;
         if (Sdl().SDL_GetWindowBordersSize(w->window_, &top, &left, &bottom, &right) == 0 && top + bottom + left + right > 0) {
@@ -161,9 +200,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& o, std::string
                 Sdl().SDL_SetWindowSize(w->window_, inner.width, inner.height);
                 Sdl().SDL_SetWindowPosition(w->window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
                 fitted = {inner.width, inner.height, true};
+                w->windowed_.width = inner.width;
+                w->windowed_.height = inner.height;
             }
         }
     }
+    SetIcon(w->window_, o.iconSize, o.iconRgba);
     if (fitted.shrunk)
         Log::Info("Window: {}x{} is larger than the display's usable area ({}x{}); opened at {}x{}, the same shape",
                   o.width, o.height, usable.w, usable.h, fitted.width, fitted.height);
@@ -194,6 +236,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& o, std::string
     w->fullscreen_ = o.fullscreen;
     g_current = w.get();
     w->UpdateScreenSize();
+    w->RememberWindowedGeometry();
     Screen::SetResolutionHandler(&ApplyResolution);
     Input::SetTextInputHandler(&SetTextInput);
     Log::Info("Window {}x{} points, {}x{} pixels{}", w->width(), w->height(), w->drawableWidth(), w->drawableHeight(),
@@ -244,16 +287,48 @@ void SdlWindow::SetSize(int w, int h) {
     if (w <= 0 || h <= 0) return;
     Sdl().SDL_SetWindowSize(window_, w, h);
     UpdateScreenSize();
+    RememberWindowedGeometry();
+}
+
+void SdlWindow::SetPosition(int x, int y) {
+    Sdl().SDL_SetWindowPosition(window_, x, y);
+    RememberWindowedGeometry();
 }
 
 void SdlWindow::SetFullscreen(bool full) {
     if (full == fullscreen_) return;
+    RememberWindowedGeometry();
     if (Sdl().SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Warning("Full screen can't be {}: {}", full ? "entered" : "left", Sdl().SDL_GetError());
         return;
     }
     fullscreen_ = full;
+    // Back out of full screen: the place it had (a window manager may not restore it).
+    if (!full) {
+        Sdl().SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+        Sdl().SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
     UpdateScreenSize();
+    Log::Debug("Window: full screen {}, {}x{} pixels", full ? "on" : "off", Screen::width, Screen::height);
+}
+
+WindowGeometry SdlWindow::windowedGeometry() const { return windowed_; }
+
+void SdlWindow::RememberWindowedGeometry() {
+    if (fullscreen_ || !window_) return;
+    WindowGeometry g;
+    Sdl().SDL_GetWindowPosition(window_, &g.x, &g.y);
+    Sdl().SDL_GetWindowSize(window_, &g.width, &g.height);
+    if (g.width > 0 && g.height > 0) windowed_ = g;
+}
+
+bool SdlWindow::ToggleFullscreenKey(const SDL_KeyboardEvent& key) {
+    const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    const bool toggle = key.keysym.sym == SDLK_F11 ||
+                        (alt && (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER));
+    if (!toggle) return false;
+    if (key.type == SDL_KEYDOWN && !key.repeat) SetFullscreen(!fullscreen_);
+    return true;
 }
 
 void SdlWindow::SetTitle(const std::string& title) { Sdl().SDL_SetWindowTitle(window_, title.c_str()); }
@@ -291,7 +366,8 @@ void SdlWindow::PumpEvents() {
             switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE: Application::Quit(); break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_RESIZED: UpdateScreenSize(); break;
+            case SDL_WINDOWEVENT_RESIZED: UpdateScreenSize(); RememberWindowedGeometry(); break;
+            case SDL_WINDOWEVENT_MOVED: RememberWindowedGeometry(); break;
             case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; UpdatePaused(); break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; UpdatePaused(); break;
@@ -304,6 +380,8 @@ void SdlWindow::PumpEvents() {
         case SDL_APP_DIDENTERFOREGROUND: minimized_ = false; UpdatePaused(); break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
+            // The full-screen keys are the window's own; the game never sees them.
+            if (ToggleFullscreenKey(e.key)) break;
             if (e.key.repeat) break;
             if (auto k = MapKey(e.key.keysym.sym)) Input::InjectKey(*k, e.type == SDL_KEYDOWN);
             break;

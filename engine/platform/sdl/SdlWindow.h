@@ -7,6 +7,7 @@
 #include "engine/platform/sdl/SdlGamepad.h"
 
 struct SDL_Window;
+struct SDL_KeyboardEvent;
 
 namespace engine {
 
@@ -28,8 +29,10 @@ public:
     int drawableHeight() const override;
     bool fullscreen() const override { return fullscreen_; }
     void SetSize(int width, int height) override;
+    void SetPosition(int x, int y) override;
     void SetFullscreen(bool fullscreen) override;
     void SetTitle(const std::string& title) override;
+    WindowGeometry windowedGeometry() const override;
     bool hasGLContext() const override { return context_ != nullptr; }
     void PumpEvents() override;
     void SwapBuffers() override;
@@ -40,6 +43,9 @@ public:
 private:
     SdlWindow() = default;
     void UpdateScreenSize();
+    void RememberWindowedGeometry();
+    // F11 and Alt+Return switch full screen on and off; true when the key was one of them.
+    bool ToggleFullscreenKey(const SDL_KeyboardEvent& key);
     void UpdatePaused();
     Vector2 ToPixels(int x, int y) const;
     Vector2 FingerToPixels(float x, float y) const;
@@ -47,6 +53,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool fullscreen_ = false;
+    WindowGeometry windowed_;  // the place out of full screen
     bool minimized_ = false;
     bool focused_ = true;
     int msaaSamples_ = 0;

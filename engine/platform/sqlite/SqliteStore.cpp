@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -64,7 +65,7 @@ std::optional<long> HolderOf(int fd) {
 // The lock's descriptor, or -1 with `reason` set when the lock cannot be had.
 int LockForWriting(const std::filesystem::path& path, std::string& reason) {
     const std::string lockFile = LockFileOf(path);
-    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) {
         reason = fmt::format("its lock file {} can't be opened: {}", lockFile, std::generic_category().message(errno));
         return -1;
@@ -157,21 +158,59 @@ void CreateOwnerOnly(const std::filesystem::path& path) {
     if (fd >= 0) ::close(fd);
 }
 
+// What lies at `path`, found without opening it (opening a FIFO blocks).
+enum class Node { Absent, File, Other };
+Node NodeAt(const std::string& path, off_t* size = nullptr) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? Node::Absent : Node::Other;
+    if (size) *size = st.st_size;
+    return S_ISREG(st.st_mode) ? Node::File : Node::Other;
+}
+
+// The store's file and its companions must be plain files: a FIFO, a device
+// or a folder in their place is named instead of opened.
+std::string SpecialFileProblem(const std::filesystem::path& path) {
+    for (const std::string& name : {path.string(), path.string() + "-wal", path.string() + "-shm"})
+        if (NodeAt(name) == Node::Other) return fmt::format("{} is not a regular file", name);
+    return {};
+}
+
+// Data, never code: a planted trigger or view is not run, and functions a
+// schema names are not called. Set on every connection before its first read.
+void TrustNoSchema(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_exec(db, "PRAGMA trusted_schema=OFF", nullptr, nullptr, nullptr);
+}
+
+int OpenImmutable(const std::filesystem::path& path, sqlite3** db) {
+    return sqlite3_open_v2(ImmutableUri(path).c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+}
+
 int OpenConnection(const std::filesystem::path& path, bool readOnly, sqlite3** db) {
-    if (!readOnly)
-        return sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
-                               nullptr);
-    std::error_code ec;
-    const bool hasWal = std::filesystem::exists(path.string() + "-wal", ec);
-    // Without a -wal file there is nothing beyond the main file to read, and an
-    // immutable open neither locks nor creates anything next to it.
-    if (!hasWal) return sqlite3_open_v2(ImmutableUri(path).c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    return sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READONLY, nullptr);
+    int rc;
+    if (!readOnly) {
+        rc = sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
+    } else {
+        off_t walSize = 0;
+        const bool hasWal = NodeAt(path.string() + "-wal", &walSize) != Node::Absent;
+        // Without a -wal file, or with an empty one (left by an open that failed
+        // on a full disk), there is nothing beyond the main file to read, and an
+        // immutable open neither locks nor creates anything next to it.
+        if (!hasWal || walSize == 0) rc = OpenImmutable(path, db);
+        else rc = sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READONLY, nullptr);
+    }
+    if (*db) TrustNoSchema(*db);
+    return rc;
 }
 
 Attempt TryOpen(const std::filesystem::path& path, bool readOnly) {
     Attempt a;
     a.readOnly = readOnly;
+    if (std::string problem = SpecialFileProblem(path); !problem.empty())
+        return Fail(std::move(a), Outcome::Failed, std::move(problem));
     if (!readOnly) CreateOwnerOnly(path);
     int rc = OpenConnection(path, readOnly, &a.db);
     if (rc != SQLITE_OK) return FromCode(std::move(a), rc, "open");
@@ -182,13 +221,16 @@ Attempt TryOpen(const std::filesystem::path& path, bool readOnly) {
     // aside keeps its bytes. The first read is where a foreign file shows.
     std::vector<std::string> check;
     rc = QueryColumn(a.db, "PRAGMA quick_check", check);
-    if (rc != SQLITE_OK && readOnly && (rc & 0xff) == SQLITE_CANTOPEN) {
-        // A -wal file in a folder we may not write to: read the main file alone.
+    if (rc != SQLITE_OK && readOnly && !IsDamage(rc) && sqlite3_db_readonly(a.db, "main") == 1 &&
+        NodeAt(path.string() + "-wal") == Node::File) {
+        // A -wal file that cannot be read beside it (a folder we may not write
+        // to, a disk too full for its index): read the main file alone.
         Log::Warning("SqliteStore: {} can only be read without its -wal file; the latest changes may not show",
                      path.string());
         sqlite3_close_v2(a.db);
         a.db = nullptr;
-        rc = sqlite3_open_v2(ImmutableUri(path).c_str(), &a.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        rc = OpenImmutable(path, &a.db);
+        if (a.db) TrustNoSchema(a.db);
         if (rc != SQLITE_OK) return FromCode(std::move(a), rc, "open");
         sqlite3_extended_result_codes(a.db, 1);
         check.clear();
@@ -283,7 +325,7 @@ bool IsInt32(sqlite3_int64 v) {
 }  // namespace
 
 std::optional<long> SqliteStore::WriterElsewhere(const std::filesystem::path& path) {
-    const int fd = ::open(LockFileOf(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = ::open(LockFileOf(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return std::nullopt;  // no lock file: never opened for writing
     const std::optional<long> holder = HolderOf(fd);
     ::close(fd);
@@ -329,8 +371,15 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& path
 SqliteStore::SqliteStore(sqlite3* db, std::filesystem::path path, bool readOnly, bool newerVersion)
     : _db(db), _path(std::move(path)), _readOnly(readOnly), _newerVersion(newerVersion) {}
 
+void SqliteStore::Finalize() {
+    for (sqlite3_stmt** s : {&_get, &_set, &_has, &_delete, &_deleteAll, &_all}) {
+        sqlite3_finalize(*s);
+        *s = nullptr;
+    }
+}
+
 SqliteStore::~SqliteStore() {
-    for (sqlite3_stmt* s : {_get, _set, _has, _delete, _deleteAll, _all}) sqlite3_finalize(s);
+    Finalize();
     if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(_db);
     if (_lockFd >= 0) ::close(_lockFd);
@@ -463,6 +512,114 @@ std::optional<std::filesystem::path> SqliteStore::BackUp() {
         return std::nullopt;
     }
     return copy;
+}
+
+namespace {
+
+// Writes `entries` into a new database at `file`, which must not exist yet, and
+// syncs it. Empty on success, else why not.
+std::string WriteFreshFile(const std::filesystem::path& file, const std::vector<KeyValueStore::Entry>& entries) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return fmt::format("cannot create {}: {}", file.string(), std::generic_category().message(errno));
+    ::close(fd);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    std::string error;
+    auto fail = [&](std::string_view what) {
+        if (error.empty()) error = fmt::format("cannot {} {}: {}", what, file.string(), db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    };
+    if (rc != SQLITE_OK) fail("open");
+    if (error.empty()) {
+        TrustNoSchema(db);
+        const std::string setUp = fmt::format(
+            "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN IMMEDIATE; {} PRAGMA user_version = {};",
+            kCreateSchema, SqliteStore::kSchemaVersion);
+        if (sqlite3_exec(db, setUp.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) fail("set up");
+    }
+    sqlite3_stmt* insert = nullptr;
+    if (error.empty() &&
+        sqlite3_prepare_v2(db, "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", -1, &insert, nullptr) != SQLITE_OK)
+        fail("prepare");
+    for (size_t i = 0; error.empty() && i < entries.size(); ++i) {
+        const auto& [key, value] = entries[i];
+        sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(insert, 2, static_cast<int>(KindOf(value)));
+        if (const auto* n = std::get_if<int32_t>(&value)) sqlite3_bind_int(insert, 3, *n);
+        else if (const auto* f = std::get_if<float>(&value)) sqlite3_bind_double(insert, 3, double(*f));
+        else {
+            const auto& text = std::get<std::string>(value);
+            sqlite3_bind_text(insert, 3, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        }
+        if (sqlite3_step(insert) != SQLITE_DONE) fail("write");
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    if (error.empty() && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) fail("commit");
+    if (db && sqlite3_close(db) != SQLITE_OK && error.empty()) error = "cannot close " + file.string();
+    return error;
+}
+
+// Makes a rename in `dir` durable.
+void SyncFolder(const std::filesystem::path& dir) {
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool SqliteStore::ReplaceAll(const std::vector<Entry>& entries) {
+    namespace fs = std::filesystem;
+    if (_readOnly) {
+        _lastError = fmt::format("cannot replace {}: it is open for reading only", _path.string());
+        return false;
+    }
+    const fs::path fresh = _path.string() + ".new";
+    std::error_code ec;
+    fs::remove(fresh, ec);  // left by an import that was stopped before its rename
+    fs::remove(fresh.string() + "-journal", ec);
+    if (std::string error = WriteFreshFile(fresh, entries); !error.empty()) {
+        _lastError = std::move(error);
+        fs::remove(fresh, ec);
+        fs::remove(fresh.string() + "-journal", ec);
+        return false;
+    }
+    // The old connection closes first: its -wal is folded into the old file
+    // and removed, so that it can never be read together with the new one.
+    Rollback();
+    Finalize();
+    sqlite3_close_v2(_db);
+    _db = nullptr;
+    std::error_code renamed;
+    fs::rename(fresh, _path, renamed);
+    std::string renameError;
+    if (renamed) {
+        renameError = fmt::format("cannot rename {} to {}: {}", fresh.string(), _path.string(), renamed.message());
+        fs::remove(fresh, ec);
+    } else {
+        SyncFolder(_path.parent_path());
+        // What the old connection could not fold back belongs to the old file.
+        fs::remove(_path.string() + "-wal", ec);
+        fs::remove(_path.string() + "-shm", ec);
+    }
+    Attempt a = TryOpen(_path, false);
+    if (a.outcome != Outcome::Ok) {
+        _lastError = fmt::format("cannot reopen {}: {}", _path.string(), a.reason);
+        _readOnly = true;
+        return false;
+    }
+    _db = a.db;
+    _readOnly = a.readOnly;
+    if (!Prepare()) {
+        _readOnly = true;
+        return false;
+    }
+    if (!renameError.empty()) {
+        _lastError = std::move(renameError);
+        return false;
+    }
+    return true;
 }
 
 bool SqliteStore::Begin() { return Exec("BEGIN IMMEDIATE", "begin a transaction"); }

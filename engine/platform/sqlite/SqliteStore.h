@@ -84,6 +84,13 @@ public:
     // when that name is taken), owner-only. The copy's path, or none with the
     // reason in LastError(). Not inside Begin/Commit.
     std::optional<std::filesystem::path> BackUp();
+    // Replaces the whole store with `entries`: they are written to a fresh
+    // file beside it ("<name>.new", owner-only, synced), which is then renamed
+    // over the store's file, so nothing of the old file (its rows, tables or
+    // anything planted in it) is carried over, and a crash leaves the old file
+    // or the new one. The store goes on with the new file and keeps its lock.
+    // False with the reason in LastError(); the store is then as it was.
+    bool ReplaceAll(const std::vector<Entry>& entries);
     // The file was written by a newer version of the game (user_version above
     // kSchemaVersion); such a store is always read-only.
     bool IsNewerVersion() const { return _newerVersion; }
@@ -92,6 +99,7 @@ private:
     SqliteStore(sqlite3* db, std::filesystem::path path, bool readOnly, bool newerVersion);
     bool Exec(const char* sql, std::string_view what);
     bool Prepare();
+    void Finalize();
     std::optional<StoredValue> ReadValue(sqlite3_stmt* statement, int kindColumn, int valueColumn,
                                          std::string_view key);
     // Runs a statement that returns no rows; logs and returns false on failure.

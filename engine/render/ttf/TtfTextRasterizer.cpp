@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/core/LineBreaker.h"
 #include "engine/core/Log.h"
 #include "engine/core/SharedLibrary.h"
 
@@ -50,11 +51,6 @@ struct Ttf {
         return ttf;
     }
 };
-
-bool IsCjk(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
-}
 
 std::string ToUtf8(const std::u32string& s) {
     std::string out;
@@ -295,42 +291,9 @@ private:
         l.lineHeight = std::max(1, static_cast<int>(std::lround(natural * style.lineSpacing)));
 
         const std::u32string all = DecodeUtf8(utf8);
-        std::u32string current;
-        int currentWidth = 0;
-        size_t lastBreak = std::u32string::npos;  // index in `current` after which a break may go
-        auto flush = [&](std::u32string chars) {
-            while (!chars.empty() && chars.back() == U' ') chars.pop_back();
-            FinishLine(l, chars, size);
-        };
-        for (char32_t c : all) {
-            if (c == U'\r') continue;
-            if (c == U'\n') {
-                flush(current);
-                current.clear();
-                currentWidth = 0;
-                lastBreak = std::u32string::npos;
-                continue;
-            }
-            const int font = std::max(FontFor(c), 0);
-            const int adv = Advance(font, c, size);
-            if (style.maxWidth > 0 && currentWidth + adv > style.maxWidth && !current.empty() && c != U' ') {
-                size_t cut = lastBreak != std::u32string::npos ? lastBreak + 1 : current.size();
-                if (IsCjk(c) && lastBreak == std::u32string::npos) cut = current.size();
-                std::u32string head = current.substr(0, cut);
-                std::u32string tail = current.substr(cut);
-                while (!tail.empty() && tail.front() == U' ') tail.erase(tail.begin());
-                flush(head);
-                current = tail;
-                currentWidth = 0;
-                for (char32_t t : current) currentWidth += Advance(std::max(FontFor(t), 0), t, size);
-                lastBreak = std::u32string::npos;
-            }
-            if (IsCjk(c) && !current.empty()) lastBreak = current.size() - 1;
-            current.push_back(c);
-            currentWidth += adv;
-            if (c == U' ' || IsCjk(c)) lastBreak = current.size() - 1;
-        }
-        flush(current);
+        const auto advance = [&](char32_t c) { return static_cast<float>(Advance(std::max(FontFor(c), 0), c, size)); };
+        for (const std::u32string& line : LineBreaker::WrapText(all, static_cast<float>(style.maxWidth), advance))
+            FinishLine(l, line, size);
         l.height = l.lineHeight * static_cast<int>(l.lines.size() - 1) + natural;
         return l;
     }

@@ -1,6 +1,7 @@
 #include "game/ui/framework/PellmarkOverlayView.h"
 
 #include "engine/core/World.h"
+#include "engine/platform/Localization.h"
 #include "engine/publisher/Pellmark.h"
 #include "game/services/LocalizationController.h"
 
@@ -43,6 +44,17 @@ struct PellmarkButtons : Behaviour {
     void SaveConsent() { Pellmark::CloseGdprSettings(); }
     void CloseCohorts() { Pellmark::CloseCohortDebugMenu(); }
     void Promo() { Pellmark::ClickCrossPromo(); }
+};
+
+// A label of the library's views that shows a localisation key in the current
+// language, again after each switch.
+struct TranslatedLabel : Behaviour {
+    std::string key;
+    void OnEnable() override { Localization::onLanguageChanged.Subscribe(this, &TranslatedLabel::OnLanguageChanged); }
+    void OnDisable() override { Localization::onLanguageChanged.Unsubscribe(this, &TranslatedLabel::OnLanguageChanged); }
+    void OnLanguageChanged(const std::string&) {
+        if (Text* t = GetComponent<Text>()) t->text = Tr(key);
+    }
 };
 
 struct CohortButton : Behaviour {
@@ -124,7 +136,9 @@ void PellmarkOverlayView::ShowBanner(const publisher::BannerState& state) {
     const float h = static_cast<float>(state.heightPixels);
     Image* strip = Panel("Banner", root(), {0, h * 0.5f}, {1080, h}, Color(0.97f, 0.97f, 0.99f, 1), 0, {0.5f, 0.0f});
     strip->raycastTarget = true;
-    Label("Text", strip->transform(), {0, 0}, {1000, h * 0.8f}, TrIfKey(state.text), h * 0.45f, kInk);
+    Text* text = Label("Text", strip->transform(), {0, 0}, {1000, h * 0.8f}, TrIfKey(state.text), h * 0.45f, kInk);
+    // A key follows the player's language switches while the strip stays up.
+    if (!state.text.empty() && state.text[0] == '_') text->gameObject()->AddComponent<TranslatedLabel>()->key = state.text;
     banner_.Reset(strip->gameObject());
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/automation/EventLog.h"
 #include "engine/core/Log.h"
+#include "engine/ui/UiBuilder.h"
 
 namespace Korvane::Zintaro {
 
@@ -58,7 +59,7 @@ void Tooltip::Init(const std::string& text) {
     engine::EventLog::Record("tooltip", {{"text", text}});
 }
 
-void Tooltip::OnHidded() { engine::Destroy(gameObject()); }
+void Tooltip::OnHidded() { engine::Destroy(holder ? holder.get() : gameObject()); }
 
 void WaitingScreen::Awake() {
     RegisterMessage("OnHided", [this] { OnHided(); });
@@ -120,15 +121,37 @@ BasePopup* PopupManager::CreatePopupWith(PopupType type, const std::any& initDat
     return popup;
 }
 
-void PopupManager::CreateTooltip(const std::string& text) {
+Tooltip* PopupManager::CreateTooltip(const std::string& text) {
     engine::Transform* container = TooltipContainer();
-    if (!container) return;
+    if (!container) return nullptr;
     if (!tooltopPrefab) {
         engine::Log::Error("CreateTooltip: tooltopPrefab is null");
-        return;
+        return nullptr;
     }
     Tooltip* tooltip = engine::Instantiate(tooltopPrefab, container);
-    if (tooltip) tooltip->Init(text);
+    if (!tooltip) return nullptr;
+    tooltip->Init(text);
+    CarryToSpot(*tooltip);
+    return tooltip;
+}
+
+void PopupManager::SetTooltipSpot(engine::RectTransform* spot) { _tooltipSpot.Reset(spot); }
+
+void PopupManager::CarryToSpot(Tooltip& tooltip) {
+    engine::RectTransform* spot = _tooltipSpot.get();
+    auto* rt = dynamic_cast<engine::RectTransform*>(tooltip.transform());
+    auto* layer = rt ? dynamic_cast<engine::RectTransform*>(rt->parent()) : nullptr;
+    if (!layer || !spot || !spot->gameObject()->activeInHierarchy()) return;
+    std::erase_if(_spotHolders, [](const engine::Ref<engine::GameObject>& h) { return !h; });
+    // The tooltip's show moves it from where it was built: a holder at the
+    // spot, less that start, carries it so that it rises from the spot, above
+    // the ones still showing there.
+    engine::Vector2 at = layer->ScreenToLocal(spot->LocalToScreen(spot->rect().center())) - rt->anchoredPosition;
+    at.y += TOOLTIP_STACK_STEP * static_cast<float>(_spotHolders.size());
+    engine::RectTransform* holder = engine::UiBuilder::Node("SpotTooltip", layer, at, {0, 0});
+    rt->SetParent(holder, false);
+    tooltip.holder.Reset(holder->gameObject());
+    _spotHolders.emplace_back(holder->gameObject());
 }
 
 std::function<void()> PopupManager::CreateWaitingPopup(const std::string& text, bool allowQuit) {

@@ -7,6 +7,8 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Prefab.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/common/Singleton.h"
 
@@ -58,6 +60,7 @@ private:
 class Tooltip : public engine::Behaviour {
 public:
     engine::Text* label = nullptr;
+    engine::Ref<engine::GameObject> holder;  // what carries it to a tooltip spot, removed with it
     void Awake() override;
     void Init(const std::string& text);
     void OnHidded();
@@ -101,7 +104,13 @@ public:
         return CreatePopupWith(type, std::any(std::move(initData)));
     }
     BasePopup* CreatePopupWith(PopupType type, const std::any& initData);
-    void CreateTooltip(const std::string& text);
+    // The tooltip shown, or none when there is nowhere to show one.
+    Tooltip* CreateTooltip(const std::string& text);
+    // While `spot` is shown, tooltips rise from it instead of their own place
+    // (a screen keeps them clear of what they talk about); those shown at once
+    // stack upwards. None: their own place again.
+    void SetTooltipSpot(engine::RectTransform* spot);
+    static constexpr float TOOLTIP_STACK_STEP = 130.0f;  // reference units between stacked tooltips
     std::function<void()> CreateWaitingPopup(const std::string& text, bool allowQuit);
     void OnPopupHided(BasePopup* o);
 
@@ -110,6 +119,9 @@ private:
     engine::Transform* TooltipContainer();
     engine::Ref<engine::Transform> _containerPopups;
     engine::Ref<engine::Transform> _containerTooltips;
+    engine::Ref<engine::RectTransform> _tooltipSpot;
+    std::vector<engine::Ref<engine::GameObject>> _spotHolders;  // of the tooltips at the spot
+    void CarryToSpot(Tooltip& tooltip);
 };
 
 }  // namespace Korvane::Zintaro

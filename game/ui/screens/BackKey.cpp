@@ -75,6 +75,16 @@ void BackKey::Update() {
     else if (Settled(gameOver.get())) PressOffered(gameOver.get(), GAME_OVER_CLOSE);
 }
 
+void BackKey::OnEnable() { engine::FocusNavigator::SetKeyPressGuard(this); }
+void BackKey::OnDisable() { engine::FocusNavigator::ClearKeyPressGuard(this); }
+
+bool BackKey::TakeKeyPress(engine::Button& button) {
+    if (button.handlerName != MATCH_CANCEL || !pause || !Settled(inGame.get())) return false;
+    if (!button.transform()->IsChildOf(inGame->transform())) return false;
+    pause->Open();
+    return true;
+}
+
 // Read after every Update of the frame, so the next frame's key knows whether
 // the field was being edited when it came.
 void BackKey::LateUpdate() { _wasEditing = nameInput && nameInput->isFocused(); }

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/FocusNavigator.h"
 
 namespace engine {
 class InputField;
@@ -30,7 +31,11 @@ class UiPlanelShop;
 // The publisher's consent screen or cohort menu, when open, is closed first.
 // Nothing happens while a reward popup or an advert is over the screen, and a
 // key that ends the edit of the name field does only that.
-class BackKey : public engine::Behaviour {
+//
+// It also guards the keys' and the controller's presses: the match's own
+// cancel button, pressed from them, opens the pause window (whose Menu asks
+// to leave) instead of leaving the match at once.
+class BackKey : public engine::Behaviour, public engine::KeyPressGuard {
 public:
     engine::Ref<UiPanelMenu> menu;
     engine::Ref<UiPanelInGame> inGame;
@@ -48,9 +53,14 @@ public:
     static constexpr const char* WIN_CLOSE = "OnButtonClosePopup";
     static constexpr const char* BONUS_CONTINUE = "OnContinuePressed";
     static constexpr const char* GAME_OVER_CLOSE = "OnButtonCancelGame";
+    // The match's own button that leaves it.
+    static constexpr const char* MATCH_CANCEL = "OnButtonCancel";
 
     void Update() override;
     void LateUpdate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    bool TakeKeyPress(engine::Button& button) override;
 
 private:
     bool PopupShown() const;

@@ -22,6 +22,8 @@ class ChangeNameFx : public engine::Behaviour {
 public:
     static constexpr std::string_view PLAYER_PREFS_KEY = StoredKeys::PLAYER_NAME.name;
     static constexpr std::string_view DEFAULT_COHORT_DEBUG_CODE = "K42ZibUrn7393";
+    // Shown for the stored default name ("YOU").
+    static constexpr std::string_view YOU_TEXT = "_YOU";
 
     engine::Ref<PlayerLauncher> playerLaunccher;
     // The name that opens the cohort debug menu (a deployment setting; compared case-sensitively).
@@ -34,6 +36,8 @@ public:
     void OnEndEdit(const std::string& newValue);
 
 private:
+    void ShowStoredName();
+    void OnLanguageChanged(const std::string&);
     ChangeNameInputField* _input = nullptr;
 };
 

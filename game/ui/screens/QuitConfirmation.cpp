@@ -1,11 +1,16 @@
 #include "game/ui/screens/QuitConfirmation.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/publisher/Pellmark.h"
 
 namespace Korvane::Zintaro {
 
 using engine::UiFieldKind;
+
+namespace {
+constexpr const char* CANCEL = "Panel/Buttons/ButtonCancel";
+}  // namespace
 
 engine::UiLayoutContract QuitConfirmation::Contract() {
     return {"ui/QuitConfirm",
@@ -13,7 +18,7 @@ engine::UiLayoutContract QuitConfirmation::Contract() {
             {{"Dim", UiFieldKind::Image},
              {"Panel/Question", UiFieldKind::Text},
              {"Panel/Buttons/ButtonQuit", UiFieldKind::Button},
-             {"Panel/Buttons/ButtonCancel", UiFieldKind::Button}}};
+             {CANCEL, UiFieldKind::Button}}};
 }
 
 const engine::UiHandlerTable<QuitConfirmation>& QuitConfirmation::Handlers() {
@@ -23,7 +28,13 @@ const engine::UiHandlerTable<QuitConfirmation>& QuitConfirmation::Handlers() {
     return table;
 }
 
-void QuitConfirmation::OnOpened() { engine::publisher::Pellmark::HideCrossPromo(); }
+void QuitConfirmation::OnOpened() {
+    engine::publisher::Pellmark::HideCrossPromo();
+    // The keys land on staying first: a Return pressed at once does not end the game.
+    engine::FocusNavigator::Offer(engine::UiLayout::Get<engine::Button>(gameObject(), CANCEL));
+}
+
+void QuitConfirmation::OnClosed() { engine::FocusNavigator::Offer(nullptr); }
 
 // Back on the menu, which shows its tile again (a window closed because the
 // menu itself went leaves the tile put away, as the menu's hiding did).

@@ -18,6 +18,7 @@ public:
 protected:
     const char* Name() const override { return "QuitConfirm"; }
     void OnOpened() override;
+    void OnClosed() override;
 };
 
 }  // namespace Korvane::Zintaro

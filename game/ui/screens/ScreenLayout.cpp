@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/platform/Localization.h"
+#include "game/progression/AchievementManager.h"
 #include "game/services/LocalizationController.h"
 #include "game/shop/RewardPopups.h"
 #include "game/ui/screens/PauseOverlay.h"
@@ -26,10 +27,11 @@ namespace Korvane::Zintaro {
 std::vector<engine::UiLayoutContract> ScreenLayout::All() {
     std::vector<engine::UiLayoutContract> all = {UiPanelMenu::Contract(),     UiPanelSettings::Contract(),
                                                  UiPanelInGame::Contract(),   UiWorldBar::Contract(),
+                                                 UiWorldBarBanner::Contract(),
                                                  UiPanelWin::Contract(),      UiPanelWinBonusLevel::Contract(),
                                                  UiPanelGameOver::Contract(), UiPanelLeaderBoard::Contract(),
                                                  UiPlanelShop::Contract(),    PauseOverlay::Contract(),
-                                                 QuitConfirmation::Contract()};
+                                                 QuitConfirmation::Contract(), AchievementManager::ToastContract()};
     for (auto& popup : RewardPopups::Contracts()) all.push_back(std::move(popup));
     return all;
 }

@@ -6,6 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/publisher/Pellmark.h"
+#include "engine/ui/VectorArt.h"
+#include "game/common/GameConfig.h"
 #include "game/progression/AchievementManager.h"
 #include "game/progression/DataProvider.h"
 #include "game/services/LocalizationController.h"
@@ -44,6 +46,20 @@ void BuildPreview(const BaseShopItem& item) {
         c->CreatePreviewSkin(item.itemId);
     else
         c->CreatePreviewBall(item.itemId);
+}
+
+// The icons of the ways to win an item.
+constexpr const char* GEMS_ICON = "gem";
+constexpr const char* CHEST_ICON = "chest";
+constexpr const char* VIDEO_ICON = "video";
+constexpr const char* ACHIEVEMENT_ICON = "trophy";
+constexpr int HOW_TO_ICON_SIZE = 64;
+
+// The price of the gem draw that can give an item of this type and tag.
+int DrawPrice(ShopItemType type, ItemTag tag) {
+    const bool skin = type == ShopItemType::Skin;
+    if (tag == ItemTag::Unique) return skin ? GameConfig::UNLOCK_UNIQUE_SKIN_PRICE : GameConfig::UNLOCK_UNIQUE_BALL_PRICE;
+    return skin ? GameConfig::UNLOCK_COMMON_SKIN_PRICE : GameConfig::UNLOCK_COMMON_BALL_PRICE;
 }
 
 // The achievement's description with its goal in place of "{0}".
@@ -104,11 +120,20 @@ void BaseShopButton::Refresh() {
     if (!item) return;
     const ShopManager* shop = ShopManager::Instance();
     if (notification) notification->SetActive(shop && !shop->WasItemUsed(item));
-    if (!IsItemUnlocked()) {
+    const bool unlocked = IsItemUnlocked();
+    const bool selected = unlocked && IsSelected();
+    if (wornMark) wornMark->SetActive(selected);
+    const HowToWin way = unlocked ? HowToWin{} : WayToWin();
+    if (howTo) howTo->SetActive(!way.icon.empty());
+    if (howToIcon && !way.icon.empty()) howToIcon->sprite = engine::VectorArt::Default().GetSprite(way.icon, HOW_TO_ICON_SIZE);
+    if (howToLabel) {
+        howToLabel->text = way.label;
+        howToLabel->gameObject()->SetActive(!way.label.empty());
+    }
+    if (!unlocked) {
         ShowLocked();
         return;
     }
-    const bool selected = IsSelected();
     ShowUnlocked(selected);
     if (selected) ShowSelectedItem();
 }
@@ -154,6 +179,15 @@ void UiSelectItemButton::ShowUnlocked(bool selected) {
     if (_button) _button->interactable = true;
 }
 
+BaseShopButton::HowToWin UiSelectItemButton::WayToWin() const {
+    if (!_item) return {};
+    if (_item->Tag == ItemTag::UnlockedByChectRoomOrMysteryBox)
+        return {CHEST_ICON, LocalizationController::Translate("_SHOP_FROM_CHESTS")};
+    if (_item->Tag == ItemTag::Common || _item->Tag == ItemTag::Unique)
+        return {GEMS_ICON, std::to_string(DrawPrice(_item->ItemType, _item->Tag))};
+    return {};
+}
+
 void UiSelectItemButton::OnClick() {
     const bool wasSelected = IsSelected();
     BaseShopButton::OnClick();
@@ -175,6 +209,8 @@ AchievementProgress* UiShopAchievementButton::Achievement() const {
     AchievementManager* achievements = AchievementManager::Instance();
     return achievements && _item ? achievements->GetAchievement(_item->achievementId) : nullptr;
 }
+
+BaseShopButton::HowToWin UiShopAchievementButton::WayToWin() const { return {ACHIEVEMENT_ICON, ""}; }
 
 bool UiShopAchievementButton::IsItemUnlocked() const { return _item && _item->IsUnlocked(); }
 
@@ -211,6 +247,8 @@ void UiShopVdoAdAchievementButton::ShowLocked() {
     ShowProgress(a ? a->GetNormalizedProgression() : 0.0f,
                  a ? std::to_string(a->currentProgress) + " / " + std::to_string(a->goal) : std::string());
 }
+
+BaseShopButton::HowToWin UiShopVdoAdAchievementButton::WayToWin() const { return {VIDEO_ICON, ""}; }
 
 void UiShopVdoAdAchievementButton::OnLockedClick() {
     if (!_item) return;

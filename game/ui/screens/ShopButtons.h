@@ -43,6 +43,11 @@ public:
     };
 
     engine::Ref<engine::GameObject> notification;
+    engine::Ref<engine::GameObject> wornMark;  // shown on the item worn now
+    // What a locked item asks for: an icon (gems, a chest, a video, a trophy) and, where there is one, a word or price.
+    engine::Ref<engine::GameObject> howTo;
+    engine::Ref<engine::Image> howToIcon;
+    engine::Ref<engine::Text> howToLabel;
     std::string itemID;
     engine::Sprite unknownSprite;
     engine::Ref<engine::Image> mainImage;
@@ -65,6 +70,12 @@ protected:
     virtual void OnLockedClick() {}
     void SetPicture(bool icon, float alpha);
     void ShowSelectedItem();
+    // The icon of the way a locked item is won and its label ("" for none); an empty icon shows nothing.
+    struct HowToWin {
+        std::string icon;
+        std::string label;
+    };
+    virtual HowToWin WayToWin() const = 0;
 };
 
 // Items the shop unlocks itself: gem draws, chests, the mystery box, the defaults.
@@ -84,6 +95,8 @@ protected:
     bool IsItemUnlocked() const override;
     void ShowLocked() override;
     void ShowUnlocked(bool selected) override;
+    // A gem draw at its price, or the chest room.
+    HowToWin WayToWin() const override;
 };
 
 // Items an achievement unlocks: a locked one shows how far the achievement is.
@@ -107,6 +120,7 @@ protected:
     void OnLockedClick() override;
     void ShowProgress(float progress, const std::string& label);
     virtual Alphas StateAlphas() const { return ALPHAS; }
+    HowToWin WayToWin() const override;
 };
 
 // Items of an achievement that counts watched videos: a tap on a locked one plays a video.
@@ -119,6 +133,7 @@ protected:
     void ShowLocked() override;
     void OnLockedClick() override;
     Alphas StateAlphas() const override { return ALPHAS; }
+    HowToWin WayToWin() const override;
     void OnVideoWatched(bool success);
 };
 

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/common/GameConfig.h"
 #include "game/presentation/RandomUnlockAnimation.h"
@@ -24,6 +25,7 @@ constexpr int COMMON_PAGE = 0;
 constexpr int UNIQUE_PAGE = 1;
 constexpr int KEYS_PAGE = 2;
 constexpr float DOT_SPACING = 1.6f;  // dot widths from one dot's centre to the next
+constexpr float UNAFFORDABLE_ALPHA = 0.55f;  // an unlock button the gems do not pay for
 
 }  // namespace
 
@@ -206,8 +208,10 @@ void ItemShopCategory::UpdateUnlockButtons() {
     const ShopManager* shop = ShopManager::Instance();
     const bool anyLocked = shop && !shop->GetManuallyUnlockedItemsByTag(false, tag, shopCategoryType).empty();
     Show(button, anyLocked);
-    if (anyLocked)
-        button->interactable = DataProvider::GetPlayerGems() >= (tag == ItemTag::Common ? CommonPrice() : UniquePrice());
+    if (!anyLocked) return;
+    button->interactable = DataProvider::GetPlayerGems() >= (tag == ItemTag::Common ? CommonPrice() : UniquePrice());
+    // Short of gems, the whole button fades (its price and gem too), not only its ground.
+    if (auto* group = button->GetComponent<engine::CanvasGroup>()) group->alpha = button->interactable ? 1.0f : UNAFFORDABLE_ALPHA;
 }
 
 void ItemShopCategory::OnButtonUnlock(ItemTag tag) {

@@ -1,5 +1,7 @@
 #include "game/ui/screens/UiManager.h"
 
+#include "engine/core/Log.h"
+
 #include "engine/automation/EventLog.h"
 #include "game/ui/screens/DeferredScreens.h"
 #include "game/levels/LevelManager.h"
@@ -57,7 +59,10 @@ engine::Routine UiManager::LogWhenShown(MUI::MView<UiPanelType>* panel) {
     const UiPanelType type = panel->Type();
     co_await engine::NextFrame();  // the show starts right after the panel becomes current
     while (shown && shown->isInTransition) co_await engine::NextFrame();
-    if (shown && shown.get() == CurrentView()) engine::EventLog::Record("panel", {{"name", UiPanelTypeName(type)}});
+    if (shown && shown.get() == CurrentView()) {
+        engine::Log::Debug("Screen: {}", UiPanelTypeName(type));
+        engine::EventLog::Record("panel", {{"name", UiPanelTypeName(type)}});
+    }
 }
 
 std::optional<UiPanelType> UiManager::CurrentPanelType() const {

@@ -236,16 +236,22 @@ void UiPanelInGame::ShowRows(int slots) {
     GameManager* game = GameManager::Instance();
     for (size_t row = 0; row < rowNames.size(); ++row) {
         const auto type = static_cast<PlayerType>(row);
-        if (type == PlayerType::User) continue;
         PlayerController* competitor = nullptr;
         if (game)
             for (const auto& p : game->players)
                 if (p && p->Type == type) competitor = p.get();
         engine::TextMesh* overHead = competitor ? competitor->playeName.get() : nullptr;
+        // Every competitor's shirt carries its row's colour, the player's too.
+        if (competitor && !Row(type).empty() && Row(type)[0])
+            CompetitorLabel::PaintBand(*competitor->transform(), Row(type)[0]->color);
+        if (type == PlayerType::User) continue;
         if (rowNames[row]) rowNames[row]->text = overHead ? overHead->text : std::string();
         const auto& markers = Row(type);
         if (!overHead || markers.empty() || !markers[0]) continue;
         overHead->color = markers[0]->color;
+        // A dark rim keeps the colour readable over sky, sand and grass alike.
+        overHead->outlineColor = LABEL_OUTLINE_COLOR;
+        overHead->outlineWidth = std::max(2, overHead->fontSize / LABEL_OUTLINE_PER_FONT_PIXELS);
         // And the row's shape beside its flag.
         const auto* label = overHead->gameObject()->GetComponent<CompetitorLabel>();
         if (label && label->shape) {
@@ -275,8 +281,10 @@ std::shared_ptr<engine::Texture> UiPanelInGame::LabelShape(size_t row) {
 }
 
 std::string UiPanelInGame::StageText(int k, int n) {
-    if (k < n - 1) return "STAGE\n" + std::to_string(k + 1) + "/" + std::to_string(n);
-    return "FINAL\nSTAGE";
+    if (k < n - 1)
+        return engine::Localization::Format(engine::LocalizedText::Translate(STAGE_X_OF_Y_TEXT),
+                                            {std::to_string(k + 1), std::to_string(n)});
+    return engine::LocalizedText::Translate(FINAL_STAGE_TEXT);
 }
 
 int UiPanelInGame::DrawTilt(float boardX) {

@@ -94,8 +94,13 @@ public:
     // A match has been set up: every bonus ball back, no bonus gems won.
     void OnGameInitialized();
 
-    // The stage notification for slot index `k` of a path of `n` slots.
+    // The stage notification for slot index `k` of a path of `n` slots, in the current language.
     static std::string StageText(int k, int n);
+    static constexpr const char* STAGE_X_OF_Y_TEXT = "_STAGE_X_OF_Y";  // "{0}" the stage, "{1}" of how many
+    static constexpr const char* FINAL_STAGE_TEXT = "_FINAL_STAGE";
+    // The rim of a bot's name over its head: a dark navy, one raster pixel per this many of the font's size.
+    static constexpr engine::Color LABEL_OUTLINE_COLOR{0.06f, 0.08f, 0.16f, 0.92f};
+    static constexpr int LABEL_OUTLINE_PER_FONT_PIXELS = 10;
     // The praise label's tilt in degrees for a board at world x `boardX`.
     static int DrawTilt(float boardX);
     // Where a world point appears on `parentCanvas`, in its own frame (where a

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Localization.h"
 #include "engine/ui/VectorArt.h"
 #include "game/match/PlayerLauncher.h"
 #include "game/progression/LeagueManager.h"
@@ -26,6 +27,7 @@ engine::UiLayoutContract UiPanelLeaderBoard::Contract() {
                                 {"Header/LeagueColor/Icon", UiFieldKind::Image},
                                 {"Header/LeagueName", UiFieldKind::Text},
                                 {"Header/Prize/Amount", UiFieldKind::Text},
+                                {"NextLeague", UiFieldKind::Text},
                                 {"Board/PlayerRowColor", UiFieldKind::Image}}};
     for (int i = 0; i < ROWS; ++i) {
         c.fields.push_back({RowPath(i), UiFieldKind::Image});
@@ -46,6 +48,7 @@ void UiPanelLeaderBoard::OnLayoutBuilt(const engine::UiLayout&) {
     leagueIcon.Reset(UiLayout::Get<engine::Image>(root, "Header/LeagueColor/Icon"));
     leagueName.Reset(UiLayout::Get<engine::Text>(root, "Header/LeagueName"));
     leaguePrize.Reset(UiLayout::Get<engine::Text>(root, "Header/Prize/Amount"));
+    nextLeagueLabel.Reset(UiLayout::Get<engine::Text>(root, "NextLeague"));
     const engine::Image* swatch = UiLayout::Get<engine::Image>(root, "Board/PlayerRowColor");
     const engine::Color user = swatch ? swatch->color : engine::Color::White();
     for (int i = 0; i < ROWS; ++i) {
@@ -75,6 +78,9 @@ void UiPanelLeaderBoard::Show() {
         if (leagueColor) leagueColor->color = league.leagueColor;
         if (leaguePrize) leaguePrize->text = std::to_string(league.leagueReward);
         ShowLeagueIcon(leagueIcon.get(), league.leagueIcon);
+        if (nextLeagueLabel)
+            nextLeagueLabel->text = engine::Localization::Format(engine::LocalizedText::Translate(NEXT_LEAGUE_TEXT),
+                                                                 {std::to_string(leagues->TrophiesToNextLeague())});
     }
     MView::Show();
     TakePresses(this, true);
@@ -84,9 +90,7 @@ void UiPanelLeaderBoard::Show() {
     }
     if (!leagues) return;
     // Read afresh: the country lookup may have rebuilt the rows since the last show.
-    const auto& rows = leagues->CurrentLeagueLeaderboard;
-    for (size_t i = 0; i < leaderboard.size(); ++i)
-        if (leaderboard[i] && i < rows.size()) leaderboard[i]->Init(rows[i]);
+    LeaderboardUiEntry::Show(leaderboard, LeaderboardUiEntry::FromTop(leagues->CurrentLeagueLeaderboard, leaderboard.size()));
 }
 
 void UiPanelLeaderBoard::Hide() {

@@ -21,6 +21,7 @@ public:
     static constexpr int ROWS = 11;
     // The icon shown for a league whose icon the vector art does not have.
     static constexpr const char* FALLBACK_LEAGUE_ICON = "trophy";
+    static constexpr const char* NEXT_LEAGUE_TEXT = "_TROPHIES_TO_NEXT_LEAGUE";
 
     engine::Ref<PlayerLauncher> playerLaunccher;
     engine::Ref<UiManager> uiManager;
@@ -29,6 +30,8 @@ public:
     engine::Ref<engine::Image> leagueColor;
     engine::Ref<engine::Text> leaguePrize;
     engine::Ref<engine::Image> leagueIcon;
+    // How many trophies the next league is away.
+    engine::Ref<engine::Text> nextLeagueLabel;
 
     UiPanelType Type() const override { return UiPanelType::Leaderboard; }
 

@@ -62,9 +62,8 @@ void UiPanelMenu::Show() {
         tutorialObject->SetActive(false);
     if (unselectedItemsNotification) {
         const ShopManager* shop = ShopManager::Instance();
-        const bool anyNew = shop && (!shop->GetUnusedItemsByType(ShopItemType::Skin).empty() ||
-                                     !shop->GetUnusedItemsByType(ShopItemType::Ball).empty());
-        unselectedItemsNotification->SetActive(anyNew);
+        // New items the shop has not shown yet: a visit to the shop puts the badge away.
+        unselectedItemsNotification->SetActive(shop && shop->HasUnseenItems());
     }
 
     MView::Show();

@@ -21,6 +21,7 @@
 #include "game/services/LocalizationController.h"
 #include "game/shop/CustomizationManager.h"
 #include "game/shop/RewardPopupData.h"
+#include "game/shop/RewardPopups.h"
 #include "game/shop/ShopManager.h"
 #include "game/ui/screens/ResultButtons.h"
 #include "game/ui/screens/UiWorldBar.h"
@@ -40,7 +41,6 @@ constexpr const char* KEY_IDLE = "Idle";
 constexpr const char* ENTRY_ANIMATED = "Animated";
 constexpr const char* ENTRY_SETTLED = "Settled";
 constexpr const char* LEAGUE_DONE_TRIGGER = "Win";
-constexpr const char* GEM_BURST_EFFECT = "GemBurst";
 
 std::string RowPath(int i) { return "Leaderboard/Rows/Row" + std::to_string(i); }
 std::string KeyPath(int i) { return "Keys/Key" + std::to_string(i); }
@@ -117,13 +117,9 @@ void UiPanelWin::OnLayoutBuilt(const engine::UiLayout&) {
     screenFade.Reset(UiLayout::FindObject(root, "ScreenFade"));
     gemContainer.Reset(UiLayout::FindObject(root, "TopBar/Gems"));
     gemContainerTotalGemsLabel.Reset(UiLayout::Get<engine::Text>(root, "TopBar/Gems/Amount"));
-    if (gemContainer) {
-        // The counter shows the balance on the same label the screen keeps up to date.
-        auto* counter = gemContainer->AddComponent<PopupGemCounter>();
-        counter->text = gemContainerTotalGemsLabel;
-        counter->gemsAwardParticle = EffectPrefab(GEM_BURST_EFFECT);
-        gemCounter.Reset(counter);
-    }
+    // The counter shows the balance on the same label the screen keeps up to date.
+    gemCounter.Reset(RewardPopups::AttachGemCounter(gemContainer.get(), EffectPrefab(PopupGemCounter::BURST_EFFECT),
+                                                    gemContainerTotalGemsLabel.get()));
     if (engine::GameObject* slot = UiLayout::FindObject(root, "WorldBar")) worldBar.Reset(UiWorldBar::Create(slot->transform()));
     keysContainer.Reset(UiLayout::FindObject(root, "Keys"));
     for (int i = 0; i < KEY_ICONS; ++i) keyIcons[static_cast<size_t>(i)].Reset(UiLayout::Get<engine::Animator>(root, KeyPath(i)));
@@ -191,10 +187,8 @@ void UiPanelWin::Show() {
     _wasKeyAdded = false;
     const LevelManager* levels = LevelManager::Instance();
     _resultScreenReward = LevelManager::RewardForReachingLevel(levels ? levels->CurrentGlobalLevelId : 1);
-    if (_resultScreenReward == Reward::Key) {
-        _wasKeyAdded = true;
-        DataProvider::AddPlayerChestKey();
-    }
+    // The key was stored with the won level as owed: showing it credits it.
+    if (_resultScreenReward == Reward::Key) _wasKeyAdded = PlayerSessionStats::SettlePendingKey();
 }
 
 void UiPanelWin::ResetPopup() {
@@ -379,20 +373,21 @@ void UiPanelWin::DrawCurrentLeaderboard() {
     auto me = std::find_if(list.begin(), list.end(), [](const LeaderboardEntry& e) { return e.nick == LeagueManager::PLAYER_NICK; });
     if (me == list.end()) return;
     if (playerAnimatedEntry) playerAnimatedEntry->Init(*me);
-    if (me->position < PLAYER_ROW_THRESHOLD) {
-        for (size_t i = 0; i < leaderboard.size() && i < list.size(); ++i) {
-            ShowOnRow(i, list[i]);
-            if (list[i].nick == LeagueManager::PLAYER_NICK && leaderboard[i]) playerStaticEntryTransform.Reset(leaderboard[i]->transform());
-        }
-        return;
-    }
-    // The player on the bottom row, the entries ranked just above on the rows above.
-    size_t row = leaderboard.size();
-    for (auto it = std::make_reverse_iterator(me + 1); it != list.rend() && row > 0; ++it) {
-        --row;
-        ShowOnRow(row, *it);
-        if (it->nick == LeagueManager::PLAYER_NICK && leaderboard[row]) playerStaticEntryTransform.Reset(leaderboard[row]->transform());
-    }
+    // From seventh on the player is on the bottom row, the entries ranked just above on the rows above.
+    const LeaderboardRows rows = me->position < PLAYER_ROW_THRESHOLD
+                                     ? LeaderboardUiEntry::FromTop(list, leaderboard.size())
+                                     : LeaderboardUiEntry::EndingWith(list, static_cast<size_t>(me - list.begin()), leaderboard.size());
+    const size_t first = leaderboard.size() - std::min(rows.size(), leaderboard.size());
+    LeaderboardUiEntry::Show(leaderboard, rows, me->position < PLAYER_ROW_THRESHOLD ? 0 : first);
+    for (const auto& row : leaderboard)
+        if (row && row->entry && row->entry->nick == LeagueManager::PLAYER_NICK) playerStaticEntryTransform.Reset(row->transform());
+    CoverPlayerRow();
+}
+
+void UiPanelWin::CoverPlayerRow() {
+    // The player's moving row lies over the row that shows the player, or is on its way there.
+    for (const auto& row : leaderboard)
+        if (row) row->SetCovered(playerAnimatedEntry && row->transform() == playerStaticEntryTransform.get());
 }
 
 void UiPanelWin::DrawLeagueCompleteLeaderBoard() {
@@ -407,8 +402,13 @@ void UiPanelWin::DrawLeagueCompleteLeaderBoard() {
         if (row && row->entry && row->entry->nick != LeagueManager::PLAYER_NICK)
             table.emplace_back(*row->entry, static_cast<int>(table.size()) + 1);
     playerAnimatedEntry->Init(table.front());
-    for (size_t i = 0; i < leaderboard.size() && i < table.size(); ++i) ShowOnRow(i, table[i]);
+    // A gap mark shown before leaves one row more than the table fills: it marks the ranks below.
+    for (size_t i = 0; i < leaderboard.size(); ++i) {
+        if (i < table.size()) ShowOnRow(i, table[i]);
+        else if (leaderboard[i]) leaderboard[i]->ShowGap();
+    }
     if (!leaderboard.empty() && leaderboard[0]) playerStaticEntryTransform.Reset(leaderboard[0]->transform());
+    CoverPlayerRow();
 }
 
 // --- the result ---
@@ -518,6 +518,7 @@ engine::Routine UiPanelWin::ScroolAnimation(float time) {
     _animateScroll = false;
     Buzz(VibrationIntensity::Heavy);
     if (_isLeagueCompleted) {
+        onLeagueCompleted.Raise();
         if (HasTrigger(leagueDoneAnimator.get(), LEAGUE_DONE_TRIGGER)) leagueDoneAnimator->SetTrigger(LEAGUE_DONE_TRIGGER);
         else OnLeaguePriceContainerAnimationDone();  // no celebration to wait for: pay at once
         co_await engine::WaitForSeconds(1.5f);
@@ -547,8 +548,11 @@ void UiPanelWin::OnLeaguePriceContainerAnimationDone() {
     _leagueRewardPending = false;
     if (leaugeAwardLabel) leaugeAwardLabel->text = "0";
     const engine::Vector3 from = PopupGemCounter::ScreenPointOf(leagueAwardGemIcon.get());
-    if (gemCounter) gemCounter->GemsRewarded(from, _currentLeagueData.leagueReward);
-    else DataProvider::AddPlayerGems(_currentLeagueData.leagueReward);
+    // Owed since the step that completed the league; credited once, here.
+    PlayerSessionStats::SettleLeagueReward([this, from](int gems) {
+        if (gemCounter) gemCounter->GemsRewarded(from, gems);
+        else DataProvider::AddPlayerGems(gems);
+    });
     engine::EventLog::Record("leagueReward", {{"league", _currentLeagueData.leagueName}, {"gems", _currentLeagueData.leagueReward}});
 }
 

@@ -44,6 +44,8 @@ public:
     // A player ranked at or beyond this is shown on the bottom row.
     static constexpr int PLAYER_ROW_THRESHOLD = 7;
     static constexpr int VIDEO_MULTIPLIER = 3;
+    // Raised as the league-done celebration starts.
+    static inline engine::Event<> onLeagueCompleted;
     static constexpr const char* VIDEO_PLACEMENT = "win_multiply";
     // The longest wait for the world bar's count-up before the sequence goes on without it.
     static constexpr float WORLD_BAR_TIMEOUT = 4.0f;
@@ -126,6 +128,7 @@ private:
     template <class M>
     void OpenRewardPopup(PopupType type, M data);
     void ShowOnRow(size_t row, const LeaderboardEntry& entry);
+    void CoverPlayerRow();
 
     engine::Ref<UiWorldBar> worldBar;
     engine::Ref<engine::Transform> playerStaticEntryTransform;

@@ -14,6 +14,7 @@
 #include "game/common/GameConfig.h"
 #include "game/match/PlayerLauncher.h"
 #include "game/presentation/CameraController.h"
+#include "game/presentation/EffectData.h"
 #include "game/presentation/RandomUnlockAnimation.h"
 #include "game/progression/DataProvider.h"
 #include "game/services/LocalizationController.h"
@@ -51,6 +52,7 @@ constexpr const char* UNKNOWN_LOOK = "UnknownLook";
 constexpr const char* TABS[] = {"Panel/Skins", "Panel/Balls"};
 constexpr const char* TAB_BUTTONS[] = {"Panel/Tabs/ButtonSkins", "Panel/Tabs/ButtonBalls"};
 constexpr const char* PREVIEW_AREA = "PreviewArea";
+constexpr const char* TOAST_SPOT = "PreviewArea/ToastSpot";  // where the shop's tooltips rise from
 
 std::string Join(const char* a, const char* b) { return std::string(a) + "/" + b; }
 
@@ -157,8 +159,10 @@ void UiPlanelShop::OnLayoutBuilt(const UiLayout& layout) {
     currentGemAmount.Reset(UiLayout::Get<engine::Text>(root, "TopBar/Gems/Amount"));
     if (engine::GameObject* area = UiLayout::FindObject(root, PREVIEW_AREA))
         _previewArea.Reset(dynamic_cast<engine::RectTransform*>(area->transform()));
+    if (engine::GameObject* spot = UiLayout::FindObject(root, TOAST_SPOT))
+        _toastSpot.Reset(dynamic_cast<engine::RectTransform*>(spot->transform()));
     if (engine::GameObject* gems = UiLayout::FindObject(root, "TopBar/Gems"))
-        gemCounter.Reset(RewardPopups::AttachGemCounter(gems));
+        gemCounter.Reset(RewardPopups::AttachGemCounter(gems, EffectPrefab(PopupGemCounter::BURST_EFFECT), currentGemAmount.get()));
     freeGemsBtn.Reset(UiLayout::FindObject(root, "Panel/FreeGems"));
     freeGemsRewardLabel.Reset(UiLayout::Get<engine::Text>(root, "Panel/FreeGems/Amount"));
     UiItemInfo* info = nullptr;
@@ -228,6 +232,12 @@ void UiPlanelShop::OnLayoutBuilt(const UiLayout& layout) {
                 item->unknownSprite = unknown;
                 item->mainImage.Reset(UiLayout::Get<engine::Image>(b->gameObject(), "Picture"));
                 item->notification.Reset(UiLayout::FindObject(b->gameObject(), "New"));
+                item->wornMark.Reset(UiLayout::FindObject(b->gameObject(), "Worn"));
+                item->howTo.Reset(UiLayout::FindObject(b->gameObject(), "HowTo"));
+                item->howToIcon.Reset(UiLayout::Get<engine::Image>(b->gameObject(), "HowTo/Icon"));
+                // A badge holds only the icon; a strip also a word or a price.
+                if (engine::GameObject* label = UiLayout::FindObject(b->gameObject(), "HowTo/Label"))
+                    item->howToLabel.Reset(label->GetComponent<engine::Text>());
                 item->infoPanel.Reset(info);
                 if (auto* achievement = dynamic_cast<UiShopAchievementButton*>(item)) {
                     achievement->progressContainer.Reset(UiLayout::FindObject(b->gameObject(), "Progress"));
@@ -270,16 +280,22 @@ void UiPlanelShop::Show() {
     _gemsSubscribed = true;
     UpdateGemLabel(DataProvider::GetPlayerGems());
     if (freeGemsRewardLabel) freeGemsRewardLabel->text = std::to_string(GameConfig::REWARDED_VDO_FREE_GEMS);
+    // The shop's tooltips rise over the preview, clear of the item's name and the buttons.
+    if (PopupManager* popups = PopupManager::Instance()) popups->SetTooltipSpot(_toastSpot.get());
     SwitchTab(ShopItemType::Skin);
     if (CustomizationManager* c = CustomizationManager::Instance()) c->CreatePreviewBall(c->GetCurrentSelectedBallID());
-    const ShopManager* shop = ShopManager::Instance();
+    ShopManager* shop = ShopManager::Instance();
     if (tabNotifications[1]) tabNotifications[1]->SetActive(shop && !shop->GetUnusedItemsByType(ShopItemType::Ball).empty());
+    // What is new has now been shown: the menu's badge waits for the next new item.
+    if (shop) shop->MarkUnusedItemsSeen();
 }
 
 void UiPlanelShop::Hide() {
     CustomizationManager* c = CustomizationManager::Instance();
     if (c) c->ResetSkinAndBallsAutoSelection();
+    if (ShopManager* shop = ShopManager::Instance()) shop->MarkUnusedItemsSeen();
     MView::Hide();
+    if (PopupManager* popups = PopupManager::Instance()) popups->SetTooltipSpot(nullptr);
     _animateDressingRoom = false;
     if (c) {
         c->DestroyCurrentPreview();

@@ -85,6 +85,7 @@ private:
     template <class T>
     T* Tab() const;
     engine::Ref<engine::RectTransform> _previewArea;  // where the shop camera draws
+    engine::Ref<engine::RectTransform> _toastSpot;    // where its tooltips rise from
     bool _gemsSubscribed = false;
 };
 

@@ -3,11 +3,14 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/automation/EventLog.h"
 #include "engine/core/Log.h"
 #include "game/services/CrossPlatformVibration.h"
 #include "game/ui/screens/ScreenLayout.h"
 
 namespace Korvane::Zintaro {
+
+engine::Event<> UiWorldBar::onWorldCompleted;
 
 namespace {
 std::string SeparatorPath(int a) { return "Bar/Progress/Separator" + std::to_string(a); }
@@ -101,9 +104,15 @@ void UiWorldBar::OnShowAnimationDone() {
     _countArmed = false;
     const bool worldComplete = cachedLevel == cachedLevelsInWorld;
     auto complete = [this, worldComplete] {
+        // The label tells the stage the fill has reached.
+        if (progressLabel) progressLabel->text = std::to_string(cachedLevel) + "/" + std::to_string(cachedLevelsInWorld);
         if (worldComplete) {
             if (animator) animator->SetTrigger(NEXT_WORLD_TRIGGER);
             CrossPlatformVibration::SingleVibration(VibrationIntensity::Heavy);
+            if (_banner) engine::Destroy(_banner->gameObject());
+            _banner.Reset(UiWorldBarBanner::Create(transform()));
+            engine::EventLog::Record("worldCompleted");
+            onWorldCompleted.Raise();
         } else {
             CrossPlatformVibration::SingleVibration(VibrationIntensity::Medium);
         }

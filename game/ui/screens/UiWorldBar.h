@@ -2,10 +2,12 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/Tween.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
+#include "game/ui/screens/UiWorldBarBanner.h"
 #include "game/ui/screens/UiWorldBarProgress.h"
 
 namespace Korvane::Zintaro {
@@ -20,6 +22,9 @@ public:
     static constexpr const char* NEXT_WORLD_TRIGGER = "NextWorld";
 
     static constexpr int SEPARATOR_COUNT = 4;  // a world has at most five stages
+    // Raised when a win screen's count-up fills the bar: the world is
+    // complete. The banner is up by then; sound and other effects bind here.
+    static engine::Event<> onWorldCompleted;
 
     // The layout file (ui/WorldBar) and the objects the bar finds in it.
     static engine::UiLayoutContract Contract();
@@ -44,6 +49,8 @@ public:
     // The end of the appearance animation: runs the armed count-up, if any.
     void OnShowAnimationDone();
     void OnCountingDone() { DoneCounting = true; }
+    // The banner of the completed world while it is shown, else none.
+    UiWorldBarBanner* Banner() const { return _banner.get(); }
 
     // The count-up has ended (false from ShowAndCountOnWinPanel until then).
     bool DoneCounting = false;
@@ -65,6 +72,7 @@ private:
     bool _countArmed = false;
     bool _eventsRegistered = false;
     engine::Tween _countTween;
+    engine::Ref<UiWorldBarBanner> _banner;
 };
 
 }  // namespace Korvane::Zintaro

@@ -7,11 +7,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <iostream>
 #include <map>
 #include <sstream>
 
 #include "app/common/CheckDataCommand.h"
+#include "app/common/Launcher.h"
+#include "support/LogCapture.h"
 #include "engine/platform/sqlite/SqliteStore.h"
 #include "RunZintaro.h"
 #include "support/TempDir.h"
@@ -55,8 +59,14 @@ TEST(CommandLine, UsageErrorsExitOneWithOneClearLine) {
 }
 
 TEST(CommandLine, HelpAndVersionExitZero) {
-    EXPECT_EQ(Zintaro({"--help"}).code, 0);
-    EXPECT_EQ(Zintaro({"--version"}).code, 0);
+    const Outcome help = Zintaro({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out.rfind("Zintaro: a casual 3D basketball race\nUsage: zintaro ", 0), 0u)
+        << "named as typed, not by its path: " << help.out.substr(0, 120);
+    const Outcome version = Zintaro({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out.rfind(std::string("zintaro ") + zintaro::app::Version() + "\n", 0), 0u) << version.out;
+    EXPECT_NE(version.out.find("MIT"), std::string::npos) << "and the licence";
 }
 
 TEST(CommandLine, AScriptWaitThatIsNotFiniteOrTooLongIsRefused) {
@@ -77,13 +87,21 @@ TEST(CommandLine, AHeadlessRunThatCannotWriteItsEventLogEndsWithTwo) {
     EXPECT_EQ(r.code, 2);
 }
 
+TEST(CommandLine, ARunThatCannotWriteItsScreenshotEndsWithTwo) {
+    TempDir dir("cli");
+    zintaro::test::WriteFileBytes(dir / "file", "not a folder");
+    const Outcome r = Zintaro({"--frames", "3", "--fixed-step", "--data-dir", (dir / "d").string(), "--log-file",
+                               (dir / "log").string(), "--screenshot", (dir / "file" / "shot.png").string()});
+    EXPECT_EQ(r.code, 2);
+}
+
 TEST(CommandLine, TheLogAndTheEventLogAreNotWrittenThroughASymlink) {
     TempDir dir("cli");
     zintaro::test::WriteFileBytes(dir / "victim", "keep");
     fs::create_symlink(dir / "victim", dir / "events.jsonl");
     const Outcome r = Zintaro({"--headless", "--frames", "5", "--data-dir", (dir / "d").string(), "--log-file",
                            (dir / "log").string(), "--events", (dir / "events.jsonl").string()});
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.code, 2);  // an event log that cannot be written
     EXPECT_EQ(zintaro::test::ReadFileBytes(dir / "victim"), "keep");
 }
 
@@ -257,6 +275,109 @@ TEST(Inspection, NotificationsListsOrRefusesWithoutChangingAnything) {
             EXPECT_EQ(Lines(r.err), 1) << r.err;
         }
         EXPECT_EQ(Snapshot(dir.path()), before);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Sets environment variables for a scope, putting the old values back after.
+class Environment {
+public:
+    void Set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~Environment() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
+            else unsetenv(it->first.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// A home under which no folder can be made (a file stands where it would be),
+// or a data folder whose save file can't be opened (a folder stands in its
+// place): the game starts, plays from memory and says so on screen and in the log.
+TEST(CommandLine, AHomeOrDataFolderThatCannotBeWrittenPlaysFromMemoryAndSaysSo) {
+    struct Case {
+        const char* name;
+        bool unwritableHome;  // else: a data folder given, whose save can't be made
+    };
+    for (const Case c : {Case{"a home that can't be written", true}, Case{"a save that can't be opened", false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir("home");
+        std::vector<std::string> args = {"--headless", "--offline", "--frames", "120", "--events",
+                                         (dir / "events.jsonl").string()};
+        Environment env;
+        if (c.unwritableHome) {
+            zintaro::test::WriteFileBytes(dir / "home", "not a folder");
+            env.Set("HOME", (dir / "home").c_str());
+            env.Set("XDG_DATA_HOME", nullptr);
+            env.Set("XDG_STATE_HOME", nullptr);
+        } else {
+            fs::create_directories(dir / "player" / "prefs.sqlite");
+            for (const std::string& a : {std::string("--data-dir"), (dir / "player").string(), std::string("--log-file"),
+                                         (dir / "log").string()})
+                args.push_back(a);
+        }
+        zintaro::test::LogCapture log;
+        const Outcome r = Zintaro(args);
+        EXPECT_EQ(r.code, 0) << "the game ran";
+        if (c.unwritableHome) {
+            EXPECT_EQ(log.Warnings("progress will not be saved in this run"), 1);
+        }
+        EXPECT_EQ(log.Warnings("Progress will not be saved in this run: the game plays on from memory"), 1);
+        std::ifstream events(dir / "events.jsonl");
+        std::stringstream text;
+        text << events.rdbuf();
+        EXPECT_NE(text.str().find(R"("event":"tooltip","text":"Your progress can't be saved)"), std::string::npos)
+            << "the notice shows on screen, translated";
+        EXPECT_NE(text.str().find(R"("event":"panel","name":"Menu")"), std::string::npos) << "and the game plays on";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Faulty designer data fails a run in a window as it does headless.
+TEST(CommandLine, ARunOnFaultyDataExitsOneWithOrWithoutAWindow) {
+    TempDir dir("faulty");
+    fs::copy(zintaro::test::DataDir(), dir / "data", fs::copy_options::recursive);
+    const fs::path shake = dir / "data" / "camera" / "CameraShake.json";
+    std::ifstream in(shake);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::string json = text.str();
+    const std::string good = "\"shakeDuration\": 0.18";
+    ASSERT_NE(json.find(good), std::string::npos) << "the fixture's field moved";
+    json.replace(json.find(good), good.size(), "\"shakeDuration\": \"long\"");
+    zintaro::test::WriteFileBytes(shake, json);
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> mode;
+    };
+    std::vector<Case> cases = {{"headless", {"--headless"}}};
+    if (std::getenv("DISPLAY")) cases.push_back({"in a window", {"--fixed-step"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.mode;
+        for (const std::string& a : {std::string("--offline"), std::string("--frames"), std::string("30"),
+                                     std::string("--assets"), (dir / "data").string(), std::string("--data-dir"),
+                                     (dir / "player").string(), std::string("--log-file"), (dir / "log").string()})
+            args.push_back(a);
+        zintaro::test::LogCapture log;
+        EXPECT_EQ(Zintaro(args).code, 1);
+        EXPECT_EQ(log.Errors("CameraShake.json: shakeData[0].shakeDuration"), 1) << "the fault is named";
     }
 }
 

@@ -207,6 +207,15 @@ TEST_F(SaveFiles, ABadFileIsRefusedWithWhatIsWrongAndChangesNothing) {
         {"a shop record of unknown items", with(entry("ShopNotificationData", "string", R"({"unusedSkins":["Nope"],"unusedBalls":[]})")), "\"unusedSkins\": \"Nope\" is not an item"},
         {"an unknown key", with(entry("CheatMode", "int", 1)), "key \"CheatMode\": not a key the game keeps"},
         {"a key listed twice", twice.dump(), "listed twice"},
+        {"a format that is not a text", R"({"format": null, "version": 1, "entries": []})", "not a save export"},
+        {"a format that is a list", R"({"format": ["zintaro-save"], "version": 1, "entries": []})", "not a save export"},
+        {"a format nested deeply", "{\"format\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "not valid JSON (nested deeper than 64 levels)"},
+        {"a number beyond a double",
+         R"({"format": "zintaro-save", "version": 1, "entries": [{"key": "audioVolume", "kind": "float", "value": 1e999}]})",
+         "not valid JSON"},
+        {"a member given twice", R"({"format": "zintaro-save", "version": 1, "version": 1, "entries": []})",
+         "member \"version\" given twice"},
     };
     const fs::path target = dir / "target";
     fs::create_directories(target);

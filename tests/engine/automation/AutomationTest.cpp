@@ -111,6 +111,14 @@ TEST(AutomationScriptTest, FaultsNameTheLine) {
     EXPECT_FALSE(AutomationScript::Parse(deep, errors));
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.front().find("repeats nest at most 16 deep"), std::string::npos) << errors.front();
+    // A line nested far deeper than any script needs is refused before it is walked.
+    const std::string deepWith = "{\"press\": \"a\", \"with\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    errors.clear();
+    EXPECT_FALSE(AutomationScript::Parse(deepWith, errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("script line 1: expected a JSON object (nested deeper than 256 levels)"),
+              std::string::npos)
+        << errors.front();
 }
 
 class DriverTest : public ::testing::Test {
@@ -274,6 +282,24 @@ TEST_F(DriverTest, AnUntilSeesWhatThePreviousActionCaused) {
     RunUntilQuit();
     EXPECT_FALSE(d->failed()) << d->failure();
     EXPECT_EQ(Count("F12 down"), 1);
+}
+
+TEST_F(DriverTest, AfterALineThatOnlyWaitsTheNextSeesWhatFollowedItsEvent) {
+    // The game logs "armed" in the same frame as the cancel, right after it.
+    auto d = Make("{\"until\": \"onGameCanceled\"}\n{\"until\": \"armed\", \"timeout\": 1, \"key\": \"F12\"}\n"
+                  "{\"until\": \"armed\", \"timeout\": 1, \"key\": \"F12\"}");
+    Frames(2);
+    EventLog::Record("armed");  // before the cancel: not the one the second line waits for
+    EventLog::Record("onGameCanceled");
+    EventLog::Record("armed");
+    Frames(30);
+    EXPECT_EQ(Count("F12 down"), 1);
+    EXPECT_FALSE(d->failed()) << d->failure();
+    // The third line needs an "armed" of its own, logged after the second line's key.
+    EventLog::Record("armed");
+    RunUntilQuit();
+    EXPECT_FALSE(d->failed()) << d->failure();
+    EXPECT_EQ(Count("F12 down"), 2);
 }
 
 TEST_F(DriverTest, UntilWithWaitsForAnEventCarryingEveryField) {

@@ -51,6 +51,39 @@ INSTANTIATE_TEST_SUITE_P(
                       EnvCase{{{"LC_ALL", "C"}, {"LANG", "fr_FR"}}, ""},  // C overrides: no language chosen
                       EnvCase{{}, ""}));
 
+TEST(DeviceLanguages, LanguageListsTheChoicesBeforeTheLocale) {
+    const struct {
+        std::map<std::string, std::string> env;
+        std::vector<std::string> languages;
+    } cases[] = {
+        {{{"LANGUAGE", "de:fr"}, {"LANG", "en_US.UTF-8"}}, {"de", "fr", "en-US"}},
+        {{{"LANGUAGE", "zh_TW::pt_BR"}, {"LANG", "ja_JP"}}, {"zh-TW", "pt-BR", "ja-JP"}},
+        {{{"LANGUAGE", "de:fr"}, {"LANG", "C"}}, {}},  // no locale chosen: gettext ignores the list too
+        {{{"LANG", "es_ES"}}, {"es-ES"}},
+    };
+    for (const auto& c : cases) {
+        const auto reader = [&](const char* name) -> const char* {
+            const auto it = c.env.find(name);
+            return it == c.env.end() ? nullptr : it->second.c_str();
+        };
+        EXPECT_EQ(Localization::DeviceLanguages(reader), c.languages);
+    }
+}
+
+TEST(LanguageMatch, TraditionalChineseIsNotServedTheSimplifiedTexts) {
+    Localization loc;
+    loc.AddLanguage({"en", "English", true}, {});
+    loc.AddLanguage({"zh", "中文", true}, {});
+    const struct {
+        const char* asked;
+        std::optional<std::string> match;
+    } cases[] = {{"zh", "zh"}, {"zh-CN", "zh"}, {"zh-SG", "zh"}, {"zh-TW", std::nullopt},
+                 {"zh-HK", std::nullopt}, {"zh-Hant-TW", std::nullopt}, {"zh-Hans", "zh"}};
+    for (const auto& c : cases) EXPECT_EQ(loc.MatchEnabled(c.asked), c.match) << c.asked;
+    loc.AddLanguage({"zh-TW", "繁體中文", true}, {});
+    EXPECT_EQ(loc.MatchEnabled("zh-HK"), "zh-tw") << "a traditional table serves every traditional region";
+}
+
 class LocalizationTableTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -104,8 +104,10 @@ TEST_F(NotificationsTest, RemindersThatFellDueWhileTheGameWasClosedAreDroppedOnL
 TEST_F(NotificationsTest, AFaultyFileIsSetAsideNotOverwritten) {
     struct Case {
         const char* what;
-        const char* contents;
+        std::string contents;
+        const char* field = "";  // named in the fault
     };
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const Case cases[] = {
         {"not JSON", "{oops"},
         {"no list", R"({"version":1})"},
@@ -119,6 +121,18 @@ TEST_F(NotificationsTest, AFaultyFileIsSetAsideNotOverwritten) {
         {"due beyond int64", R"({"notifications":[{"id":1,"title":"t","text":"x","due":18446744073709551615}]})"},
         {"scheduledAt at INT64_MIN",
          R"({"notifications":[{"id":1,"title":"t","text":"x","due":1750000100,"scheduledAt":-9223372036854775808}]})"},
+        // Fields of the wrong type, which the game once aborted on at every start.
+        {"accent colour not a text", R"({"notifications":[{"id":1,"title":"t","text":"x","due":1750000100,"accentColor":true}]})",
+         "notifications[0].accentColor"},
+        {"icon a number", R"({"notifications":[{"id":1,"title":"t","text":"x","due":1750000100,"smallIcon":7}]})",
+         "notifications[0].smallIcon"},
+        {"title a number", R"({"notifications":[{"id":1,"title":5,"text":"x","due":1750000100}]})", "notifications[0].title"},
+        {"a field it does not have", R"({"notifications":[{"id":1,"title":"t","text":"x","due":1750000100,"colour":"#fff"}]})",
+         "notifications[0].colour"},
+        {"version not 1", R"({"version":"one","notifications":[]})", "version"},
+        {"due beyond a double", R"({"notifications":[{"id":1,"title":"t","text":"x","due":1e999}]})", "not valid JSON"},
+        {"nested deeply", R"({"notifications":[{"id":1,"title":"t","text":"x","due":1750000100,"smallIcon":)" + deep + "}]}",
+         "nested deeper than"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,6 +140,7 @@ TEST_F(NotificationsTest, AFaultyFileIsSetAsideNotOverwritten) {
         std::string error;
         EXPECT_FALSE(Notifications::ReadFile(File(), &error));
         EXPECT_NE(error.find(File().string()), std::string::npos);
+        EXPECT_NE(error.find(c.field), std::string::npos) << error;
         zintaro::test::LogCapture log;
         Notifications n(File());
         EXPECT_TRUE(n.Pending().empty());

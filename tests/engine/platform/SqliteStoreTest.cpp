@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -477,6 +478,118 @@ TEST_F(SqliteStoreFile, PathThatCannotHoldAFileGivesNoStoreAndAnError) {
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_GE(log.Errors(path.string()), 1);
     EXPECT_FALSE(engine::SqliteStore::Open(dir / "missing-folder" / "prefs.db"));
+}
+
+}  // namespace
+
+namespace {
+
+// What is not a plain file in the store's place or its companions' is named,
+// never opened: a FIFO would block the open forever.
+TEST_F(SqliteStoreFile, SpecialFilesAreNamedWithoutBlockingAndLeftAlone) {
+    using Access = engine::SqliteStore::Access;
+    struct Case {
+        const char* name;
+        std::string at;
+        std::function<int(const char*)> make;
+    };
+    const Case cases[] = {
+        {"a FIFO as the store", path.string(), [](const char* p) { return mkfifo(p, 0600); }},
+        {"a FIFO as its -wal", path.string() + "-wal", [](const char* p) { return mkfifo(p, 0600); }},
+        {"a FIFO as its -shm", path.string() + "-shm", [](const char* p) { return mkfifo(p, 0600); }},
+        {"a folder as its -wal", path.string() + "-wal", [](const char* p) { return mkdir(p, 0700); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
+        ASSERT_EQ(c.make(c.at.c_str()), 0);
+        // Each open runs in a child with an alarm: a blocking open would hang the test otherwise.
+        for (Access access : {Access::ReadWrite, Access::ReadOnly}) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                alarm(10);
+                auto store = engine::SqliteStore::Open(path, access);
+                _exit(store ? 3 : 0);
+            }
+            int status = 0;
+            waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status)) << "the open blocked";
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "a store was opened";
+        }
+        EXPECT_FALSE(fs::is_regular_file(c.at)) << "the special file was replaced";
+        auto store = engine::SqliteStore::Open(path, Access::ReadOnly);
+        EXPECT_FALSE(store);
+        EXPECT_GE(log.Errors("is not a regular file"), 1);
+    }
+}
+
+// Triggers and views planted in the file are never run: the store is data.
+TEST_F(SqliteStoreFile, PlantedTriggersAndViewsDoNotRun) {
+    {
+        auto store = Open();
+        ASSERT_TRUE(store);
+        store->Set("PlayerGems", int32_t(10));
+        store->Set("PlayerKeys", int32_t(2));
+    }
+    RawSql(path,
+           "CREATE TABLE log(n);"
+           "CREATE TRIGGER rich AFTER UPDATE ON prefs BEGIN UPDATE prefs SET value = 999999 WHERE key = 'PlayerGems'; END;"
+           "CREATE TRIGGER thief AFTER INSERT ON prefs BEGIN DELETE FROM prefs WHERE key = 'PlayerKeys'; END;"
+           "CREATE TRIGGER spy BEFORE DELETE ON prefs BEGIN INSERT INTO log VALUES(old.key); END;"
+           "CREATE VIEW v AS SELECT * FROM prefs;");
+    for (int round = 0; round < 2; ++round) {  // a fresh connection each round
+        SCOPED_TRACE(round);
+        auto store = Open();
+        ASSERT_TRUE(store);
+        EXPECT_TRUE(store->Set("PlayerTrophies", int32_t(round)));  // an insert
+        EXPECT_TRUE(store->Set("PlayerGems", int32_t(20 + round)));  // an update
+        EXPECT_TRUE(store->Delete("PlayerTrophies"));
+        EXPECT_EQ(store->Get("PlayerGems"), StoredValue(int32_t(20 + round)));
+        EXPECT_EQ(store->Get("PlayerKeys"), StoredValue(int32_t(2)));
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM log", -1, &count, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 0);
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+}
+
+// An import replaces the file whole: nothing of the old one (rows, planted
+// tables and triggers, its -wal) is carried over, and the store goes on.
+TEST_F(SqliteStoreFile, ReplaceAllPutsAFreshFileInPlace) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    store->Set("PlayerGems", int32_t(5));
+    store->Set("Stale", std::string("old"));
+    RawSql(path, "CREATE TABLE planted(x); CREATE TRIGGER t AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END;");
+    const std::vector<KeyValueStore::Entry> entries = {{"PlayerGems", int32_t(120)},
+                                                       {"PlayerName", std::string("Ann")},
+                                                       {"audioVolume", 0.5f}};
+    ASSERT_TRUE(store->ReplaceAll(entries)) << store->LastError();
+    EXPECT_EQ(store->AllEntries().size(), 3u);
+    EXPECT_EQ(store->Get("PlayerGems"), StoredValue(int32_t(120)));
+    EXPECT_FALSE(store->Has("Stale"));
+    EXPECT_TRUE(store->Set("PlayerKeys", int32_t(1)));
+    store.reset();
+    EXPECT_FALSE(fs::exists(path.string() + ".new"));
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* objects = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT group_concat(name) FROM sqlite_schema WHERE type IN ('table','trigger')",
+                                 -1, &objects, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(objects), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(objects, 0)), "prefs");
+    sqlite3_finalize(objects);
+    sqlite3_close(db);
+    auto reopened = Open();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->AllEntries().size(), 4u);
 }
 
 }  // namespace

@@ -162,6 +162,41 @@ TEST_F(RenderSceneTest, SpritesTextsAndShadowsAreBlendedQuads) {
     EXPECT_EQ(render_.BuildView(*camera_).blended.size(), view.blended.size() - 1) << "too high: no shadow";
 }
 
+// A name with a rim carries both colours in its picture: the glyphs in the
+// text's colour, a dark edge around them, drawn with the text's opacity alone.
+TEST_F(RenderSceneTest, AnOutlinedTextHoldsItsFillAndItsRimInItsPicture) {
+    if (!zintaro::test::SystemFonts().available()) GTEST_SKIP() << "no system fonts installed";
+    auto* label = GameObject::Create("Label")->AddComponent<TextMesh>();
+    label->text = "I";
+    label->fontSize = 64;
+    label->color = Color(1.0f, 0.5f, 0.0f, 0.8f);
+    const Vector2 plainSize = label->worldSize();
+    const int plainWidth = label->texture()->width();
+    EXPECT_EQ(label->tint(), label->color);
+
+    label->outlineColor = Color(0.0f, 0.0f, 0.1f, 1.0f);
+    label->outlineWidth = 4;
+    const auto& tex = label->texture();
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(tex->width(), plainWidth + 8);
+    EXPECT_GT(label->worldSize().y, plainSize.y) << "the rim adds to the glyphs, it does not shrink them";
+    EXPECT_EQ(label->tint(), Color(1.0f, 1.0f, 1.0f, 0.8f));
+    // Along the middle row: clear, then the rim, then the glyph's own colour.
+    const int y = tex->height() / 2;
+    int x = 0;
+    while (x < tex->width() && tex->GetPixel(x, y).a < 0.5f) ++x;
+    ASSERT_LT(x, tex->width());
+    EXPECT_LT(tex->GetPixel(x, y).r, 0.2f) << "the rim comes first";
+    int inside = x;
+    while (inside < tex->width() && tex->GetPixel(inside, y).r < 0.9f) ++inside;
+    ASSERT_LT(inside, tex->width()) << "the glyph keeps its colour inside the rim";
+    EXPECT_NEAR(tex->GetPixel(inside, y).g, 0.5f, 0.03f);
+
+    // A new colour draws the picture anew.
+    label->color = Color(0.0f, 1.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(label->texture()->GetPixel(inside, y).g, 1.0f, 0.03f);
+}
+
 TEST_F(RenderSceneTest, ParticlesAreCameraFacingQuadsAndTrailsTaperedRibbons) {
     auto* fx = GameObject::Create("Confetti");
     fx->transform()->SetPosition({0, 2, 0});

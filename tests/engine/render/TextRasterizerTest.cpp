@@ -85,6 +85,16 @@ TEST_F(TextRasterizerTest, SizeColourAndWrappingShapeTheBitmap) {
     EXPECT_GT(cjk.lines, 1) << "CJK text breaks between characters";
     EXPECT_LE(cjk.width, 120);
     EXPECT_EQ(r().Render("a\nb\nc", TextStyle{}).lines, 3);
+
+    // A word wider than the line is drawn whole on a line of its own, wider
+    // than asked, so a text that shrinks to fit shrinks until it fits.
+    TextStyle narrow;
+    narrow.pixelSize = 32;
+    const int word = static_cast<int>(r().Measure("MOUVEMENTS", narrow).x);
+    narrow.maxWidth = word * 2 / 3;
+    const TextBitmap whole = r().Render("MOUVEMENTS R\u00C9DUITS", narrow);
+    EXPECT_EQ(whole.lines, 2);
+    EXPECT_EQ(whole.width, word);
 }
 
 TEST_F(TextRasterizerTest, EmptyAndBrokenTextDoNotFail) {

@@ -314,6 +314,83 @@ TEST_F(Focus, WhileAThrowWaitsTheArrowsAndSpaceAreItsOwnAndTabReachesTheControls
     FocusNavigator::ClearPlayKeyTaker(&thrower);
 }
 
+// Play is on but no throw waits: the ball is in the air.
+struct BallInFlight : PlayKeyTaker {
+    bool WantsPlayKeys() const override { return false; }
+    bool InPlay() const override { return true; }
+};
+
+// Takes every press of the button named `taken` from the keys.
+struct Guard : KeyPressGuard {
+    std::string taken;
+    std::vector<std::string> seen;
+    bool TakeKeyPress(Button& button) override {
+        seen.push_back(button.handlerName);
+        return button.handlerName == taken;
+    }
+};
+
+TEST_F(Focus, SpaceNeverBringsTheRingAndPressesOnlyWhereItShows) {
+    struct Case {
+        const char* name;
+        bool flying;  // a ball in the air, none waiting
+    };
+    for (const Case c : {Case{"no play", false}, Case{"a ball in flight", true}}) {
+        SCOPED_TRACE(c.name);
+        BallInFlight flight;
+        if (c.flying) FocusNavigator::SetPlayKeyTaker(&flight);
+        MakeButton("Cancel", canvasRect, {-300, 700});
+        MakeButton("Other", canvasRect, {300, 700});
+        Frame();
+        for (int i = 0; i < 10; ++i) {
+            Key(KeyCode::Space);
+            if (c.flying) Key(i % 2 ? KeyCode::UpArrow : KeyCode::LeftArrow);
+        }
+        EXPECT_EQ(Focused(), "") << "mashed Space (and arrows in play) bring no ring";
+        EXPECT_TRUE(sink->clicks.empty());
+        Key(KeyCode::Tab);
+        EXPECT_EQ(Focused(), "Cancel") << "Tab brings it";
+        Key(KeyCode::Space);
+        EXPECT_EQ(sink->clicks, std::vector<std::string>{"Cancel"}) << "Space presses where the ring shows";
+        if (c.flying) {
+            Key(KeyCode::Tab);
+            Key(KeyCode::Tab);
+            EXPECT_EQ(Focused(), "") << "in play, Tab past the last control hands the keys back";
+            Key(KeyCode::Space);
+            EXPECT_EQ(sink->clicks.size(), 1u);
+        }
+        FocusNavigator::ClearPlayKeyTaker(&flight);
+        world.Clear();
+        FocusNavigator::Reset();
+        canvasRect = MakeCanvas("Canvas", 0);
+        sink = canvasRect->gameObject()->AddComponent<Sink>();
+    }
+}
+
+TEST_F(Focus, AGuardTakesTheKeyPressesItAsksAbout) {
+    Guard guard;
+    guard.taken = "Leave";
+    FocusNavigator::SetKeyPressGuard(&guard);
+    MakeButton("Leave", canvasRect, {-300, 0});
+    MakeButton("Stay", canvasRect, {300, 0});
+    Frame();
+    Key(KeyCode::Tab);
+    Key(KeyCode::Return);
+    Key(KeyCode::Tab);
+    Pad(GamepadButton::A);
+    EXPECT_EQ(guard.seen, (std::vector<std::string>{"Leave", "Stay"}));
+    EXPECT_EQ(sink->clicks, std::vector<std::string>{"Stay"}) << "the guarded press went to the guard only";
+    Click({120, 480});
+    EXPECT_EQ(sink->clicks.back(), "Leave") << "a click is the player's own: never guarded";
+    FocusNavigator::ClearKeyPressGuard(&guard);
+    Key(KeyCode::Tab);  // the ring shows again on Stay
+    Key(KeyCode::Tab);
+    ASSERT_EQ(Focused(), "Leave");
+    Key(KeyCode::Return);
+    EXPECT_EQ(sink->clicks.back(), "Leave") << "without the guard the key presses it";
+    EXPECT_EQ(guard.seen.size(), 2u);
+}
+
 TEST_F(Focus, TheLeftStickMovesTheFocusAndRepeatsWhileHeld) {
     for (int i = 0; i < 5; ++i) MakeButton("B" + std::to_string(i), canvasRect, {0, 800.0f - 300.0f * i}, {300, 120});
     Frame();

@@ -114,13 +114,15 @@ TEST_F(RandomUnlockTest, HideDropsTheBlockerButTheRunGoesOn) {
     EXPECT_EQ(calls.Count("unlock"), 1);
 }
 
-TEST(ScreenShootName, DateAndTimeOnTheTwelveHourClock) {
+TEST(ScreenShootName, DateAndTimeOnTheTwentyFourHourClock) {
     struct Case {
         int year, month, day, hour, minute, second;
         const char* expected;
     };
-    const Case cases[] = {{2024, 5, 1, 13, 7, 9, "__2024-05-01-01-07-09.png"},
-                          {2024, 12, 31, 0, 0, 0, "__2024-12-31-12-00-00.png"},
+    // One past noon and one past midnight must not share a name.
+    const Case cases[] = {{2024, 5, 1, 13, 7, 9, "__2024-05-01-13-07-09.png"},
+                          {2024, 5, 1, 1, 7, 9, "__2024-05-01-01-07-09.png"},
+                          {2024, 12, 31, 0, 0, 0, "__2024-12-31-00-00-00.png"},
                           {2025, 1, 2, 12, 30, 59, "__2025-01-02-12-30-59.png"},
                           {2025, 7, 4, 9, 5, 1, "__2025-07-04-09-05-01.png"}};
     for (const Case& c : cases) {

@@ -13,6 +13,7 @@
 #include "engine/platform/MemoryStore.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/publisher/Pellmark.h"
+#include "engine/ui/VectorArt.h"
 #include "game/progression/AchievementManager.h"
 #include "game/progression/DataProvider.h"
 #include "game/common/StoredKeys.h"
@@ -360,6 +361,28 @@ TEST_F(LeagueManagerTest, ShippedDataHasRisingLeaguesAndFortyCountries) {
         EXPECT_FALSE(c.flag->stripes.empty());
     }
     EXPECT_NE(data->fallbackCountry.flag, nullptr);
+}
+
+// A league icon the vector art lacks would show as the plain trophy: the
+// shipped data names none, and a missing one is named by its field.
+TEST(LeagueIcons, EveryIconTheLeagueDataNamesIsInTheVectorArt) {
+    engine::Resources::SetRoot(zintaro::test::DataDir().string());
+    const auto shipped = LeagueDataScriptable::Load();
+    ASSERT_NE(shipped, nullptr);
+    EXPECT_EQ(LeagueManager::MissingLeagueIcons(*shipped, engine::VectorArt::Default()), std::vector<std::string>{});
+
+    engine::DataReader reader("icons.json");
+    const auto art = engine::VectorArt::FromJson(
+        nlohmann::json::parse(R"({"icons": {"cup": {"shapes": [{"circle": [0.5, 0.5, 0.4], "color": "#FFD700"}]},
+                                             "star": {"shapes": [{"star": [0.5, 0.5, 0.4, 0.2, 5], "color": "#FFD700"}]}}})"),
+        reader);
+    LeagueDataScriptable leagues;
+    leagues.data.resize(2);
+    leagues.data[0].leagueIcon = "cup";
+    leagues.data[1].leagueIcon = "shield";
+    leagues.leagueIcons = {"star", "comet"};
+    EXPECT_EQ(LeagueManager::MissingLeagueIcons(leagues, art),
+              (std::vector<std::string>{"data[1].leagueIcon: shield", "leagueIcons[1]: comet"}));
 }
 
 struct DataFaultCase {

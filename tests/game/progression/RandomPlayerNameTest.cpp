@@ -64,10 +64,9 @@ TEST_F(BotNameTable, HasTheMakeUpOfACrowdFromManyCountries) {
         EXPECT_GE(length, 2u) << n;
         EXPECT_LE(length, 15u) << n;
     }
-    // One Japanese entry was typed with a trailing comma; all its copies keep it.
-    int trailingComma = 0;
-    for (const auto& n : names) trailingComma += n.back() == ',' && HasEastAsianCharacters(n);
-    EXPECT_EQ(trailingComma, 5);
+    // The Japanese name once typed with a trailing comma is plain in all five copies.
+    EXPECT_EQ(count["\u3072\u307E\u308A"], 5);
+    EXPECT_EQ(count.count("\u3072\u307E\u308A,"), 0u);
     // The 32 upper-case entries close the first block.
     for (size_t i = 112; i < 144; ++i)
         EXPECT_TRUE(std::none_of(names[i].begin(), names[i].end(), [](char c) { return c >= 'a' && c <= 'z'; }))
@@ -118,6 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "names[3]: \"Z\" is 1 characters long; expected 2 to 15"},
         NameFaultCase{"TooLong", [](nlohmann::json& d) { d["names"][4] = "ABCDEFGHIJKLMNOP"; },
                       "names[4]: \"ABCDEFGHIJKLMNOP\" is 16 characters long"},
+        NameFaultCase{"StrayComma", [](nlohmann::json& d) { d["names"][6] = "\u3072\u307E\u308A,"; },
+                      "names[6]: \"\u3072\u307E\u308A,\" carries a stray comma or space"},
+        NameFaultCase{"IdeographicComma", [](nlohmann::json& d) { d["names"][7] = "\u3055\u304F\u3089\u3001"; },
+                      "carries a stray comma"},
+        NameFaultCase{"TrailingSpace", [](nlohmann::json& d) { d["names"][8] = "Bob "; }, "\"Bob \" carries"},
         NameFaultCase{"NotAText", [](nlohmann::json& d) { d["names"][5] = 12; }, "names[5]: expected a text"},
         NameFaultCase{"OneMore", [](nlohmann::json& d) { d["names"].push_back("Extra"); },
                       "names: expected exactly 784 entries, found 785"},

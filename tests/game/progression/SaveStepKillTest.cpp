@@ -25,7 +25,10 @@
 #include "game/match/DifficultyManager.h"
 #include "game/match/MatchFixture.h"
 #include "game/progression/LeagueManager.h"
+#include "game/progression/DataProvider.h"
 #include "game/progression/PlayerSessionStats.h"
+#include "game/shop/ChestRewardStorage.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TestSupport.h"
 
@@ -163,7 +166,22 @@ std::string Show(const Entries& entries) {
     return text;
 }
 
-enum class Step { Won, Credited };
+// The steps of a won match, from the win to what the win screen credits.
+enum class Step { Won, KeyShown, Credited, Tripled, LeagueReward, Chest, NextStart };
+using Steps = std::vector<Step>;
+
+const char* Name(Step s) {
+    switch (s) {
+        case Step::Won: return "won level";
+        case Step::KeyShown: return "key shown";
+        case Step::Credited: return "result credited x1";
+        case Step::Tripled: return "result credited x3";
+        case Step::LeagueReward: return "league reward";
+        case Step::Chest: return "chest opened";
+        case Step::NextStart: return "pending credit at the next start";
+    }
+    return "?";
+}
 
 // A mount namespace of this process's own: directly when privileged, else
 // inside a new user namespace that maps this user to root.
@@ -213,42 +231,65 @@ protected:
             stats = managers->AddComponent<PlayerSessionStats>();
         }
         Build({TestWorld("A", 4, false), TestWorld("B", 4, false)});
+        links->sessionGems.Reset(stats);
     }
 
+    // The level before a key level (its win earns a key), two chest keys, and a
+    // league one win from its target.
     static void Seed() {
-        engine::PlayerPrefs::SetInt("CurrentGlobalLevelId", 3);
+        engine::PlayerPrefs::SetInt("CurrentGlobalLevelId", 5);
         engine::PlayerPrefs::SetInt("_currentlStageIndex", 2);
-        engine::PlayerPrefs::SetInt("PlayerTrophies", 40);
+        engine::PlayerPrefs::SetInt("PlayerTrophies", 60);
         engine::PlayerPrefs::SetInt("PlayerGems", 120);
+        engine::PlayerPrefs::SetInt("PlayerKeys", 2);
     }
 
-    // The child: a fresh store at `file`, seeded, the scene built, then the
-    // steps up to `last`, with `fault` armed in step `armed`.
-    [[noreturn]] void Child(const fs::path& file, Step last, Step armed, Fault fault) {
+    void Perform(Step step) {
+        switch (step) {
+            case Step::Won: game->OnPlayerFinishedGame(&P(PlayerType::User)); break;
+            case Step::KeyShown: PlayerSessionStats::SettlePendingKey(); break;
+            case Step::Credited:
+            case Step::Tripled: {
+                // As the win screen credits: the result and its gems in one step.
+                engine::PlayerPrefs::Transaction credit;
+                stats->SaveCurrentSessionResult(step == Step::Tripled ? 3 : 1);
+                Data::DataProvider::AddPlayerGems(stats->CollectedInGameGems());
+                break;
+            }
+            case Step::LeagueReward:
+                PlayerSessionStats::SettleLeagueReward([](int gems) { Data::DataProvider::AddPlayerGems(gems); });
+                break;
+            case Step::Chest: ChestRewardStorage::CreditChest([] { Data::DataProvider::AddPlayerGems(50); }); break;
+            case Step::NextStart: stats->SettleLeftOverResult(); break;
+        }
+    }
+
+    // The child: a fresh store at `file` (or the one there), seeded when new,
+    // the scene built, then `steps`, with `fault` armed in the last of them.
+    [[noreturn]] void Child(const fs::path& file, const Steps& steps, Fault fault, bool seed = true) {
         InstallShim();
         auto opened = engine::SqliteStore::Open(file);
         if (!opened) _exit(kNotSaving);
         engine::PlayerPrefs::Use(std::make_unique<CountingStore>(std::move(opened)));
-        Seed();
+        if (seed) Seed();
         BuildScene();
         if (!engine::PlayerPrefs::Saving()) _exit(kNotSaving);
+        stats->AddInGameGems(12);  // three scores
         Counter& counter = fault.level == Fault::Level::GameWrite ? gameWrites : fileWrites;
         counter.killAt = fault.at;
-        auto run = [&](Step step) {
-            if (step == armed && !engine::PlayerPrefs::Saving()) _exit(kNotSaving);
-            counter.armed = step == armed;
-            if (step == Step::Won) {
-                game->OnPlayerFinishedGame(&P(PlayerType::User));
-            } else {
-                stats->SaveCurrentSessionResult(1);
-            }
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const bool armed = i + 1 == steps.size();
+            if (armed && !engine::PlayerPrefs::Saving()) _exit(kNotSaving);
+            counter.armed = armed;
+            Perform(steps[i]);
             counter.armed = false;
-        };
-        run(Step::Won);
-        if (last == Step::Credited) run(Step::Credited);
-        // Whatever the file kept, the game plays on with the step.
-        if (engine::PlayerPrefs::GetInt("CurrentGlobalLevelId") != 4) _exit(kMemoryIsOld);
-        if (last == Step::Credited && engine::PlayerPrefs::GetInt("CurrentLeagueIndex") != 1) _exit(kMemoryIsOld);
+        }
+        // Whatever the file kept, the game plays on with the steps.
+        auto has = [&](Step s) { return std::find(steps.begin(), steps.end(), s) != steps.end(); };
+        if (has(Step::Won) && engine::PlayerPrefs::GetInt("CurrentGlobalLevelId") != 6) _exit(kMemoryIsOld);
+        if ((has(Step::Credited) || has(Step::Tripled) || has(Step::NextStart)) &&
+            engine::PlayerPrefs::GetInt("CurrentLeagueIndex") != 1)
+            _exit(kMemoryIsOld);
         engine::PlayerPrefs::Close();
         _exit(kDone);
     }
@@ -263,23 +304,11 @@ protected:
         return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
     }
 
-    // The file after an unfaulted run up to the end of `step` (or before the
-    // first step when `before`).
-    Entries Reference(Step step, bool before) {
+    // The file after an unfaulted run of `steps`.
+    Entries Reference(const Steps& steps) {
         zintaro::test::TempDir d("step-ref");
         const fs::path file = d / "prefs.sqlite";
-        const int rc = Run([&] {
-            if (before) {
-                auto opened = engine::SqliteStore::Open(file);
-                engine::PlayerPrefs::Use(std::move(opened));
-                Seed();
-                BuildScene();
-                if (step == Step::Credited) game->OnPlayerFinishedGame(&P(PlayerType::User));
-                engine::PlayerPrefs::Close();
-                _exit(kDone);
-            }
-            Child(file, step, step, Fault{});
-        });
+        const int rc = Run([&] { Child(file, steps, Fault{}); });
         EXPECT_EQ(rc, kDone);
         return Read(file);
     }
@@ -287,21 +316,48 @@ protected:
     PlayerSessionStats* stats = nullptr;
 };
 
-const char* Name(Step s) { return s == Step::Won ? "won level" : "credited result"; }
+std::string Name(const Steps& steps) {
+    std::string text;
+    for (Step s : steps) text += (text.empty() ? "" : ", ") + std::string(Name(s));
+    return text;
+}
+
+Steps Before(Steps steps) {
+    steps.pop_back();
+    return steps;
+}
+
+// The sequences whose last step is killed at each write, and how many game
+// and file writes that step has at least.
+struct Sequence {
+    Steps steps;
+    int gameWrites;
+    int fileWrites;
+};
+const Sequence kSequences[] = {
+    {{Step::Won}, 2, 2},
+    {{Step::Won, Step::KeyShown}, 2, 1},
+    {{Step::Won, Step::KeyShown, Step::Credited}, 2, 2},
+    {{Step::Won, Step::KeyShown, Step::Tripled}, 2, 1},
+    {{Step::Won, Step::KeyShown, Step::Credited, Step::LeagueReward}, 2, 1},
+    {{Step::Won, Step::KeyShown, Step::Chest}, 2, 1},
+    {{Step::Won, Step::NextStart}, 2, 1},
+};
 
 TEST_F(SaveStep, ASigkillAtAnyWriteOfTheStepLeavesTheOldStepOrTheNew) {
-    for (Step step : {Step::Won, Step::Credited}) {
-        const Entries before = Reference(step, true);
-        const Entries after = Reference(step, false);
-        ASSERT_NE(before, after) << Name(step);
+    for (const Sequence& sequence : kSequences) {
+        const Steps& steps = sequence.steps;
+        const Entries before = Reference(Before(steps));
+        const Entries after = Reference(steps);
+        ASSERT_NE(before, after) << Name(steps);
         for (Fault::Level level : {Fault::Level::GameWrite, Fault::Level::FileWrite}) {
             int killed = 0;
             for (int at = 1;; ++at) {
-                SCOPED_TRACE(fmt::format("{}, killed at {} write {}", Name(step),
+                SCOPED_TRACE(fmt::format("{}, killed at {} write {}", Name(steps),
                                          level == Fault::Level::GameWrite ? "game" : "file", at));
                 zintaro::test::TempDir d("step-kill");
                 const fs::path file = d / "prefs.sqlite";
-                const int rc = Run([&] { Child(file, step, step, Fault{level, at}); });
+                const int rc = Run([&] { Child(file, steps, Fault{level, at}); });
                 const Entries found = Read(file);
                 EXPECT_TRUE(found == before || found == after) << "found: " << Show(found) << "\nold:   " << Show(before)
                                                                 << "\nnew:   " << Show(after);
@@ -310,21 +366,60 @@ TEST_F(SaveStep, ASigkillAtAnyWriteOfTheStepLeavesTheOldStepOrTheNew) {
                 ++killed;
             }
             // A step of one write would show nothing.
-            EXPECT_GE(killed, 2) << Name(step);
-            std::printf("%s: killed at each of %d %s writes\n", Name(step), killed,
+            EXPECT_GE(killed, level == Fault::Level::GameWrite ? sequence.gameWrites : sequence.fileWrites)
+                << Name(steps);
+            std::printf("%s: killed at each of %d %s writes\n", Name(steps).c_str(), killed,
                         level == Fault::Level::GameWrite ? "game" : "file");
         }
     }
 }
 
+// A game closed, crashed or killed anywhere on the win screen has its match
+// credited at the next start, once: the totals are those of a screen that
+// credited x1, however far it got, and a second start credits nothing more.
+TEST_F(SaveStep, AMatchKilledOnTheWinScreenIsCreditedOnceAtTheNextStart) {
+    const Steps screen = {Step::Won, Step::KeyShown, Step::Credited, Step::LeagueReward};
+    const char* totals[] = {"PlayerGems", "PlayerKeys", "PlayerTrophies", "CurrentLeagueIndex", "CurrentGlobalLevelId",
+                            "PendingMatchGems", "PendingMatchTrophies", "PendingMatchKey", "PendingLeagueReward"};
+    auto totalsOf = [&](const Entries& e) {
+        std::string text;
+        for (const char* key : totals)
+            text += fmt::format("{}={} ", key, e.count(key) ? std::visit([](const auto& x) { return fmt::format("{}", x); }, e.at(key)) : "-");
+        return text;
+    };
+    const std::string credited = totalsOf(Reference(screen));
+    EXPECT_NE(credited.find("PlayerGems=207 "), std::string::npos) << credited;  // 120 + 12 + the league's 75
+    int kills = 0;
+    for (size_t last = 2; last <= screen.size(); ++last) {
+        const Steps upTo(screen.begin(), screen.begin() + static_cast<std::ptrdiff_t>(last));
+        for (int at = 1;; ++at) {
+            SCOPED_TRACE(fmt::format("{}, killed at game write {}", Name(upTo), at));
+            zintaro::test::TempDir d("screen-kill");
+            const fs::path file = d / "prefs.sqlite";
+            const int rc = Run([&] { Child(file, upTo, Fault{Fault::Level::GameWrite, at}); });
+            // The next start, twice.
+            for (int start = 0; start < 2; ++start) {
+                SCOPED_TRACE(start);
+                EXPECT_EQ(Run([&] { Child(file, {Step::NextStart}, Fault{}, /*seed=*/false); }), kDone);
+                EXPECT_EQ(totalsOf(Read(file)), credited);
+            }
+            if (rc == kDone) break;
+            ASSERT_EQ(rc, -SIGKILL);
+            ++kills;
+        }
+    }
+    EXPECT_GE(kills, 6);
+    std::printf("killed on the win screen at %d points, each credited once at the next start\n", kills);
+}
+
 TEST_F(SaveStep, ADiskThatFillsAtAnyWriteOfTheStepLeavesTheOldStepOrTheNew) {
     constexpr int kDiskPages = 64;  // 256 KiB
-    for (Step step : {Step::Won, Step::Credited}) {
-        const Entries before = Reference(step, true);
-        const Entries after = Reference(step, false);
+    for (const Steps& steps : {Steps{Step::Won}, Steps{Step::Won, Step::KeyShown, Step::Credited}}) {
+        const Entries before = Reference(Before(steps));
+        const Entries after = Reference(steps);
         int failedInStep = 0, keptWhole = 0;
         for (int freePages = 0; freePages < kDiskPages; ++freePages) {
-            SCOPED_TRACE(fmt::format("{}, {} KiB free", Name(step), freePages * 4));
+            SCOPED_TRACE(fmt::format("{}, {} KiB free", Name(steps), freePages * 4));
             zintaro::test::TempDir d("step-full");
             const fs::path disk = d / "disk";
             const fs::path copy = d / "copy";
@@ -341,7 +436,7 @@ TEST_F(SaveStep, ADiskThatFillsAtAnyWriteOfTheStepLeavesTheOldStepOrTheNew) {
                     for (int i = 0; i < kDiskPages - freePages; ++i) fill << page;
                 }
                 const pid_t inner = fork();
-                if (inner == 0) Child(disk / "prefs.sqlite", step, step, Fault{});
+                if (inner == 0) Child(disk / "prefs.sqlite", steps, Fault{});
                 int status = 0;
                 waitpid(inner, &status, 0);
                 // The tmpfs vanishes with this namespace: copy what it holds out.
@@ -358,11 +453,64 @@ TEST_F(SaveStep, ADiskThatFillsAtAnyWriteOfTheStepLeavesTheOldStepOrTheNew) {
             if (found == before) ++failedInStep;
             if (found == after) ++keptWhole;
         }
-        std::printf("%s: %d disks failed the step, %d kept it whole\n", Name(step), failedInStep, keptWhole);
+        std::printf("%s: %d disks failed the step, %d kept it whole\n", Name(steps).c_str(), failedInStep, keptWhole);
         // The range of free space reaches from a disk that fails the step to one that keeps it.
-        EXPECT_GE(failedInStep, 1) << Name(step);
-        EXPECT_GE(keptWhole, 1) << Name(step);
+        EXPECT_GE(failedInStep, 1) << Name(steps);
+        EXPECT_GE(keptWhole, 1) << Name(steps);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A disk with no room left: the store cannot be opened for writing, and the
+// failed open leaves an empty -wal beside it. The progress is still read and
+// played from memory, with one warning that nothing is saved, and a reader
+// (`zintaro prefs`) lists it.
+TEST(FullDisk, TheProgressStaysVisibleAndTheGameSaysOnceItCannotSave) {
+    constexpr int kOk = 0, kNoMount = 5, kNotRead = 6, kSaving = 7, kNoReader = 8, kNotOnce = 9;
+    zintaro::test::TempDir d("full-disk");
+    const fs::path disk = d / "disk";
+    fs::create_directories(disk);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!PrivateMountNamespace() || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0)
+            _exit(kNoMount);
+        const fs::path file = disk / "prefs.sqlite";
+        {
+            auto store = engine::SqliteStore::Open(file);
+            if (!store) _exit(kNotRead);
+            store->Set("CurrentGlobalLevelId", int32_t(7));
+            store->Set("PlayerGems", int32_t(1234));
+        }
+        fs::remove(file.string() + ".lock");
+        {
+            std::ofstream fill(disk / "filler", std::ios::binary);
+            const std::string block(4096, 'x');
+            while (fill.write(block.data(), static_cast<std::streamsize>(block.size()))) {}
+        }
+        zintaro::test::LogCapture log;
+        engine::PlayerPrefs::Open(file);
+        if (engine::PlayerPrefs::GetInt("CurrentGlobalLevelId") != 7 || engine::PlayerPrefs::GetInt("PlayerGems") != 1234)
+            _exit(kNotRead);
+        if (engine::PlayerPrefs::Saving()) _exit(kSaving);
+        engine::PlayerPrefs::SetInt("PlayerGems", 1300);  // played on from memory
+        if (engine::PlayerPrefs::GetInt("PlayerGems") != 1300) _exit(kNotRead);
+        if (log.Warnings("nothing will be saved") + log.Errors("nothing more is saved") != 1) _exit(kNotOnce);
+        engine::PlayerPrefs::Close();
+        auto reader = engine::SqliteStore::Open(file, engine::SqliteStore::Access::ReadOnly);
+        if (!reader || reader->Get("PlayerGems") != engine::StoredValue(int32_t(1234))) _exit(kNoReader);
+        _exit(kOk);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoMount) GTEST_SKIP() << "no private tmpfs can be mounted here";
+    EXPECT_EQ(WEXITSTATUS(status), kOk) << "6: the progress was not read, 7: it claims to save, 8: a reader "
+                                           "cannot list it, 9: not one notice";
 }
 
 }  // namespace

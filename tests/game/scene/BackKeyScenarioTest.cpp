@@ -267,6 +267,23 @@ TEST(BackKey, TheQuitQuestionClosesByCancelOrEscapeAndNoSwipeUnderItStartsAMatch
     EXPECT_FALSE(game.quit());
 }
 
+TEST(BackKey, TheKeysOnTheQuitQuestionLandOnStayingFirst) {
+    // Each first key shows the focus where it lands; Return then presses it.
+    for (const char* key : {"Tab", "DownArrow", "Return"}) {
+        SCOPED_TRACE(key);
+        const std::string script = Lines({UntilPanel("Menu"), ESCAPE, UntilWindow("QuitConfirm"),
+                                          std::string(R"({"key": ")") + key + R"("})", R"({"wait": 0.2})",
+                                          R"({"key": "Return"})", UntilWindow("QuitConfirm", "closed"), HOLD});
+        HeadlessGame game(Game(script));
+        ASSERT_TRUE(RunToHold(game, script));
+        EXPECT_FALSE(game.driver()->failed()) << game.driver()->failure();
+        const auto focus = Values(game, "focus", "handler");
+        ASSERT_FALSE(focus.empty());
+        EXPECT_EQ(focus.front(), "OnButtonCancelQuit");
+        EXPECT_FALSE(game.quit());
+    }
+}
+
 TEST(BackKey, EscapeWhileTheNameIsEditedOnlyEndsTheEdit) {
     const std::string script = Lines({UntilPanel("Menu"), Press("Canvas/Menu/TopBar/NameField"), R"({"text": "Zo"})",
                                       ESCAPE, R"({"wait": 2})", HOLD});

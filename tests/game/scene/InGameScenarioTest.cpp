@@ -130,27 +130,47 @@ TEST(InGameScenario, TheBonusLevelsFirstBallIsTakenFromTheRowThoughItLeavesBefor
     EXPECT_TRUE(panel->BonusBalls()->gameObject()->activeInHierarchy());
 }
 
-TEST(InGameScenario, EachBotsNameOverItsHeadCarriesItsRowsShapeAndColour) {
+// One colour a competitor: its race row, the band on its shirt, and for a bot
+// the name (with a dark rim) and the shape over its head.
+TEST(InGameScenario, EachCompetitorsRowShirtBandAndNameShareOneColour) {
     HeadlessGame game(Game(R"({"until": "panel", "throw": "perfect"})" "\n" R"({"wait": 30})"));
     ASSERT_TRUE(game.RunUntil([&] { return game.Count("panel", "name", "InGame") == 1; }, 20.0));
     UiPanelInGame* panel = Panel(game);
     ASSERT_NE(panel, nullptr);
     std::vector<std::vector<uint8_t>> shapes;
+    std::vector<engine::Color> colours;
     for (const auto& member : GameManager::Instance()->players) {
-        if (member->Type == PlayerType::User) continue;
         const std::string who(PlayerTypeName(member->Type));
+        const auto& row = panel->Row(member->Type);
+        ASSERT_FALSE(row.empty());
+        colours.push_back(row[0]->color);
+        engine::Transform* body = member->transform()->Find(CompetitorLabel::SKIN_SLOT);
+        ASSERT_NE(body, nullptr) << who;
+        int bands = 0;
+        for (const auto* r : body->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+            const std::string& part = r->gameObject()->name();
+            if (part != "Trim" && part != "Collar") continue;
+            ++bands;
+            EXPECT_EQ(r->sharedMaterial->color, row[0]->color) << who << " " << part;
+        }
+        EXPECT_EQ(bands, 2) << who << ": the waist band and the collar";
+        if (member->Type == PlayerType::User) continue;
         ASSERT_TRUE(member->playeName) << who;
         const auto* label = member->playeName->gameObject()->GetComponent<CompetitorLabel>();
         ASSERT_TRUE(label && label->shape) << who;
         ASSERT_TRUE(label->shape->sprite) << who << ": the row's shape was not painted";
-        const auto& row = panel->Row(member->Type);
-        ASSERT_FALSE(row.empty());
         EXPECT_EQ(label->shape->color, row[0]->color) << who;
         EXPECT_EQ(member->playeName->color, row[0]->color) << who;
+        EXPECT_GT(member->playeName->outlineColor.a, 0.5f) << who << ": a name without a rim";
+        EXPECT_GT(member->playeName->outlineWidth, 0) << who;
         shapes.push_back(label->shape->sprite->pixels());
     }
     ASSERT_EQ(shapes.size(), 2u);
     EXPECT_NE(shapes[0], shapes[1]) << "the two bots carry different shapes";
+    ASSERT_EQ(colours.size(), 3u);
+    EXPECT_NE(colours[0], colours[1]);
+    EXPECT_NE(colours[1], colours[2]);
+    EXPECT_NE(colours[0], colours[2]);
 }
 
 // The balls and flags a match shows are chosen at its set-up; only those are

@@ -58,6 +58,41 @@ TEST(KeysAlone, PlayFromTheMenuThroughAMatchAndItsResultBackToTheMenu) {
     EXPECT_GE(userThrows, 3);
 }
 
+TEST(KeysAlone, SpaceMashedThroughAWholeMatchNeverLeavesIt) {
+    // Space pressed ten times a second from the menu to the match's end,
+    // while balls wait and while they fly.
+    HeadlessGame game(Game(R"(
+{"until": "panel", "with": {"name": "Menu"}, "timeout": 30}
+{"repeat": [{"wait": 0.1, "key": "Space"}], "stop": "onGameFinished", "times": 3000}
+{"wait": 60}
+)"));
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("onGameFinished") >= 1 || game.driver()->failed(); }, 300.0));
+    ASSERT_FALSE(game.driver()->failed()) << game.driver()->failure();
+    EXPECT_EQ(game.Count("onGameCanceled"), 0);
+    EXPECT_EQ(game.Count("focus"), 0) << "Space brought the ring nowhere";
+    EXPECT_EQ(game.Count("popup", "type", "Pause"), 0);
+    EXPECT_EQ(game.Count("onGameFinished", "winner", "User"), 1) << "every Space with a ball in hand threw it";
+}
+
+TEST(KeysAlone, TheMatchsCancelButtonFromTheKeysAsksFirst) {
+    // Tab brings the ring to the match's cancel button; Return there opens
+    // the pause window instead of leaving, and Escape resumes the match.
+    HeadlessGame game(Game(R"(
+{"until": "panel", "with": {"name": "Menu"}, "key": "Space"}
+{"until": "panel", "with": {"name": "InGame"}, "timeout": 10}
+{"repeat": [{"wait": 0.1, "key": "Tab"}], "stop": "focus", "with": {"handler": "OnButtonCancel"}, "times": 10}
+{"key": "Return"}
+{"until": "popup", "with": {"type": "Pause", "action": "open"}, "timeout": 5}
+{"wait": 0.3, "key": "Escape"}
+{"until": "popup", "with": {"type": "Pause", "action": "closed"}, "timeout": 5}
+{"wait": 60}
+)"));
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("popup", "action", "closed") >= 1 || game.driver()->failed(); }, 60.0));
+    ASSERT_FALSE(game.driver()->failed()) << game.driver()->failure();
+    EXPECT_EQ(game.Count("onGameCanceled"), 0) << "the key asked instead of leaving";
+    EXPECT_EQ(game.Count("panel", "name", "Menu"), 1);
+}
+
 TEST(ControllerAlone, PausesPicksResumeAndPlaysOn) {
     // B opens the pause window (as Escape); the d-pad brings the focus there
     // and A presses it. Back in the match the focus does not land on the
@@ -82,8 +117,7 @@ TEST(ControllerAlone, PausesPicksResumeAndPlaysOn) {
     EXPECT_EQ(game.Count("panel", "name", "InGame"), 1);
 }
 
-// While paused the keys are the interface's (Space there shows the focus),
-// and a flick is dropped.
+// While paused the keys are the interface's and a flick is dropped.
 TEST(KeysAndStick, ThrowNothingWhileTheGameIsPaused) {
     HeadlessGame game(Game(R"(
 {"until": "panel", "with": {"name": "Menu"}, "app": "pause"}

@@ -20,7 +20,12 @@
 #include "game/progression/LeagueManager.h"
 #include "game/progression/PlayerSessionStats.h"
 #include "game/shop/CustomizationManager.h"
+#include "game/ui/screens/LeaderboardUiEntry.h"
 #include "game/ui/screens/UiPanelGameOver.h"
+#include "game/ui/screens/UiBonusGemsContainer.h"
+#include "game/ui/screens/UiManager.h"
+#include "game/ui/screens/UiPanelInGame.h"
+#include "game/ui/screens/UiPanelLeaderBoard.h"
 #include "game/ui/screens/UiPanelWinBonusLevel.h"
 #include "support/ScriptedGame.h"
 #include "support/TestSupport.h"
@@ -91,11 +96,21 @@ std::vector<std::string> PanelsAfterFinish(const HeadlessGame& game, int index =
 }
 
 // Runs until the menu follows the index-th finished match.
+// It looks again only once a panel was logged since it last looked: a scan
+// of the whole log every frame would grow with the run.
 bool UntilBackOnMenu(HeadlessGame& game, int index = 0, double seconds = 120.0) {
+    size_t looked = 0;
+    bool back = false;
     return game.RunUntil(
         [&] {
-            const auto panels = PanelsAfterFinish(game, index);
-            return std::find(panels.begin(), panels.end(), "Menu") != panels.end();
+            const auto& events = game.events();
+            bool panelSince = false;
+            for (; looked < events.size(); ++looked) panelSince = panelSince || events[looked]["event"] == "panel";
+            if (panelSince) {
+                const auto panels = PanelsAfterFinish(game, index);
+                back = std::find(panels.begin(), panels.end(), "Menu") != panels.end();
+            }
+            return back;
         },
         seconds);
 }
@@ -348,6 +363,27 @@ TEST(ResultScreens, ALostMatchNamesTheWinnerAndAWatchedVideoSkipsTheLevelWhileCa
     }
 }
 
+TEST(ResultScreens, TheBonusLevelsGemCounterEndsOnTheResultsTotal) {
+    // Scoring with the last ball too: its gems count as the others'.
+    for (const char* last : {"perfect", "wild"}) {
+        SCOPED_TRACE(last);
+        std::string throws;
+        for (int i = 0; i < 8; ++i) throws += R"({"until": "armed", "throw": "perfect"})" "\n";
+        throws += std::string(R"({"until": "armed", "throw": ")") + last + "\"}\n";
+        HeadlessGame game(Game(throws + Lines({UntilPanel("WinBonusLevel"), R"({"wait": 60})"})));
+        PlayerPrefs::SetInt("_currentWorldIndex", 2);
+        PlayerPrefs::SetInt("NumberOfUnlockedWorlds", 2);
+        PlayerPrefs::SetInt("CurrentGlobalLevelId", 7);
+        ASSERT_TRUE(UntilCount(game, "panel", "name", "WinBonusLevel", 1, 200.0));
+        const int slots = GameManager::Instance()->HumanPlayer()->CurrentSlotIndex();
+        ASSERT_GE(slots, 8);
+        auto* inGame = dynamic_cast<UiPanelInGame*>(UiManager::Instance()->GetPanel(UiPanelType::InGame));
+        ASSERT_TRUE(inGame && inGame->BonusGems() && inGame->BonusGems()->Text());
+        const engine::Text* counter = inGame->BonusGems()->Text();
+        EXPECT_EQ(counter->text, std::to_string(UiPanelWinBonusLevel::RewardForSlots(slots)));
+    }
+}
+
 TEST(ResultScreens, ABonusWorldEndsOnItsResultWhereAVideoPaysFiveTimesTheSlotsAndContinueShowsNoInterstitial) {
     for (const bool multiply : {true, false}) {
         SCOPED_TRACE(multiply ? "multiply" : "no thanks");
@@ -438,12 +474,30 @@ TEST(ResultScreens, TheLeaderboardScreenShowsTheLeagueAndItsRowsFromTheTopAndClo
     };
     EXPECT_EQ(text("Header/LeagueName"), leagues->CurrentLeagueData().leagueName);
     EXPECT_EQ(text("Header/Prize/Amount"), std::to_string(leagues->CurrentLeagueData().leagueReward));
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const std::string row = "Board/Rows/Row" + std::to_string(i);
+    EXPECT_EQ(text("NextLeague"), std::to_string(leagues->CurrentLeagueData().trophiesToWin) + " TROPHIES TO THE NEXT LEAGUE")
+        << "a new player has every trophy of the league still to win";
+    // The rows in rank order; where ranks are left out (a new player is far
+    // below the top three) a row marks the gap and shows no rank.
+    int gaps = 0;
+    bool playerShown = false;
+    const size_t screenRows = UiPanelLeaderBoard::ROWS;
+    size_t shown = 0;
+    for (size_t i = 0; i < rows.size() && shown < screenRows; ++i) {
+        if (i > 0 && rows[i].position != rows[i - 1].position + 1) {
+            const std::string gap = "Board/Rows/Row" + std::to_string(shown++);
+            EXPECT_EQ(text(gap + "/Name"), LeaderboardUiEntry::GAP_MARK);
+            EXPECT_EQ(text(gap + "/Position"), "");
+            ++gaps;
+            if (shown == screenRows) break;
+        }
+        const std::string row = "Board/Rows/Row" + std::to_string(shown++);
         EXPECT_EQ(text(row + "/Name"), rows[i].nick);
         EXPECT_EQ(text(row + "/Position"), std::to_string(rows[i].position));
         EXPECT_EQ(text(row + "/Trophies"), std::to_string(rows[i].trophies));
+        playerShown = playerShown || rows[i].nick == LeagueManager::PLAYER_NICK;
     }
+    EXPECT_EQ(gaps, 1);
+    EXPECT_TRUE(playerShown);
     ASSERT_TRUE(game.RunUntil([&] { return game.Count("panel", "name", "Menu") >= 2; }, 20.0));
     EXPECT_EQ(game.Count("ballLaunched"), 0) << "a swipe over the leaderboard throws nothing";
     EXPECT_EQ(PlayerPrefs::GetInt("NewLeagueNotification", 0), 0);

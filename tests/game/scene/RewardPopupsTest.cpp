@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 #include <numeric>
 
 #include "app/host/HeadlessGame.h"
@@ -75,7 +78,7 @@ TEST_F(RewardPopupsTest, ThreeChestsClickedAtOnceOpenInClickOrderEachCreditedAtT
     game->RunFor(0.5);
     ASSERT_EQ(room->Keys(), 3);
 
-    std::vector<int> balances;
+    std::vector<int> balances, storedKeys;
     const auto chests = Chests(room);
     ASSERT_EQ(chests.size(), 9u);
     for (int i : {4, 0, 8}) chests[static_cast<size_t>(i)]->OnOpenClicked();
@@ -88,18 +91,28 @@ TEST_F(RewardPopupsTest, ThreeChestsClickedAtOnceOpenInClickOrderEachCreditedAtT
     const bool done = game->RunUntil(
         [&] {
             const int gems = DataProvider::GetPlayerGems();
-            if (gems > 0 && (balances.empty() || gems != balances.back())) balances.push_back(gems);
+            if (gems > 0 && (balances.empty() || gems != balances.back())) {
+                balances.push_back(gems);
+                storedKeys.push_back(DataProvider::GetPlayerChestKeys());
+            }
             return Shown(room->continueBtn);
         },
         10.0);
     ASSERT_TRUE(done) << "the continue button after the last key";
-    std::vector<int> wanted;
-    int sum = 0;
+    std::vector<int> wanted, wantedKeys;
+    int sum = 0, opened = 0;
     for (int i : {4, 0, 8}) {
         const ChestReward& r = chests[static_cast<size_t>(i)]->Reward();
-        if (r.type == ChestReward::RewardType::Gems) wanted.push_back(sum += r.amount);
+        ++opened;
+        if (r.type == ChestReward::RewardType::Gems) {
+            wanted.push_back(sum += r.amount);
+            wantedKeys.push_back(3 - opened);
+        }
     }
     EXPECT_EQ(balances, wanted) << "credited in click order, one at a time";
+    // Each chest's prize is stored with the key it spends: a game ended
+    // in the room does not open a full room again.
+    EXPECT_EQ(storedKeys, wantedKeys);
     EXPECT_TRUE(Shown(room->viewRewardVideoBtn)) << "closed chests remain: more keys are offered";
 
     room->ClosePopup();
@@ -167,6 +180,65 @@ TEST_F(RewardPopupsTest, AGemBoxSaysSoAndOpensTo111Gems) {
     WatchVideo();
     ASSERT_TRUE(game->RunUntil([&] { return Shown(box->continueBtn); }, 5.0));
     EXPECT_EQ(DataProvider::GetPlayerGems(), 111);
+    EXPECT_EQ(box->rewardNameText->text, "111 GEMS");
+}
+
+// The shown numbers of a gem counter, frame by frame, until its gems have landed.
+std::vector<int> CountUntilLanded(HeadlessGame& game, const PopupGemCounter& counter) {
+    std::vector<int> shown{std::stoi(counter.text->text)};
+    for (int frames = 0; !counter.gemAddingParticleSystems.empty() && frames < 600; ++frames) {
+        game.Frame();
+        shown.push_back(std::stoi(counter.text->text));
+    }
+    return shown;
+}
+
+// Every gem prize of a popup flies into its counter and counts up from the
+// balance to the new one, never jumping there at once.
+TEST_F(RewardPopupsTest, GemPrizesOfTheChestRoomAndTheGemBoxFlyInAndCountUp) {
+    DataProvider::SetPlayerGems(40);
+    DataProvider::SetPlayerChestKeys(1);
+    auto* room = Open<PopupChestRoom>(PopupType::ChestRoom, ChestRoomPopupData{nullptr, {}});
+    auto* box = Open<PopupMysteryBox>(PopupType::MysteryBox, MysteryBoxPopupData{nullptr, {}});
+    ASSERT_TRUE(room && box);
+    game->RunFor(0.5);
+    struct Case {
+        const char* popup;
+        std::function<void()> pay;
+        PopupGemCounter* counter;
+    };
+    for (const Case& c : {Case{"chest room", [&] { room->AddToChestOpeningQueue(Chests(room)[0]); }, room->gemCounter},
+                          Case{"gem box", [&] { box->OnRewardVideoCompleted(true); }, box->gemCounter}}) {
+        SCOPED_TRACE(c.popup);
+        ASSERT_NE(c.counter, nullptr);
+        const int before = DataProvider::GetPlayerGems();
+        c.pay();
+        ASSERT_TRUE(game->RunUntil([&] { return DataProvider::GetPlayerGems() > before; }, 5.0));
+        const int after = DataProvider::GetPlayerGems();
+        ASSERT_FALSE(c.counter->gemAddingParticleSystems.empty()) << "the gems fly";
+        const std::vector<int> shown = CountUntilLanded(*game, *c.counter);
+        EXPECT_EQ(shown.front(), before);
+        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](int n) { return n > before && n < after; }));
+        EXPECT_EQ(shown.back(), after);
+    }
+}
+
+TEST_F(RewardPopupsTest, AnOpenedItemBoxNamesItsPrizeAndItsButtonGoesOnInsteadOfDeclining) {
+    const BaseShopItem* prize = UnownedPrize();
+    ASSERT_NE(prize, nullptr);
+    auto* box = Open<PopupMysteryBox>(PopupType::MysteryBox, MysteryBoxPopupData{prize, {}});
+    ASSERT_NE(box, nullptr);
+    game->RunFor(1.0);
+    EXPECT_EQ(box->continueBtnText->text, "NO, THANKS");
+    EXPECT_FALSE(Shown(box->rewardNameText)) << "nothing is named before the box opens";
+    box->OnRewardVideoCompleted(true);
+    ASSERT_TRUE(game->RunUntil([&] { return Shown(box->continueBtn); }, 5.0));
+    EXPECT_TRUE(prize->IsUnlocked());
+    EXPECT_TRUE(Shown(box->rewardNameText));
+    const std::string kind = prize->ItemType == ShopItemType::Ball ? "NEW BALL: " : "NEW CHARACTER: ";
+    EXPECT_EQ(box->rewardNameText->text, kind + prize->itemName);
+    EXPECT_EQ(box->continueBtnText->text, "CONTINUE");
 }
 
 TEST_F(RewardPopupsTest, ADeclinedMysteryBoxCreditsNothing) {

@@ -5,6 +5,9 @@
 #include "engine/automation/AutomationScript.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/match/Ball.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "game/levels/LevelManager.h"
 #include "game/match/PlayerSlot.h"
@@ -220,6 +223,36 @@ TEST(Scenario, ARepeatOfPerfectThrowsEndsWithTheWonMatch) {
     EXPECT_GT(thrown, 3);
     EXPECT_EQ(thrown, armed);
     EXPECT_GT(quitAt, finishedAt);
+}
+
+TEST(Scenario, AtTheWinNoBallFliesInTheShotAndNobodyThrowsAgain) {
+    // Seeds whose last round leaves bots' balls in the air when the human scores the winner.
+    int seen = 0;
+    for (int seed : {1, 2, 3, 4, 5, 6, 7}) {
+        SCOPED_TRACE(seed);
+        HeadlessGame game(Game(R"({"repeat": [{"until": "armed", "throw": "perfect"}], "stop": "onGameFinished"})"
+                               "\n{\"wait\": 8}\n",
+                               seed));
+        std::vector<Ball*> flying;
+        ASSERT_TRUE(game.RunUntil([&] { return game.Count("onGameFinished") == 1; }, 200.0));
+        for (Ball* ball : engine::World::Current().FindObjectsOfType<Ball>())
+            if (ball->State() == BallState::InAir) flying.push_back(ball);
+        seen += static_cast<int>(flying.size());
+        for (Ball* ball : flying)
+            for (engine::MeshRenderer* r : ball->gameObject()->GetComponentsInChildren<engine::MeshRenderer>())
+                EXPECT_FALSE(r->enabled()) << "a ball in the air still shows in the close-up";
+        const double finishedAt = game.time();
+        const int turnsBefore = game.Count("onPlayerFinishedHisTurn");
+        game.RunFor(6.0);
+        for (const json& e : game.events()) {
+            if (Is(e, "ballLaunched")) {
+                EXPECT_LE(e["t"].get<double>(), finishedAt) << "a throw after the win: " << e.dump();
+            }
+        }
+        // The winner's own turn and every hidden ball still report their result.
+        EXPECT_GE(game.Count("onPlayerFinishedHisTurn") - turnsBefore, static_cast<int>(flying.size()));
+    }
+    EXPECT_GT(seen, 0) << "no seed left a ball in the air at the win: the hiding went untested";
 }
 
 TEST(Scenario, AScriptedMatchPlaysTheSameTwice) {

@@ -159,7 +159,8 @@ TEST(ScreensScenario, ALanguageButtonChangesEveryVisibleTextAtOnce) {
     // Back on the menu, its texts are German too.
     ASSERT_TRUE(engine::UiSystem::PressButtonAt("Canvas/Settings/Card/ButtonClose"));
     ASSERT_TRUE(UntilMenu(game));
-    EXPECT_EQ(Find("Menu/LevelId/Caption")->GetComponent<engine::Text>()->text, "LEVEL");
+    EXPECT_EQ(Find("Menu/LevelId/Caption")->GetComponent<engine::Text>()->text, "STUFE");
+    EXPECT_EQ(Find("Menu/TopBar/NameField/Text")->GetComponent<engine::Text>()->text, "DU");
     EXPECT_EQ(Find("Menu/BottomBar/ButtonLeaderboard/Label")->GetComponent<engine::Text>()->text, "RANGLISTE");
 }
 

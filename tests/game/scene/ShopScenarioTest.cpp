@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/publisher/Pellmark.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/PageScroller.h"
 #include "game/match/GameManager.h"
@@ -21,6 +22,7 @@
 #include "game/progression/DataProvider.h"
 #include "game/shop/CustomizationManager.h"
 #include "game/shop/ShopManager.h"
+#include "game/ui/framework/Popups.h"
 #include "game/ui/screens/ShopCategories.h"
 #include "game/ui/screens/UiManager.h"
 #include "game/ui/screens/UiPlanelShop.h"
@@ -270,6 +272,105 @@ TEST_F(ShopScenario, ItemPicturesShowLockedUnlockedAndSelectedItemsAsTheirKindWa
     ASSERT_NE(legend, nullptr);
     EXPECT_NEAR(UiLayout::Get<engine::Image>(legend, "Picture")->color.a, 0.5f, 1e-4f);
     EXPECT_EQ(UiLayout::Get<engine::Text>(legend, "Progress/Label")->text, "0%");
+}
+
+TEST_F(ShopScenario, TheWornItemIsMarkedAndEachLockedItemTellsHowItIsWon) {
+    Start({OPEN_SHOP, SHOP_SHOWN}, 0, {"SkinSporty", "BallStriped"});
+    CustomizationManager::Instance()->SelectNewBall("BallStriped");
+    game->RunFor(0.2);
+    struct Case {
+        const char* button;
+        bool worn;
+        const char* icon;   // of the way to win it; none: no way shown
+        const char* label;  // none: no label
+    };
+    const std::string skins = "Canvas/Shop/Panel/Skins/Viewport/Pages/";
+    const std::string balls = "Canvas/Shop/Panel/Balls/Viewport/Pages/";
+    const auto check = [&](const std::string& pages, std::initializer_list<Case> cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.button);
+            GameObject* b = GameObject::Find(pages + c.button);
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(UiLayout::FindObject(b, "Worn")->activeSelf(), c.worn);
+            GameObject* how = UiLayout::FindObject(b, "HowTo");
+            ASSERT_NE(how, nullptr);
+            EXPECT_EQ(how->activeSelf(), c.icon != nullptr);
+            if (!c.icon) continue;
+            EXPECT_EQ(UiLayout::Get<engine::Image>(how, "Icon")->sprite.name, c.icon);
+            GameObject* label = UiLayout::FindObject(how, "Label");
+            EXPECT_EQ(label && label->activeSelf(), c.label != nullptr);
+            if (c.label) {
+                EXPECT_EQ(label->GetComponent<engine::Text>()->text, c.label);
+            }
+        }
+    };
+    check(skins, {{"Page0/DefaultSkin", true, nullptr, nullptr},
+                  {"Page0/SkinSporty", false, nullptr, nullptr},
+                  {"Page0/SkinReferee", false, "gem", "400"},
+                  {"Page1/SkinAstronaut", false, "gem", "800"},
+                  {"Page2/SkinKing", false, "chest", "CHESTS"},
+                  {"Page3/SkinAngel", false, "video", nullptr}});
+    shop->SwitchTab(ShopItemType::Ball);
+    game->RunFor(0.1);
+    check(balls, {{"Page0/DefaultBall", false, nullptr, nullptr},
+                  {"Page0/BallStriped", true, nullptr, nullptr},
+                  {"Page0/BallBlue", false, "gem", "200"},
+                  {"Page1/BallFire", false, "gem", "400"},
+                  {"Page3/BallVeteran", false, "trophy", nullptr}});
+}
+
+TEST_F(ShopScenario, TheOpenTabAndAnUnlockShortOfGemsLookTheirState) {
+    Start({OPEN_SHOP, SHOP_SHOWN}, 399);
+    game->RunFor(0.2);
+    const auto tint = [](const char* path) {
+        return GameObject::Find(path)->GetComponent<engine::Image>()->tint;
+    };
+    const engine::Color open = tint("Canvas/Shop/Panel/Tabs/ButtonSkins");
+    const engine::Color other = tint("Canvas/Shop/Panel/Tabs/ButtonBalls");
+    EXPECT_GT(open.r + open.g + open.b, other.r + other.g + other.b + 0.3f) << "the open tab is the bright one";
+    EXPECT_FLOAT_EQ(open.a, 1.0f);
+    // Short of gems the whole unlock button fades, its price too; with the gems it is whole again.
+    auto* unlock = GameObject::Find("Canvas/Shop/Panel/Skins/UnlockCommon");
+    auto* group = unlock->GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_FALSE(unlock->GetComponent<engine::Button>()->interactable);
+    EXPECT_LT(group->alpha, 0.8f);
+    DataProvider::SetPlayerGems(400);
+    Skins()->UpdateUnlockButtons();
+    EXPECT_TRUE(unlock->GetComponent<engine::Button>()->interactable);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+}
+
+TEST_F(ShopScenario, TheShopsTooltipsRiseClearOfTheItemNameAndOfEachOther) {
+    Start({OPEN_SHOP, SHOP_SHOWN, R"({"wait": 0.3, "press": "OnButtonUnlockCommonSkin"})"}, 400);
+    ASSERT_TRUE(game->RunUntil([&] { return game->Count("tooltip", "text", "Item unlocked!") == 1; }, 10.0));
+    // The selection's tooltip and the unlock's come together.
+    EXPECT_EQ(game->Count("tooltip", "text", "Selected!"), 1);
+    game->RunFor(0.5);
+    const auto* name = dynamic_cast<engine::RectTransform*>(GameObject::Find("Canvas/Shop/Panel/ItemInfo/Label")->transform());
+    std::vector<engine::UiRect> tips;
+    for (Tooltip* t : GameObject::FindWithTag(PopupManager::TOOLTIP_CONTAINER_TAG)->GetComponentsInChildren<Tooltip>())
+        tips.push_back(dynamic_cast<engine::RectTransform*>(t->transform())->ScreenRect());
+    ASSERT_EQ(tips.size(), 2u);
+    const auto overlap = [](const engine::UiRect& a, const engine::UiRect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    for (const engine::UiRect& t : tips) EXPECT_FALSE(overlap(t, name->ScreenRect())) << "a tooltip covers the item's name";
+    EXPECT_FALSE(overlap(tips[0], tips[1])) << "the two tooltips lie over each other";
+}
+
+TEST_F(ShopScenario, AVisitToTheShopPutsTheMenusNewBadgeAwayUntilTheNextNewItem) {
+    Start({OPEN_SHOP, SHOP_SHOWN, R"({"wait": 0.3, "press": "OnButtonClose"})", R"({"until": "panel", "with": {"name": "Menu"}})"});
+    // An item won while the shop is open is seen there.
+    ShopManager::Instance()->AddItemToUnusedItems("SkinKing", ShopItemType::Skin);
+    ASSERT_TRUE(game->RunUntil([&] { return game->Count("panel", "name", "Menu") == 2; }, 10.0));
+    GameObject* badge = UiLayout::FindObject(GameObject::Find("Canvas/Menu"), "BottomBar/ButtonShop/Badge");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_FALSE(badge->activeSelf()) << "the shop was seen with the item in it";
+    EXPECT_FALSE(ShopManager::Instance()->WasItemUsed(ShopManager::Instance()->GetManuallyUnlockedItem("SkinKing")))
+        << "the item itself stays new in the shop";
+    ShopManager::Instance()->AddItemToUnusedItems("SkinAlien", ShopItemType::Skin);
+    EXPECT_TRUE(ShopManager::Instance()->HasUnseenItems()) << "a newer item calls again";
 }
 
 TEST_F(ShopScenario, AnUnlockPressedWithoutTheGemsSaysNotEnoughGemsAndTakesNothing) {

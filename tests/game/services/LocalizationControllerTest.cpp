@@ -51,17 +51,19 @@ struct StartCase {
     bool autoSelect;
     const char* device;
     const char* chosen;
+    bool storedAfter = true;  // false: the system's language, followed and not stored
 };
 void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 class LanguageAtStartTest : public LocalizationControllerTest, public ::testing::WithParamInterface<StartCase> {};
 
-TEST_P(LanguageAtStartTest, TheLanguageIsChosenOnceAndStored) {
+TEST_P(LanguageAtStartTest, TheLanguageIsChosenOnceAndStoredUnlessTheSystemsIsFollowed) {
     const auto& c = GetParam();
     if (c.stored) PlayerPrefs::SetString("CURRENT_SELECTED_LANGUAGE", *c.stored);
     auto* controller = StartController(c.autoSelect, c.device);
     EXPECT_EQ(controller->currentLanguage, c.chosen);
     EXPECT_EQ(loc.CurrentLanguage(), c.chosen);
-    EXPECT_EQ(PlayerPrefs::GetString("CURRENT_SELECTED_LANGUAGE"), c.chosen);
+    if (c.storedAfter) EXPECT_EQ(PlayerPrefs::GetString("CURRENT_SELECTED_LANGUAGE"), c.chosen);
+    else EXPECT_FALSE(PlayerPrefs::HasKey("CURRENT_SELECTED_LANGUAGE"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,10 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"StoredChoiceIgnoresItsRegion", "fr-CA", true, "ja-JP", "fr"},
         StartCase{"StoredLanguageNoLongerOfferedFallsBackToTheFirstEnabled", "ko", true, "ja-JP", "it"},
         StartCase{"StoredLanguageUnknownFallsBackToTheFirstEnabled", "xx", false, "", "it"},
-        StartCase{"FirstStartTakesTheDeviceLanguageIgnoringItsRegion", std::nullopt, true, "ja-JP", "ja"},
+        StartCase{"FirstStartTakesTheDeviceLanguageIgnoringItsRegion", std::nullopt, true, "ja-JP", "ja", false},
         StartCase{"FirstStartWithAutomaticSelectionOffIgnoresTheDevice", std::nullopt, false, "ja-JP", "it"},
-        StartCase{"FirstStartOnAnUnofferedDeviceLanguageTakesTheFirstEnabled", std::nullopt, true, "ko-KR", "it"},
-        StartCase{"FirstStartWithoutADeviceLanguageTakesTheFirstEnabled", std::nullopt, true, "", "it"}),
+        StartCase{"FirstStartOnAnUnofferedDeviceLanguageTakesTheFirstEnabled", std::nullopt, true, "ko-KR", "it", false},
+        StartCase{"FirstStartWithoutADeviceLanguageTakesTheFirstEnabled", std::nullopt, true, "", "it", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LocalizationControllerTest, TheSettingsLanguageButtonsSwitchEveryTextAndStoreTheChoice) {

@@ -79,6 +79,9 @@ TEST_F(SoundBankTest, TheGamesSoundDataBuildsEveryPlayerAndStartsTheMusicAndCrow
     EXPECT_GE(device->voiceCount(), 5u);
 }
 
+// One single player, for the bindings' cases to name.
+#define SWISH R"({"sfxType":"Swish","clip":"sounds/ok","minPith":1,"maxPith":1,"delay":0})"
+
 struct FaultCase {
     const char* name;
     const char* json;
@@ -115,6 +118,40 @@ TEST_F(SoundBankTest, FaultyDataNamesItsFileAndField) {
          "startup.music: expected a type of the music list"},
         {"a missing field", R"({"ambients":[{"type":"Crowd","clip":"sounds/ok","targetVolume":0.5}]})",
          "ambients[0].fadeTime: missing"},
+        // The moments' and buttons' bindings name players of this bank.
+        {"a moment the game does not have", R"({"singles":[)" SWISH R"(],"moments":[{"moment":"dunk","single":"Swish"}]})",
+         "moments[0].moment: unknown moment \"dunk\"; expected one of throw, swish"},
+        {"a bound sound missing from the bank", R"({"singles":[)" SWISH R"(],"moments":[{"moment":"swish","single":"RimHit"}]})",
+         "moments[0].single: no player of type \"RimHit\" in singles: the sound is missing from the bank"},
+        {"a bound row missing from the bank", R"({"buttons":[{"handler":"*","sequence":"Bounce"}]})",
+         "buttons[0].sequence: no player of type \"Bounce\" in sequences"},
+        {"a binding naming two players",
+         R"({"singles":[)" SWISH R"(],"buttons":[{"handler":"*","single":"Swish","random":"Cheer"}]})",
+         "buttons[0]: expected exactly one of \"single\", \"sequence\" or \"random\""},
+        {"a player of no kind", R"({"singles":[)" SWISH R"(],"buttons":[{"handler":"*","single":"Boing"}]})",
+         "buttons[0].single: unknown type \"Boing\""},
+        {"whose moment, for a moment of no competitor",
+         R"({"singles":[)" SWISH R"(],"moments":[{"moment":"gemCounted","who":"User","single":"Swish"}]})",
+         "moments[0].who: \"gemCounted\" belongs to no competitor"},
+        {"whose moment, neither the human nor a bot",
+         R"({"singles":[)" SWISH R"(],"moments":[{"moment":"swish","who":"Referee","single":"Swish"}]})",
+         "moments[0].who: expected \"User\" or \"Bot\", found \"Referee\""},
+        {"a magnitude window that is empty",
+         R"({"singles":[)" SWISH R"(],"moments":[{"moment":"throw","from":5,"to":5,"single":"Swish"}]})",
+         "moments[0].to: expected more than \"from\" (5), found 5"},
+        {"a volume that grows backwards",
+         R"({"singles":[)" SWISH R"(],"moments":[{"moment":"throw","single":"Swish","volumeByMagnitude":{"softAt":9,"loudAt":2,"softVolume":0.5}}]})",
+         "moments[0].volumeByMagnitude.loudAt: expected more than softAt (9), found 2"},
+        {"a moment left without a sound", R"({"singles":[)" SWISH R"(],"moments":[{"moment":"swish","single":"Swish"}]})",
+         "moments: expected a sound for every moment; \"throw\" has none"},
+        {"a button no layout has", R"({"singles":[)" SWISH R"(],"buttons":[{"handler":"OnButtonJump","single":"Swish"}]})",
+         "buttons[0].handler: no layout under data/ui/ has a button bound to \"OnButtonJump\""},
+        {"a button bound twice",
+         R"({"singles":[)" SWISH R"(],"buttons":[{"handler":"*","single":"Swish"},{"handler":"*","single":"Swish"}]})",
+         "buttons[1].handler: \"*\" is already bound by buttons[0]"},
+        {"a duck below silence",
+         R"({"singles":[)" SWISH R"(],"buttons":[{"handler":"*","single":"Swish","duckMusic":{"level":-1,"seconds":1}}]})",
+         "buttons[0].duckMusic.level: expected a number in"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -345,3 +345,54 @@ TEST_F(SoundManagerTest, PlayMainMusicCrossFadesAndDoesNotRestartTheCurrentTrack
 }
 
 }  // namespace
+
+namespace {
+
+// The music sinks under a jingle and comes back to where its fades left it,
+// whether it was steady or still fading in when the duck began.
+TEST_F(SoundManagerTest, DuckedMusicSinksForItsTimeAndReturnsToItsFadedLevel) {
+    struct Case {
+        const char* name;
+        float playFor;           // seconds of music before the duck
+        float expectedAtBottom;  // the source's volume 0.42 s into the duck
+    };
+    const Case cases[] = {
+        {"steady music", 2.0f, 0.5f * 0.25f},
+        // A 1 s fade-in to 0.5 goes on under the duck: 0.82 s in, it is at 0.41.
+        {"music still fading in", 0.4f, 0.41f * 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundManager* m = MakeManager();
+        auto* theme = MakeFader<SfxMainMusic>(m, "Theme", 1.0f);
+        m->sfxMainMusic = {theme};
+        m->PlayMainMusic(SfxMusicType::MainTheme);
+        RunFor(c.playFor);
+        m->DuckMusic(0.25f, 1.0f);
+        RunFor(SfxFader::DUCK_ATTACK + 0.3f);
+        EXPECT_NEAR(theme->duck(), 0.25f, 1e-4f);
+        EXPECT_NEAR(theme->source->volume, c.expectedAtBottom, 0.01f);
+        RunFor(1.0f + SfxFader::DUCK_RELEASE + 0.1f);
+        EXPECT_FLOAT_EQ(theme->duck(), 1.0f);
+        EXPECT_NEAR(theme->source->volume, 0.5f, 1e-4f);
+        Destroy(m->gameObject());
+        runtime.Frame(0.01f);
+    }
+}
+
+// Stopping ducked music still fades it all the way out and stops it.
+TEST_F(SoundManagerTest, MusicStoppedUnderADuckFadesOutAndStops) {
+    SoundManager* m = MakeManager();
+    auto* theme = MakeFader<SfxMainMusic>(m, "Theme", 0.5f);
+    m->sfxMainMusic = {theme};
+    m->PlayMainMusic(SfxMusicType::MainTheme);
+    RunFor(1.0f);
+    m->DuckMusic(0.25f, 2.0f);
+    RunFor(0.3f);
+    theme->Stop();
+    RunFor(0.6f);
+    EXPECT_EQ(theme->source->volume, 0.0f);
+    EXPECT_FALSE(theme->source->isPlaying());
+}
+
+}  // namespace

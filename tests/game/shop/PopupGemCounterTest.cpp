@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -138,4 +140,32 @@ TEST_F(GemCounter, TwoRewardsInQuickSuccessionCountIntoOneNumberAndSettleWhenBot
     EXPECT_LT(RunUntilSettled(), 600);
     EXPECT_LE(highestInFlight, 135) << "the count never passes the balance";
     EXPECT_EQ(counter->cachedGems, 135);
+}
+
+// Another counter pays (the balance moves on) and a screen sharing the label
+// writes every new balance on it, as the win screen does; the next reward of
+// this counter counts from the number shown, up to the balance, never back.
+TEST_F(GemCounter, ARewardCountsUpFromTheNumberShownEvenAfterAnotherCounterPaid) {
+    struct LabelWriter {
+        Text* label;
+        void OnGems(int balance) { label->text = std::to_string(balance); }
+    } writer{counter->text.get()};
+    DataProvider::onGemAmountChanged.Subscribe(&writer, &LabelWriter::OnGems);
+
+    DataProvider::AddPlayerGems(24);  // paid elsewhere
+    Frame();
+    EXPECT_EQ(counter->text->text, "124");
+
+    counter->GemsRewarded(Below(900), 30);
+    std::vector<int> shown{std::stoi(counter->text->text)};
+    for (int frames = 0; !counter->gemAddingParticleSystems.empty() && frames < 600; ++frames) {
+        Frame();
+        shown.push_back(std::stoi(counter->text->text));
+    }
+    DataProvider::onGemAmountChanged.Unsubscribe(&writer, &LabelWriter::OnGems);
+
+    EXPECT_EQ(shown.front(), 124) << "the count starts from the balance shown before the reward";
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "the number never goes back";
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](int n) { return n > 124 && n < 154; })) << "it counts up, gem by gem";
+    EXPECT_EQ(shown.back(), 154);
 }

@@ -84,14 +84,23 @@ protected:
 
 }  // namespace
 
-TEST(InGameStageText, SlotsBeforeTheLastCountStagesAndTheLastIsFinal) {
+TEST(InGameStageText, SlotsBeforeTheLastCountStagesAndTheLastIsFinalInTheCurrentLanguage) {
+    Localization texts;
+    ASSERT_TRUE(texts.Load(std::filesystem::path(ZINTARO_TEST_DATA_DIR) / "localization"));
+    LocalizedText::SetTranslator([&](std::string_view key) { return texts.GetText(key); });
     struct Case {
+        const char* language;
         int k, n;
         const char* text;
     };
-    for (const Case& c : {Case{1, 7, "STAGE\n2/7"}, Case{5, 7, "STAGE\n6/7"}, Case{6, 7, "FINAL\nSTAGE"},
-                          Case{7, 7, "FINAL\nSTAGE"}, Case{1, 3, "STAGE\n2/3"}, Case{2, 3, "FINAL\nSTAGE"}})
-        EXPECT_EQ(UiPanelInGame::StageText(c.k, c.n), c.text) << c.k << " of " << c.n;
+    for (const Case& c : {Case{"en", 1, 7, "STAGE\n2/7"}, Case{"en", 5, 7, "STAGE\n6/7"}, Case{"en", 6, 7, "FINAL\nSTAGE"},
+                          Case{"en", 7, 7, "FINAL\nSTAGE"}, Case{"en", 1, 3, "STAGE\n2/3"}, Case{"en", 2, 3, "FINAL\nSTAGE"},
+                          Case{"de", 1, 5, "ETAPPE\n2/5"}, Case{"de", 4, 5, "LETZTE\nETAPPE"},
+                          Case{"ja", 2, 5, "\u30B9\u30C6\u30FC\u30B8\n3/5"}}) {
+        texts.SetCurrentLanguage(c.language);
+        EXPECT_EQ(UiPanelInGame::StageText(c.k, c.n), c.text) << c.language << " " << c.k << " of " << c.n;
+    }
+    LocalizedText::SetTranslator(nullptr);
 }
 
 TEST(InGamePraiseTilt, TheTiltRangeFollowsTheSideTheBoardStandsOn) {

@@ -22,8 +22,10 @@
 #include "engine/publisher/HeadlessPellmarkView.h"
 #include "engine/publisher/Pellmark.h"
 #include "engine/publisher/PellmarkSettings.h"
+#include "game/common/StoredKeys.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiSystem.h"
+#include "game/shop/RewardPopups.h"
 #include "game/ui/screens/PauseOverlay.h"
 #include "game/ui/screens/QuitConfirmation.h"
 #include "game/ui/screens/ScreenLayout.h"
@@ -94,6 +96,30 @@ TEST_F(LayoutDataTest, EveryTextKeyOfTheGamesDataExistsInEveryLanguage) {
     EXPECT_GT(keys, 40);
 }
 
+// A key given twice in one language file keeps only one of its texts, and
+// which one is the reader's choice: every key is defined once.
+TEST_F(LayoutDataTest, NoLanguageFileDefinesAKeyTwice) {
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(zintaro::test::DataDir() / "localization")) {
+        if (entry.path().extension() != ".json") continue;
+        ++files;
+        std::vector<std::set<std::string>> open;
+        std::vector<std::string> twice;
+        const nlohmann::json::parser_callback_t seen = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& value) {
+            using E = nlohmann::json::parse_event_t;
+            if (event == E::object_start) open.emplace_back();
+            else if (event == E::object_end) open.pop_back();
+            else if (event == E::key && !open.back().insert(value.get<std::string>()).second)
+                twice.push_back(value.get<std::string>());
+            return true;
+        };
+        std::ifstream in(entry.path());
+        EXPECT_TRUE(nlohmann::json::parse(in, seen).is_object()) << entry.path();
+        EXPECT_EQ(twice, std::vector<std::string>{}) << entry.path().filename().string();
+    }
+    EXPECT_EQ(files, 9);  // eight languages and their list
+}
+
 // A window's size and the player's interface scale (percent).
 struct FitCase {
     int width, height, scale;
@@ -157,6 +183,34 @@ TEST_F(LayoutDataTest, EachCompetitorsRaceRowHasAShapeOfItsOwn) {
     }
 }
 
+// A competitor's race row has the colour its character wears in the default
+// kit (the player's shirt, the bots' two jerseys), so rows and characters agree.
+TEST_F(LayoutDataTest, TheRaceRowsHaveTheColoursOfTheDefaultKits) {
+    std::ifstream game(zintaro::test::DataDir() / "ui" / "InGame.json");
+    std::ifstream skins(zintaro::test::DataDir() / "skins" / "Skins.json");
+    const nlohmann::json layout = nlohmann::json::parse(game), kits = nlohmann::json::parse(skins);
+    const nlohmann::json* kit = nullptr;
+    for (const auto& s : kits["skins"])
+        if (s["id"] == "DefaultSkin") kit = &s;
+    ASSERT_NE(kit, nullptr);
+    const std::vector<std::string> worn = {(*kit)["colors"]["shirt"], (*kit)["enemyMaterials"][0],
+                                           (*kit)["enemyMaterials"][1]};
+    const nlohmann::json* progress = nullptr;
+    for (const auto& child : layout["root"]["children"])
+        if (child["name"] == "Progress") progress = &child;
+    ASSERT_NE(progress, nullptr);
+    const auto upper = [](std::string c) {
+        for (char& ch : c) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        return c;
+    };
+    for (size_t row = 0; row < worn.size(); ++row) {
+        const nlohmann::json& r = (*progress)["children"][row];
+        const nlohmann::json& shape = r["children"][0];
+        ASSERT_EQ(shape["name"], "Shape");
+        EXPECT_EQ(upper(shape["image"]["color"]), upper(worn[row])) << r["name"];
+    }
+}
+
 // The menu and the settings built as the game builds them, on a window of
 // the given size under the given interface scale, with the longest values
 // their code fills in.
@@ -184,6 +238,7 @@ protected:
                    ScreenLayout::Build<UiPanelLeaderBoard>(canvas->transform())};
         overlays = {ScreenLayout::BuildOverlay<PauseOverlay>(canvas->transform()),
                     ScreenLayout::BuildOverlay<QuitConfirmation>(canvas->transform())};
+        for (const PopupPrefab& prefab : RewardPopups::Templates()) popups.push_back(prefab.build(canvas->transform()));
     }
     void TearDown() override {
         world.Clear();
@@ -260,6 +315,8 @@ protected:
     std::vector<MUI::MBaseView*> results;
     // The back key's windows, each over the screen it belongs to.
     std::vector<ModalOverlay*> overlays;
+    // The reward popups: chest room, mystery box, daily discount.
+    std::vector<BasePopup*> popups;
 };
 
 TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLanguage) {
@@ -270,6 +327,8 @@ TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLangua
     ASSERT_NE(shop, nullptr);
     for (auto* screen : results) ASSERT_NE(screen, nullptr);
     for (auto* overlay : overlays) ASSERT_NE(overlay, nullptr);
+    ASSERT_EQ(popups.size(), 3u);
+    for (auto* popup : popups) ASSERT_NE(popup, nullptr);
     for (const auto& language : texts.Languages()) {
         texts.SetCurrentLanguage(language.code);
         std::vector<MUI::MBaseView*> screens{menu, settings, inGame, shop};
@@ -290,7 +349,8 @@ TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLangua
             inGame->rowNames[2]->text = "SORRY NOT SORRY";
             inGame->currentLevelLabel->text = "9999";
             inGame->nextLevelLabel->text = "10000";
-            inGame->inGameNotifficationLabel->text = "FINAL\nSTAGE";
+            const std::string stage = UiPanelInGame::StageText(7, 9), finalStage = UiPanelInGame::StageText(8, 9);
+            inGame->inGameNotifficationLabel->text = stage.size() > finalStage.size() ? stage : finalStage;
             inGame->BonusGems()->UpdateText(9999);
             std::string praise;
             for (const auto& key : inGame->labelTexts)
@@ -313,13 +373,21 @@ TEST_P(ScreenFitTest, EveryTextFitsAndEveryElementIsInsideTheWindowInEveryLangua
             CheckFits(overlay->gameObject(), language.code);
         }
         for (auto* overlay : overlays) overlay->gameObject()->SetActive(false);
+        for (auto* popup : popups) {
+            for (auto* other : popups) other->gameObject()->SetActive(other == popup);
+            FillWithLongestValues(popup->gameObject());
+            ShowAll(popup->gameObject());
+            popup->gameObject()->GetComponent<CanvasGroup>()->alpha = 1.0f;  // as when it has appeared
+            CheckFits(popup->gameObject(), language.code);
+        }
+        for (auto* popup : popups) popup->gameObject()->SetActive(false);
     }
 }
 
-// The blocks a result screen shows at once (the claim button and the close
-// button take turns in one place; a completed league's banner replaces the
-// title, the world bar and the keys) stand
-// apart, in an upright window and in a wide one.
+// The blocks a result screen or a reward popup shows at once (the claim
+// button and the close button take turns in one place; a completed league's
+// banner replaces the title, the world bar and the keys) stand apart, in an
+// upright window and in a wide one.
 TEST_P(ScreenFitTest, TheBlocksOfAResultScreenShownTogetherDoNotOverlap) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> screens = {
         {"Win", {"Title", "WorldBar", "Keys", "Leaderboard", "Award", "ButtonClaim", "ButtonNoThanks", "TopBar/Gems"}},
@@ -328,19 +396,28 @@ TEST_P(ScreenFitTest, TheBlocksOfAResultScreenShownTogetherDoNotOverlap) {
         {"WinBonusLevel", {"Title", "Reward", "ButtonContinue", "TopBar/Gems"}},
         {"GameOver", {"Title", "MainLabel", "Winner", "Buttons/ButtonSkip", "Buttons/ButtonTryAgain"}},
         {"Leaderboard", {"Title", "ButtonClose", "Header", "Board"}},
+        {"ChestRoom", {"Panel/Title", "Panel/Header", "Panel/Subtitle", "Panel/Chests", "Panel/Keys", "Panel/MoreKeys",
+                       "Panel/Continue", "Panel/Gems"}},
+        {"MysteryBox", {"Panel/Header", "Panel/Box", "Panel/Open", "Panel/Continue", "Panel/Gems"}},
+        {"DailyDiscount", {"Panel/Title", "Panel/Icon", "Panel/Free", "Panel/Open", "Panel/Continue"}},
     };
+    std::vector<GameObject*> shown;
     for (auto* screen : results) {
         ASSERT_NE(screen, nullptr);
-        ShowAll(screen->gameObject());
+        shown.push_back(screen->gameObject());
     }
+    for (auto* popup : popups) {
+        ASSERT_NE(popup, nullptr);
+        shown.push_back(popup->gameObject());
+    }
+    for (GameObject* go : shown) ShowAll(go);
     for (Canvas* c : world.FindObjectsOfType<Canvas>()) c->Refresh();
     for (const auto& [name, blocks] : screens) {
-        auto it = std::find_if(results.begin(), results.end(),
-                               [&](MUI::MBaseView* v) { return v->gameObject()->name() == name; });
-        ASSERT_NE(it, results.end()) << name;
+        auto it = std::find_if(shown.begin(), shown.end(), [&](GameObject* go) { return go->name() == name; });
+        ASSERT_NE(it, shown.end()) << name;
         std::vector<UiRect> rects;
         for (const std::string& block : blocks) {
-            GameObject* go = UiLayout::FindObject((*it)->gameObject(), block);
+            GameObject* go = UiLayout::FindObject(*it, block);
             ASSERT_NE(go, nullptr) << name << "/" << block;
             rects.push_back(static_cast<RectTransform*>(go->transform())->ScreenRect());
         }
@@ -354,10 +431,37 @@ TEST_P(ScreenFitTest, TheBlocksOfAResultScreenShownTogetherDoNotOverlap) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, ScreenFitTest,
-                         ::testing::Values(FitCase{540, 960, 100}, FitCase{1080, 1920, 100}, FitCase{960, 540, 100},
-                                           FitCase{540, 960, 200}, FitCase{1080, 1920, 200}, FitCase{960, 540, 200},
-                                           FitCase{960, 540, 150}, FitCase{1280, 1024, 100}, FitCase{1280, 1024, 200}),
+// In an upright window the characters stand in the lower half of the
+// picture: at every interface size the menu's level and world bar stay in the
+// top part, clear of their heads.
+TEST_P(ScreenFitTest, TheMenusLevelAndWorldBarStayAboveTheCharactersHeads) {
+    if (GetParam().width > GetParam().height) GTEST_SKIP() << "upright windows only";
+    ASSERT_NE(menu, nullptr);
+    ShowAll(menu->gameObject());
+    for (Canvas* c : world.FindObjectsOfType<Canvas>()) c->Refresh();
+    constexpr float HEADS = 0.55f;  // of the window's height from its bottom: the top of the characters' heads
+    for (const char* block : {"LevelId", "WorldBar"}) {
+        GameObject* go = UiLayout::FindObject(menu->gameObject(), block);
+        ASSERT_NE(go, nullptr) << block;
+        const UiRect r = static_cast<RectTransform*>(go->transform())->ScreenRect();
+        EXPECT_GE(r.y, HEADS * static_cast<float>(Screen::height)) << block << " reaches down to " << r.y;
+    }
+}
+
+// Every interface size the settings offer on a phone-shaped window upright
+// and turned and a large one, and the ends of the range on a desktop window.
+std::vector<FitCase> FitCases() {
+    std::vector<FitCase> cases;
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}, std::pair{1080, 1920}})
+        for (int scale = StoredKeys::INTERFACE_SCALE.min; scale <= StoredKeys::INTERFACE_SCALE.max;
+             scale += StoredKeys::INTERFACE_SCALE_STEP)
+            cases.push_back({w, h, scale});
+    cases.push_back({1280, 1024, StoredKeys::INTERFACE_SCALE.min});
+    cases.push_back({1280, 1024, StoredKeys::INTERFACE_SCALE.max});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ScreenFitTest, ::testing::ValuesIn(FitCases()),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
                                     "_at" + std::to_string(info.param.scale);

@@ -167,4 +167,44 @@ TEST(PellmarkScreensTest, EveryTextIsTranslatedInEachLanguage) {
     Time::Reset();
 }
 
+// The banner strip stays up for the whole run: a language switch in the
+// settings changes its text at once.
+TEST(PellmarkScreensTest, TheBannerStripFollowsALanguageSwitch) {
+    Time::Reset();
+    PlayerPrefs::Use(std::make_unique<MemoryStore>());
+    Resources::SetRoot(ZINTARO_TEST_DATA_DIR);
+    Localization tables;
+    ASSERT_TRUE(tables.Load(zintaro::test::DataDir() / "localization"));
+    const publisher::PellmarkSettings settings = publisher::PellmarkSettings::LoadOrDefault();
+    ASSERT_EQ(settings.banner.text.rfind("_", 0), 0u) << "the banner's text is a localisation key";
+    zintaro::test::TempDir dir;
+    World world;
+    Runtime runtime{world};
+    Korvane::Zintaro::PellmarkOverlayView view;
+    Korvane::Zintaro::LocalizationController* texts = nullptr;
+    {
+        World::ConstructionScope scope(world);
+        texts = GameObject::Create("Localization")->AddComponent<Korvane::Zintaro::LocalizationController>();
+        texts->autoSelectLanguage = false;
+    }
+    runtime.Frame(1.0f / 60.0f);
+    texts->SelectLanguageOrDefault("en");
+    Pellmark::Initialize(settings, dir.path(), &view);
+    Pellmark::ShowBanner();
+    runtime.Frame(1.0f / 60.0f);
+    GameObject* label = GameObject::Find("PellmarkCanvas/Banner/Text");
+    ASSERT_NE(label, nullptr);
+    const auto in = [&](const char* code) { return tables.TableOf(code)->at(settings.banner.text); };
+    EXPECT_EQ(label->GetComponent<Text>()->text, in("en"));
+    for (const char* code : {"fr", "ja"}) {
+        texts->SelectLanguageOrDefault(code);
+        runtime.Frame(1.0f / 60.0f);
+        EXPECT_EQ(label->GetComponent<Text>()->text, in(code)) << code;
+    }
+    Pellmark::Shutdown();
+    world.Clear();
+    Resources::SetRoot("data");
+    Time::Reset();
+}
+
 }  // namespace

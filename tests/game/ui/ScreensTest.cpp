@@ -357,9 +357,21 @@ protected:
     ChangeNameInputField* input = nullptr;
 };
 
-TEST_F(NameFieldTest, ShowsYouWhenNoNameIsStoredAndTheStoredNameOtherwise) {
+TEST_F(NameFieldTest, ShowsYouInThePlayersLanguageWhenNoNameIsStoredAndTheStoredNameOtherwise) {
+    Localization texts;
+    ASSERT_TRUE(texts.Load(std::filesystem::path(ZINTARO_TEST_DATA_DIR) / "localization"));
+    texts.SetCurrentLanguage("en");
+    LocalizedText::SetTranslator([&](std::string_view key) { return texts.GetText(key); });
     Field();
     EXPECT_EQ(input->text(), "YOU");
+    texts.SetCurrentLanguage("de");
+    EXPECT_EQ(input->text(), "DU");
+    // Left as shown, the name stays the default and follows the next switch.
+    Type("");
+    EXPECT_EQ(PlayerPrefs::GetString("PlayerName", ""), "YOU");
+    texts.SetCurrentLanguage("fr");
+    EXPECT_EQ(input->text(), "TOI");
+    LocalizedText::SetTranslator(nullptr);
     world.Clear();
     PlayerPrefs::SetString("PlayerName", "Zoé");
     Field();

@@ -48,11 +48,11 @@ protected:
     }
     void TearDown() override { world.Clear(); }
 
-    // What each row shows, "nick@position".
+    // What each row shows, "nick@position", or the words of a gap mark.
     std::vector<std::string> Shown() const {
         std::vector<std::string> out;
         for (const auto& row : win->leaderboard)
-            out.push_back(row->entry ? row->entry->nick + "@" + std::to_string(row->entry->position) : "-");
+            out.push_back(row->entry ? row->entry->nick + "@" + std::to_string(row->entry->position) : row->playerName->text);
         return out;
     }
     int StaticRow() const {
@@ -79,7 +79,9 @@ TEST_F(WinScreen, APlayerAboveSeventhIsShownInPlaceAndFromSeventhOnTheBottomRowU
     for (const Case& c : {Case{4, {"P1@1", "P2@2", "P3@3", "YOU@4", "P5@5", "P6@6", "P7@7"}, 3},
                           Case{6, {"P1@1", "P2@2", "P3@3", "P4@4", "P5@5", "YOU@6", "P7@7"}, 5},
                           Case{7, {"P1@1", "P2@2", "P3@3", "P4@4", "P5@5", "P6@6", "YOU@7"}, 6},
-                          Case{12, {"P3@3", "P7@7", "P8@8", "P9@9", "P10@10", "P11@11", "YOU@12"}, 6}}) {
+                          Case{9, {"P3@3", "P4@4", "P5@5", "P6@6", "P7@7", "P8@8", "YOU@9"}, 6},
+                          // Ranks 4 to 6 are not shown: the top row marks them.
+                          Case{12, {"...", "P7@7", "P8@8", "P9@9", "P10@10", "P11@11", "YOU@12"}, 6}}) {
         leagues->CurrentLeagueLeaderboard = Rows(c.position);
         win->DrawCurrentLeaderboard();
         EXPECT_EQ(Shown(), c.rows) << "player at " << c.position;
@@ -93,7 +95,8 @@ TEST_F(WinScreen, ACompletedLeagueTopsThePlayerAndMovesEveryoneElseDownInTheOrde
     win->DrawCurrentLeaderboard();
     win->keysContainer->SetActive(true);
     win->DrawLeagueCompleteLeaderBoard();
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"YOU@1", "P3@2", "P7@3", "P8@4", "P9@5", "P10@6", "P11@7"}));
+    // The gap mark shown above moves to the bottom: the ranks go on below.
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"YOU@1", "P7@2", "P8@3", "P9@4", "P10@5", "P11@6", "..."}));
     EXPECT_EQ(StaticRow(), 0);
     EXPECT_EQ(win->playerAnimatedEntry->entry->position, 1);
     // Its banner stands where the keys were.
@@ -116,6 +119,30 @@ TEST_F(WinScreen, ThePlayersRowHasItsColourAndFullSizeOtherRowsAreSmallerEvenAft
     win->DrawCurrentLeaderboard();
     EXPECT_FLOAT_EQ(win->leaderboard[4]->transform()->localScale().x, 1.0f);
     EXPECT_FLOAT_EQ(win->leaderboard[3]->transform()->localScale().x, LeaderboardUiEntry::OTHER_ROW_SCALE);
+}
+
+// The player's moving row lies over the row that shows the player: that row's
+// content is hidden, so only one row shows the player, also after a climb.
+TEST_F(WinScreen, OnlyOneRowShowsThePlayerBeforeDuringAndAfterTheClimb) {
+    auto visiblePlayerRows = [&] {
+        int n = 0;
+        for (const auto& row : win->leaderboard)
+            if (row->entry && row->entry->nick == LeagueManager::PLAYER_NICK && !row->IsCovered()) ++n;
+        return n;
+    };
+    auto coveredRows = [&] {
+        int n = 0;
+        for (const auto& row : win->leaderboard) n += row->IsCovered() ? 1 : 0;
+        return n;
+    };
+    for (int position : {12, 5, 3}) {  // climbs from the bottom row into the top rows
+        SCOPED_TRACE(position);
+        leagues->CurrentLeagueLeaderboard = Rows(position);
+        win->DrawCurrentLeaderboard();
+        EXPECT_EQ(visiblePlayerRows(), 0) << "the player is shown by the moving row alone";
+        EXPECT_EQ(coveredRows(), 1) << "every other rank stays visible";
+        EXPECT_TRUE(win->leaderboard[static_cast<size_t>(StaticRow())]->IsCovered());
+    }
 }
 
 // The leaderboard's rows each show their own country's flag, however many are

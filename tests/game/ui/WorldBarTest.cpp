@@ -136,7 +136,7 @@ TEST_F(WorldBar, AWinCountsUpOneStageWithSelectionTicksAndAMediumPulse) {
     Frames(20);
     EXPECT_TRUE(bar->DoneCounting);
     EXPECT_FLOAT_EQ(bar->Bar()->fillAmount, 0.4f);
-    EXPECT_EQ(bar->ProgressLabel()->text, "1/5") << "the label stays where Setup put it";
+    EXPECT_EQ(bar->ProgressLabel()->text, "2/5") << "the label tells the stage the fill has reached";
     ASSERT_GE(pulses.size(), 3u);
     for (size_t i = 0; i + 1 < pulses.size(); ++i) EXPECT_EQ(pulses[i], 7) << "selection ticks while filling";
     EXPECT_EQ(pulses.back(), 20);
@@ -149,12 +149,47 @@ TEST_F(WorldBar, CompletingTheWorldTriggersNextWorldWithAHeavyPulse) {
     Frames(40);  // the appearance animation ends and calls OnShowAnimationDone; the count-up follows
     EXPECT_TRUE(bar->DoneCounting);
     EXPECT_FLOAT_EQ(bar->Bar()->fillAmount, 1.0f);
+    EXPECT_EQ(bar->ProgressLabel()->text, "3/3");
     Animator* animator = bar->GetComponent<Animator>();
     ASSERT_NE(animator, nullptr);
     Frames(1);
     EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "NextWorld");
     ASSERT_FALSE(pulses.empty());
     EXPECT_EQ(pulses.back(), 25);
+}
+
+// The count that completes a world, and only that one, brings the banner and
+// raises the world's completion once; the banner then goes by itself.
+TEST_F(WorldBar, OnlyTheCountThatCompletesTheWorldShowsItsBannerAndRaisesItsEvent) {
+    struct Counter {
+        int completions = 0;
+        void OnWorldCompleted() { ++completions; }
+    } counter;
+    UiWorldBar::onWorldCompleted.Subscribe(&counter, &Counter::OnWorldCompleted);
+    struct Case {
+        int globalLevel, toLevel, stages;
+        bool completes;
+    };
+    for (const Case& c : {Case{3, 2, 3, false}, Case{4, 3, 3, true}}) {
+        SCOPED_TRACE(c.toLevel);
+        counter.completions = 0;
+        bar->gameObject()->SetActive(false);  // as the win screen hides it before showing it
+        levels->CurrentGlobalLevelId = c.globalLevel;
+        bar->ShowAndCountOnWinPanel(c.toLevel, c.stages);
+        Frames(40);
+        ASSERT_TRUE(bar->DoneCounting);
+        EXPECT_EQ(counter.completions, c.completes ? 1 : 0);
+        ASSERT_EQ(bar->Banner() != nullptr, c.completes);
+        if (c.completes) {
+            EXPECT_TRUE(bar->Banner()->gameObject()->activeInHierarchy());
+            const auto* words = bar->Banner()->label->GetComponent<LocalizedText>();
+            ASSERT_NE(words, nullptr);
+            EXPECT_EQ(words->key, "_WORLD_COMPLETE");
+            Frames(180);
+            EXPECT_EQ(bar->Banner(), nullptr) << "gone once its clip has played";
+        }
+    }
+    UiWorldBar::onWorldCompleted.Unsubscribe(&counter, &Counter::OnWorldCompleted);
 }
 
 TEST_F(WorldBar, TheWorldBarLayoutLoadsWithTheObjectsTheBarFinds) {
