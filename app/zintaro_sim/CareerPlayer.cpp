@@ -23,7 +23,7 @@ namespace {
 // A press waits this long for its button to be offered before it is given up.
 constexpr double PRESS_PATIENCE_SECONDS = 15.0;
 // With nothing started, won or pressed for this long the career is stuck.
-constexpr double STUCK_SECONDS = 240.0;
+constexpr double STUCK_SECONDS = 600.0;
 constexpr const char* CHEST_PATH = "PopupCanvas/PopupContainer/ChestRoom/Panel/Chests/Chest";
 
 // Each video offer's handler and the one that declines it instead.

@@ -10,6 +10,7 @@
 #include "app/zintaro_sim/CareerPlayer.h"
 #include "app/zintaro_sim/CareerReport.h"
 #include "app/zintaro_sim/WorkerPool.h"
+#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "support/TestSupport.h"
 
@@ -22,6 +23,8 @@ using zintaro::app::CareerBudget;
 TEST(CareerBudgetLong, TheShippedDataMeetsTheBudget) {
     const std::string data = zintaro::test::DataDir().string();
     engine::Resources::SetRoot(data);
+    // The careers' own log (each game's start-up) would bury the test's output.
+    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
     const auto budget = engine::Resources::Load<CareerBudget>(CareerBudget::RESOURCE);
     ASSERT_TRUE(budget);
     struct Sample {
