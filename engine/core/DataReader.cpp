@@ -131,6 +131,12 @@ bool DataReader::Number(const json& v, std::string_view where, std::optional<dou
     return false;
 }
 
+bool DataReader::IsDesignedNumber(const json& v) {
+    if (!v.is_number()) return false;
+    const double x = v.get<double>();
+    return std::isfinite(x) && std::fabs(x) <= kLargestNumber;
+}
+
 void DataReader::Fail(std::string_view where, std::string_view what) {
     errors_.push_back(fmt::format("{}: {}: {}", file_, where.empty() ? "(root)" : where, what));
 }

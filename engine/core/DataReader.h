@@ -77,6 +77,10 @@ public:
     bool OptBool(const json& obj, std::string_view where, const char* field, bool fallback);
     std::string OptString(const json& obj, std::string_view where, const char* field, std::string fallback);
 
+    // A number a designed field may hold: finite and within +-kLargestNumber
+    // (for readers that take numbers from arrays of their own shape).
+    static bool IsDesignedNumber(const json& v);
+
     static std::string Index(std::string_view where, size_t i);
     static std::string Member(std::string_view where, std::string_view field);
 

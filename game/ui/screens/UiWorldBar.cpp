@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/DataReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/services/CrossPlatformVibration.h"
@@ -29,7 +30,7 @@ UiWorldBar* UiWorldBar::Create(engine::Transform* slot) {
     using engine::UiLayout;
     std::vector<std::string> errors;
     auto layout = ScreenLayout::Load(Contract(), errors);
-    for (const auto& e : errors) engine::Log::Error("{}", e);
+    for (const auto& e : errors) engine::DataReader::ReportFault(e);
     if (!layout) return nullptr;
     engine::GameObject* root = layout->Build(slot);
     // Separators first: the progress collects them when it wakes.
