@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +71,10 @@ public:
     // The array member, or null (and a fault) when it is missing, not an array or too short.
     const json* Array(const json& obj, std::string_view where, const char* field, size_t minSize = 0);
     const json* Object(const json& obj, std::string_view where, const char* field);
+
+    // A fault for each member of `obj` not in `known` (a misspelt or unknown
+    // field would otherwise be silently ignored).
+    void OnlyMembers(const json& obj, std::string_view where, std::initializer_list<std::string_view> known);
 
     // Optional members: the fallback when absent, a fault only when present with the wrong type.
     int OptInt(const json& obj, std::string_view where, const char* field, int fallback);

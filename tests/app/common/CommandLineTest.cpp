@@ -177,6 +177,10 @@ TEST_F(CheckData, EachFaultIsNamedWithItsFileAndLineOrFieldAndExitsOne) {
         {"ui/texts/InGamePraise.json", "\"labelTexts\": [", "\"labelTexts\": [7, ", "ui/texts/InGamePraise.json"},
         // Every table a cohort may play.
         {"Difficulty/Difficulty2.json", "", nullptr, "Difficulty/Difficulty2.json: missing; a cohort plays difficulty table 2"},
+        // Unknown or misspelt members.
+        {"Difficulty/Difficulty1.json", "\"MaxSuccessChance\"", "\"MaxSucessChance\": 1, \"MaxSuccessChance\"",
+         "successChances[0].MaxSucessChance: unknown member"},
+        {"achievements/Achievements.json", "\"goal\": 1,", "\"goal\": 1, \"reward\": 5,", "achievementData[0].reward: unknown member"},
         // References between files.
         {"catalogue/items.json", "\"achievementId\": \"WatchAdsAngel\"", "\"achievementId\": \"WatchAdsAngle\"",
          "\"SkinAngel\": achievementId: \"WatchAdsAngle\" is not an achievement"},
