@@ -14,12 +14,18 @@ run_fuzz() {
   cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DZINTARO_FUZZ=ON -DZINTARO_TESTS=OFF -DZINTARO_BENCH=OFF
   cmake --build build-fuzz -j"$(nproc)" --target fuzz
+  # Each target starts from its seeded corpus, with the dictionary of the
+  # game's JSON and key names, on inputs long enough to nest past the limits.
+  rm -rf build-fuzz/corpus
+  python3 fuzz/seed-corpora.py build-fuzz/corpus
   for target in build-fuzz/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
-    echo "== $(basename "$target") for ${FUZZ_SECONDS}s"
+    name="$(basename "$target")"
+    echo "== $name for ${FUZZ_SECONDS}s"
     # A finding stops the target with a non-zero status and leaves crash-* here.
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "$target" -max_total_time="${FUZZ_SECONDS}" -close_fd_mask=2 -rss_limit_mb=2048 -print_final_stats=1
+      "$target" "build-fuzz/corpus/${name#fuzz_}" -dict=build-fuzz/corpus/json.dict -max_len=65536 \
+      -max_total_time="${FUZZ_SECONDS}" -close_fd_mask=2 -rss_limit_mb=2048 -print_final_stats=1
   done
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
+
+#include <fmt/format.h>
 
 #include "app/common/CareerBudget.h"
 #include "app/host/GameHost.h"
@@ -10,7 +13,10 @@
 #include "engine/core/Resources.h"
 #include "game/levels/ObstacleData.h"
 #include "game/levels/WorldData.h"
+#include "game/match/DifficultyManager.h"
 #include "game/match/DifficultySettings.h"
+#include "game/progression/AchievementDataScriptable.h"
+#include "game/shop/ShopInventoryScriptable.h"
 
 namespace fs = std::filesystem;
 
@@ -68,6 +74,28 @@ int CheckData(const std::string& assetsDir, std::ostream& out) {
         else if (StartsWith(path, "worlds/") && path != "worlds/WorldList" && path != "worlds/Decorations")
             engine::Resources::Load<Korvane::Zintaro::WorldData>(path);
     }
+    // Every difficulty table a cohort may play is there (the game refuses to
+    // start in a cohort whose table is missing).
+    std::set<int> tables{Korvane::Zintaro::DifficultyManager::TableFor("")};
+    for (const auto& [cohort, table] : Korvane::Zintaro::DifficultyManager::_difficultyDictionnary) tables.insert(table);
+    for (int table : tables) {
+        const std::string path = Korvane::Zintaro::DifficultyManager::TablePath(table);
+        if (!fs::is_regular_file(fs::path(assetsDir) / (path + ".json"), ec))
+            engine::DataReader::ReportFault(
+                fmt::format("{}.json: missing; a cohort plays difficulty table {}", (fs::path(assetsDir) / path).string(), table));
+    }
+    // Each item that an achievement unlocks names one the game has.
+    namespace Z = Korvane::Zintaro;
+    if (const auto catalogue = Z::ShopInventoryScriptable::Load())
+        if (const auto achievements = Z::AchievementDataScriptable::Load())
+            for (const Z::AchievementBasedShopItem& item : catalogue->achievementItems) {
+                const auto& all = achievements->achievementData;
+                if (std::none_of(all.begin(), all.end(), [&](const auto& a) { return a.achievementID == item.achievementId; }))
+                    engine::DataReader::ReportFault(fmt::format(
+                        "{}.json: the item \"{}\": achievementId: \"{}\" is not an achievement of {}.json",
+                        (fs::path(assetsDir) / Z::ShopInventoryScriptable::RESOURCE_PATH).string(), item.itemId,
+                        item.achievementId, (fs::path(assetsDir) / Z::AchievementDataScriptable::RESOURCE_PATH).string()));
+            }
     const int faults = engine::DataReader::FaultCount();
     for (const std::string& fault : engine::DataReader::Faults()) out << fault << "\n";
     if (faults > static_cast<int>(engine::DataReader::Faults().size()))

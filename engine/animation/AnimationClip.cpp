@@ -79,7 +79,7 @@ bool ParseInterpolation(const std::string& text, KeyInterpolation& out) {
 bool ReadNumbers(const json& v, int n, Vector4& out) {
     if (!v.is_array() || static_cast<int>(v.size()) != n) return false;
     for (int i = 0; i < n; ++i) {
-        if (!v[i].is_number()) return false;
+        if (!DataReader::IsDesignedNumber(v[i])) return false;
         out[i] = v[i].get<float>();
     }
     return true;
@@ -148,7 +148,7 @@ void ReadCurve(const json& c, DataReader& r, const std::string& where, Animation
             }
             key.value = Vector4(v.get<bool>() ? 1.0f : 0.0f);
         } else if (info.arity == 1) {
-            if (!v.is_number()) {
+            if (!DataReader::IsDesignedNumber(v)) {
                 r.Fail(DataReader::Member(kw, "value"), fmt::format("expected a number, found {}", v.dump()));
                 continue;
             }
@@ -183,7 +183,7 @@ void ReadCurve(const json& c, DataReader& r, const std::string& where, Animation
             const json& inV = hasIn ? k["in"] : k["out"];
             const json& outV = hasOut ? k["out"] : k["in"];
             Vector4 in(0.0f), out(0.0f);
-            const bool ok = info.arity == 1 ? (inV.is_number() && outV.is_number())
+            const bool ok = info.arity == 1 ? (DataReader::IsDesignedNumber(inV) && DataReader::IsDesignedNumber(outV))
                                             : (ReadNumbers(inV, info.arity, in) && ReadNumbers(outV, info.arity, out));
             if (!ok) {
                 r.Fail(DataReader::Member(kw, hasIn ? "in" : "out"),

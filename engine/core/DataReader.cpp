@@ -131,6 +131,18 @@ bool DataReader::Number(const json& v, std::string_view where, std::optional<dou
     return false;
 }
 
+void DataReader::OnlyMembers(const json& obj, std::string_view where, std::initializer_list<std::string_view> known) {
+    if (!obj.is_object()) return;
+    for (auto it = obj.begin(); it != obj.end(); ++it)
+        if (std::find(known.begin(), known.end(), it.key()) == known.end()) Fail(Member(where, it.key()), "unknown member");
+}
+
+bool DataReader::IsDesignedNumber(const json& v) {
+    if (!v.is_number()) return false;
+    const double x = v.get<double>();
+    return std::isfinite(x) && std::fabs(x) <= kLargestNumber;
+}
+
 void DataReader::Fail(std::string_view where, std::string_view what) {
     errors_.push_back(fmt::format("{}: {}: {}", file_, where.empty() ? "(root)" : where, what));
 }

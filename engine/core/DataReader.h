@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,11 +72,19 @@ public:
     const json* Array(const json& obj, std::string_view where, const char* field, size_t minSize = 0);
     const json* Object(const json& obj, std::string_view where, const char* field);
 
+    // A fault for each member of `obj` not in `known` (a misspelt or unknown
+    // field would otherwise be silently ignored).
+    void OnlyMembers(const json& obj, std::string_view where, std::initializer_list<std::string_view> known);
+
     // Optional members: the fallback when absent, a fault only when present with the wrong type.
     int OptInt(const json& obj, std::string_view where, const char* field, int fallback);
     float OptFloat(const json& obj, std::string_view where, const char* field, float fallback);
     bool OptBool(const json& obj, std::string_view where, const char* field, bool fallback);
     std::string OptString(const json& obj, std::string_view where, const char* field, std::string fallback);
+
+    // A number a designed field may hold: finite and within +-kLargestNumber
+    // (for readers that take numbers from arrays of their own shape).
+    static bool IsDesignedNumber(const json& v);
 
     static std::string Index(std::string_view where, size_t i);
     static std::string Member(std::string_view where, std::string_view field);

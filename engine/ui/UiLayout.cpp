@@ -98,7 +98,7 @@ namespace {
 bool ReadVec2(const json& obj, std::string_view where, const char* field, Vector2& out, DataReader& reader) {
     auto it = obj.find(field);
     if (it == obj.end()) return false;
-    if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) {
+    if (!it->is_array() || it->size() != 2 || !DataReader::IsDesignedNumber((*it)[0]) || !DataReader::IsDesignedNumber((*it)[1])) {
         reader.Fail(DataReader::Member(where, field), fmt::format("expected [x, y], found {}", it->dump()));
         return false;
     }
@@ -221,7 +221,7 @@ void ReadNode(const json& j, const std::string& where, const std::string& parent
     ReadVec2(j, at, "size", node.size, reader);
     if (auto it = j.find("stretch"); it != j.end()) {
         float inset = 0.0f;
-        if (it->is_number()) inset = it->get<float>();
+        if (DataReader::IsDesignedNumber(*it)) inset = it->get<float>();
         else if (!it->is_boolean()) reader.Fail(DataReader::Member(at, "stretch"), "expected true or an inset");
         if (!it->is_boolean() || it->get<bool>()) {
             node.anchorMin = {0.0f, 0.0f};
@@ -233,10 +233,10 @@ void ReadNode(const json& j, const std::string& where, const std::string& parent
     node.rotation = reader.OptFloat(j, at, "rotation", 0.0f);
     ReadVec2(j, at, "minSize", node.minSize, reader);
     if (auto it = j.find("fitInParent"); it != j.end()) {
-        const bool numbers = it->is_array() && std::all_of(it->begin(), it->end(), [](const json& v) { return v.is_number(); });
+        const bool numbers = it->is_array() && std::all_of(it->begin(), it->end(), [](const json& v) { return DataReader::IsDesignedNumber(v); });
         if (it->is_boolean()) {
             node.fitInParent = it->get<bool>();
-        } else if (it->is_number()) {
+        } else if (DataReader::IsDesignedNumber(*it)) {
             node.fitInParent = true;
             node.fitMarginMin = node.fitMarginMax = Vector2(it->get<float>());
         } else if (numbers && it->size() == 2) {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <set>
 
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -138,7 +139,7 @@ bool Numbers(const nlohmann::json& v, size_t n, std::vector<float>& out) {
     if (!v.is_array() || v.size() < n) return false;
     out.clear();
     for (const auto& x : v) {
-        if (!x.is_number()) return false;
+        if (!DataReader::IsDesignedNumber(x)) return false;
         out.push_back(x.get<float>());
     }
     return true;

@@ -59,7 +59,8 @@ BoardData BoardData::FromJson(const nlohmann::json& json, DataReader& reader) {
         if (alts->size() != 2) reader.Fail("alternativeTargets", fmt::format("expected 2 aim points, found {}", alts->size()));
         for (size_t i = 0; i < alts->size() && i < 2; ++i) {
             const nlohmann::json& v = (*alts)[i];
-            if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
+            if (!v.is_array() || v.size() != 3 || !DataReader::IsDesignedNumber(v[0]) || !DataReader::IsDesignedNumber(v[1]) ||
+                !DataReader::IsDesignedNumber(v[2])) {
                 reader.Fail(DataReader::Index("alternativeTargets", i), "expected [x, y, z]");
                 continue;
             }

@@ -99,7 +99,8 @@ WorldData WorldData::FromJson(const nlohmann::json& json, DataReader& reader) {
                 for (size_t s = 0; s < spots->size(); ++s) {
                     const std::string spotWhere = DataReader::Index(DataReader::Member(where, "spots"), s);
                     const nlohmann::json& v = (*spots)[s];
-                    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
+                    if (!v.is_array() || v.size() != 3 || !DataReader::IsDesignedNumber(v[0]) || !DataReader::IsDesignedNumber(v[1]) ||
+                        !DataReader::IsDesignedNumber(v[2])) {
                         reader.Fail(spotWhere, fmt::format("expected [x, y, z], found {}", v.dump()));
                         continue;
                     }

@@ -6,12 +6,14 @@ namespace Korvane::Zintaro {
 
 DifficultySettings DifficultySettings::FromJson(const nlohmann::json& json, engine::DataReader& reader) {
     DifficultySettings settings;
+    reader.OnlyMembers(json, "", {"successChances"});
     const nlohmann::json* levels = reader.Array(json, "", "successChances", MIN_LEVELS);
     if (!levels) return settings;
     for (size_t i = 0; i < levels->size(); ++i) {
         const std::string where = engine::DataReader::Index("successChances", i);
         const nlohmann::json& entry = (*levels)[i];
         SuccessChances c;
+        reader.OnlyMembers(entry, where, {"MinSuccessChance", "MaxSuccessChance"});
         c.MinSuccessChance = reader.Float(entry, where, "MinSuccessChance", 0.0f, 0.0f, 100.0f);
         c.MaxSuccessChance = reader.Float(entry, where, "MaxSuccessChance", 0.0f, 0.0f, 100.0f);
         if (c.MaxSuccessChance < c.MinSuccessChance)

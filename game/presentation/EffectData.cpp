@@ -20,8 +20,8 @@ engine::ParticleRange Range(const nlohmann::json& e, DataReader& reader, const s
                             engine::ParticleRange fallback) {
     if (!e.contains(field)) return fallback;
     const nlohmann::json& v = e[field];
-    if (v.is_number()) return {v.get<float>()};
-    if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
+    if (DataReader::IsDesignedNumber(v)) return {v.get<float>()};
+    if (v.is_array() && v.size() == 2 && DataReader::IsDesignedNumber(v[0]) && DataReader::IsDesignedNumber(v[1])) {
         const float lo = v[0].get<float>(), hi = v[1].get<float>();
         if (lo > hi) reader.Fail(DataReader::Member(where, field), "expected [min, max] with min <= max");
         return {lo, hi};

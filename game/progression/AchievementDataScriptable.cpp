@@ -8,6 +8,7 @@ namespace Korvane::Zintaro {
 
 AchievementDataScriptable AchievementDataScriptable::FromJson(const nlohmann::json& doc, engine::DataReader& r) {
     AchievementDataScriptable out;
+    r.OnlyMembers(doc, "", {"achievementData"});
     const nlohmann::json* list = r.Array(doc, "", "achievementData", 1);
     if (!list) return out;
     std::set<std::string> ids;
@@ -15,6 +16,7 @@ AchievementDataScriptable AchievementDataScriptable::FromJson(const nlohmann::js
         const nlohmann::json& e = (*list)[i];
         const std::string at = engine::DataReader::Index("achievementData", i);
         BaseAchievementData a;
+        r.OnlyMembers(e, at, {"achievementID", "achievementType", "goal", "description"});
         a.achievementID = r.String(e, at, "achievementID");
         if (!a.achievementID.empty() && !ids.insert(a.achievementID).second)
             r.Fail(engine::DataReader::Member(at, "achievementID"), "\"" + a.achievementID + "\" occurs more than once");

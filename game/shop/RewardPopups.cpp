@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/platform/Localization.h"
@@ -29,7 +30,7 @@ PopupPrefab Template(PopupType type, const RewardPopups::GemBurst& gemBurst) {
         std::vector<std::string> errors;
         auto layout = engine::UiLayout::Load(T::Contract(), Texts(), errors);
         if (!layout) {
-            for (const auto& e : errors) engine::Log::Error("{}", e);
+            for (const auto& e : errors) engine::DataReader::ReportFault(e);
             return nullptr;
         }
         engine::GameObject* root = layout->Build(parent);

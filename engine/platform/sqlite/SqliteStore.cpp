@@ -380,7 +380,7 @@ void SqliteStore::Finalize() {
 
 SqliteStore::~SqliteStore() {
     Finalize();
-    if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (_db && !sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(_db);
     if (_lockFd >= 0) ::close(_lockFd);
 }
@@ -631,7 +631,7 @@ bool SqliteStore::Commit() {
 }
 
 void SqliteStore::Rollback() {
-    if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (_db && !sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 bool SqliteStore::Set(std::string_view key, const StoredValue& value) {

@@ -1,5 +1,6 @@
 #include "game/ui/screens/UiPanelGameOver.h"
 
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/publisher/Pellmark.h"
@@ -50,7 +51,7 @@ void UiPanelGameOver::OnLayoutBuilt(const engine::UiLayout&) {
     popupContainer.Reset(UiLayout::FindObject(root, "Buttons"));
     std::vector<std::string> errors;
     if (!LoadLoseTexts(&ScreenLayout::Texts(), loseTexts, errors))
-        for (const auto& e : errors) engine::Log::Error("{}", e);
+        for (const auto& e : errors) engine::DataReader::ReportFault(e);
 }
 
 std::string UiPanelGameOver::WinnerText(const std::string& name) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/DataReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -115,7 +116,7 @@ std::vector<std::string> UiPanelInGame::RaceShapeFaults(const engine::UiLayout& 
 }
 
 void UiPanelInGame::OnLayoutBuilt(const engine::UiLayout& layout) {
-    for (const auto& fault : RaceShapeFaults(layout)) engine::Log::Error("{}", fault);
+    for (const auto& fault : RaceShapeFaults(layout)) engine::DataReader::ReportFault(fault);
     FindFields(gameObject());
     // Now rather than when woken: the panel controller hides the panel before it
     // wakes, and the first match is set up and started before it is first shown.
@@ -123,7 +124,7 @@ void UiPanelInGame::OnLayoutBuilt(const engine::UiLayout& layout) {
     std::vector<std::string> errors;
     labelTexts.clear();
     LoadPraiseTexts(&ScreenLayout::Texts(), labelTexts, errors);
-    for (const auto& e : errors) engine::Log::Error("{}", e);
+    for (const auto& e : errors) engine::DataReader::ReportFault(e);
 }
 
 void UiPanelInGame::FindFields(engine::GameObject* root) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/DataReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/automation/EventLog.h"
 #include "engine/core/Log.h"
@@ -32,7 +33,7 @@ UiWorldBar* UiWorldBar::Create(engine::Transform* slot) {
     using engine::UiLayout;
     std::vector<std::string> errors;
     auto layout = ScreenLayout::Load(Contract(), errors);
-    for (const auto& e : errors) engine::Log::Error("{}", e);
+    for (const auto& e : errors) engine::DataReader::ReportFault(e);
     if (!layout) return nullptr;
     engine::GameObject* root = layout->Build(slot);
     // Separators first: the progress collects them when it wakes.

@@ -126,7 +126,8 @@ TEST(CommandLine, TheDataDirectoryAndItsFilesAreThePlayersAlone) {
 
 // ---- Designer data ------------------------------------------------------------
 
-// A copy of the shipped data with one text replaced in one file.
+// A copy of the shipped data with one text replaced in one file (`to` null:
+// the file removed).
 struct DataFault {
     const char* file;
     const char* from;
@@ -141,6 +142,10 @@ protected:
         fs::remove_all(root);
         fs::copy(zintaro::test::DataDir(), root, fs::copy_options::recursive);
         const fs::path file = root / f.file;
+        if (!f.to) {
+            EXPECT_TRUE(fs::remove(file)) << f.file;
+            return root;
+        }
         std::string text = zintaro::test::ReadFileBytes(file);
         const size_t at = text.find(f.from);
         EXPECT_NE(at, std::string::npos) << f.file << " holds no " << f.from;
@@ -175,9 +180,24 @@ TEST_F(CheckData, EachFaultIsNamedWithItsFileAndLineOrFieldAndExitsOne) {
         {"catalogue/items.json", "\"type\": \"Skin\"", "\"type\": \"Hat\"", "items[0].type"},
         {"ui/InGame.json", "\"onClick\": \"OnButtonCancel\"", "\"onClick\": \"OnButtonNothing\"",
          "ui/InGame.json: InGame/Cancel"},
+        // Numbers far outside any sense where a reader takes them from arrays of its own.
+        {"board/clips/AV.json", "\"value\": [0, -0.5, 0]", "\"value\": [0, -1e300, 0]", "curves[0].keys[1].value"},
+        {"ui/Win.json", "\"position\": [\n              -36,", "\"position\": [\n              -3.6e7,", "ui/Win.json"},
+        {"worlds/Playground.json", "[-1.8, 0, 0.25]", "[-1.8e9, 0, 0.25]", "path[0].spots[1]"},
+        // Faults of the in-game texts are counted like every other.
+        {"ui/texts/InGamePraise.json", "\"labelTexts\": [", "\"labelTexts\": [7, ", "ui/texts/InGamePraise.json"},
+        // Every table a cohort may play.
+        {"Difficulty/Difficulty2.json", "", nullptr, "Difficulty/Difficulty2.json: missing; a cohort plays difficulty table 2"},
+        // Unknown or misspelt members.
+        {"Difficulty/Difficulty1.json", "\"MaxSuccessChance\"", "\"MaxSucessChance\": 1, \"MaxSuccessChance\"",
+         "successChances[0].MaxSucessChance: unknown member"},
+        {"achievements/Achievements.json", "\"goal\": 1,", "\"goal\": 1, \"reward\": 5,", "achievementData[0].reward: unknown member"},
+        // References between files.
+        {"catalogue/items.json", "\"achievementId\": \"WatchAdsAngel\"", "\"achievementId\": \"WatchAdsAngle\"",
+         "\"SkinAngel\": achievementId: \"WatchAdsAngle\" is not an achievement"},
     };
     for (const DataFault& f : faults) {
-        SCOPED_TRACE(std::string(f.file) + ": " + f.to);
+        SCOPED_TRACE(std::string(f.file) + ": " + (f.to ? f.to : "(removed)"));
         const fs::path root = CopyWith(f);
         std::ostringstream out;
         EXPECT_EQ(zintaro::app::CheckData(root.string(), out), 1);
