@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/host/HeadlessGame.h"
+#include "engine/automation/AutomationDriver.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -76,6 +77,36 @@ TEST(WinCloseUp, NoBotStandsBetweenTheLensAndTheWinner) {
     engine::Screen::width = 540;
     engine::Screen::height = 960;
     EXPECT_GT(nearBots, 0) << "no bot ever stood nearer the lens than the winner: the case went untested";
+}
+
+TEST(WinCloseUp, TheCompetitorsHiddenInTheCloseUpShowAgainInTheNextMatch) {
+    // A seed whose close-up in a turned window has a bot nearer the lens than the winner.
+    HeadlessGame game(zintaro::test::ScriptedGame(
+        R"({"repeat": [{"until": "armed", "throw": "perfect"}], "stop": "onGameFinished"})"
+        "\n"
+        R"({"until": "buttonShown", "with": {"handler": "OnButtonNoThanks"}, "press": "OnButtonNoThanks"})"
+        "\n"
+        R"({"until": "buttonShown", "with": {"handler": "OnButtonClosePopup"}, "press": "OnButtonClosePopup"})"
+        "\n"
+        R"({"until": "panel", "with": {"name": "Menu"}, "throw": "perfect"})"
+        "\n"
+        R"({"until": "panel", "with": {"name": "InGame"}, "wait": 1.0})"
+        "\n{\"wait\": 60}\n",
+        3));
+    engine::Screen::width = 960;
+    engine::Screen::height = 540;
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("onGameFinished") == 1; }, 200.0));
+    game.RunFor(3.0);
+    PlayerController* human = GameManager::Instance()->HumanPlayer();
+    int hidden = 0;
+    for (const auto& member : GameManager::Instance()->InGamePlayers) hidden += member.get() != human && !Shows(*member);
+    EXPECT_GT(hidden, 0) << "no bot was hidden in the close-up: the case went untested";
+    ASSERT_TRUE(game.RunUntil([&] { return game.Count("onGameStarted") == 2; }, 200.0)) << game.driver()->failure();
+    game.RunFor(0.5);
+    for (const auto& member : GameManager::Instance()->InGamePlayers)
+        EXPECT_TRUE(Shows(*member)) << PlayerTypeName(member->Type) << " is still hidden in the next match";
+    engine::Screen::width = 540;
+    engine::Screen::height = 960;
 }
 
 }  // namespace
