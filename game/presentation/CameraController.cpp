@@ -85,11 +85,13 @@ void CameraController::SetState(int state) {
 }
 
 void CameraController::OnGameStarted() {
+    ShowHiddenCompetitors();
     SetState(STATE_MATCH);
     CompetitorLabel::HideNames(false);
 }
 void CameraController::OnGameFinished(PlayerController*) {
     SetState(STATE_MATCH_OVER);
+    _closeUp = true;
     ClearBallsInFlight();
     // The close-up is the winner's: no name tag of a bot at the edge of the shot.
     CompetitorLabel::HideNames(true);
@@ -111,8 +113,38 @@ void CameraController::ClearBallsInFlight() {
     }
 }
 void CameraController::OnGameCanceled() {
+    ShowHiddenCompetitors();
     SetState(STATE_MENU);
     CompetitorLabel::HideNames(false);
+}
+
+void CameraController::LateUpdate() {
+    if (_closeUp) HideCompetitorsBeforeFramed();
+}
+
+void CameraController::HideCompetitorsBeforeFramed() {
+    GameManager* manager = GameManager::Instance();
+    const engine::Camera* camera = gameCamera ? gameCamera.get() : engine::Camera::main();
+    PlayerController* framed = manager ? manager->HumanPlayer() : nullptr;
+    if (!camera || !framed) return;
+    const engine::Transform* lens = camera->transform();
+    const auto depth = [&](const engine::Transform* t) { return glm::dot(t->position() - lens->position(), lens->forward()); };
+    const float framedDepth = depth(framed->transform());
+    for (const auto& member : manager->InGamePlayers) {
+        if (!member || member.get() == framed || depth(member->transform()) >= framedDepth) continue;
+        for (engine::MeshRenderer* r : member->gameObject()->GetComponentsInChildren<engine::MeshRenderer>()) {
+            if (!r->enabled()) continue;
+            r->SetEnabled(false);
+            _hiddenInCloseUp.emplace_back(r);
+        }
+    }
+}
+
+void CameraController::ShowHiddenCompetitors() {
+    _closeUp = false;
+    for (const auto& r : _hiddenInCloseUp)
+        if (r) r->SetEnabled(true);
+    _hiddenInCloseUp.clear();
 }
 
 namespace {

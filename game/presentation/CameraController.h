@@ -12,6 +12,7 @@
 namespace engine {
 class Animator;
 class Camera;
+class MeshRenderer;
 }  // namespace engine
 
 namespace Korvane::Zintaro {
@@ -54,19 +55,26 @@ public:
     void OnGameFinished(PlayerController* winner);
     // Hides every ball still in the air (it flies on to its result unseen).
     static void ClearBallsInFlight();
+    // In the close-up, hides each competitor standing nearer the lens than the
+    // one framed, so nobody stands over the winner; shown again when the close-up ends.
+    void HideCompetitorsBeforeFramed();
     void OnGameCanceled();
     void OnPlayerFinishedHisTurn(PlayerController* player, ThrowResult result);
 
     void Awake() override;
     void Update() override;
     void FixedUpdate() override;
+    void LateUpdate() override;
 
 private:
+    void ShowHiddenCompetitors();
     void StepTowardsTarget(float deltaTime);
     void SetState(int state);
     engine::Routine FollowSlotAfterDelay(engine::Ref<PlayerController> player);
     // Leaves final-throw mode following the competitor's current slot.
     void FollowSlot(const PlayerController* player);
+    bool _closeUp = false;
+    std::vector<engine::Ref<engine::MeshRenderer>> _hiddenInCloseUp;
     std::vector<engine::Subscription> _subscriptions;  // to the match's events, for the camera's life
 };
 

@@ -1,6 +1,7 @@
 #include "game/ui/screens/PauseOverlay.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/ui/FocusNavigator.h"
 #include "game/ui/screens/UiPanelInGame.h"
 
 namespace Korvane::Zintaro {
@@ -25,8 +26,15 @@ const engine::UiHandlerTable<PauseOverlay>& PauseOverlay::Handlers() {
     return table;
 }
 
-void PauseOverlay::OnOpened() { engine::Application::SetGamePaused(true); }
-void PauseOverlay::OnClosed() { engine::Application::SetGamePaused(false); }
+void PauseOverlay::OnOpened() {
+    engine::Application::SetGamePaused(true);
+    // The keys land on going on with the match first, whatever the layout's order.
+    engine::FocusNavigator::Offer(engine::UiLayout::Get<engine::Button>(gameObject(), "Panel/Buttons/ButtonResume"));
+}
+void PauseOverlay::OnClosed() {
+    engine::FocusNavigator::Offer(nullptr);
+    engine::Application::SetGamePaused(false);
+}
 
 // A pause never outlives its window.
 void PauseOverlay::OnDestroy() {

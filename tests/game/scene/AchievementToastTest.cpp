@@ -1,6 +1,6 @@
 // The toast of an unlocked achievement over the real win screen: it names the
-// achievement and lies clear of the leaderboard, the award, the buttons and
-// the gem counter; achievements unlocked together are told one after another.
+// achievement and lies clear of the title, the leaderboard, the award, the
+// buttons and the gem counter; achievements unlocked together are told one after another.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,7 +79,7 @@ TEST_P(AchievementToast, NamesTheAchievementAndLiesClearOfTheWinScreensTablesAnd
         ASSERT_NE(card, nullptr);
         const engine::UiRect c = card->ScreenRect();
         EXPECT_TRUE(screen.Contains(c.min()) && screen.Contains(c.max())) << "inside the window";
-        for (const char* part : {"Leaderboard", "Award", "ButtonClaim", "TopBar/Gems"})
+        for (const char* part : {"Title", "Leaderboard", "Award", "ButtonClaim", "TopBar/Gems"})
             EXPECT_FALSE(Overlap(c, RectOf(std::string("Canvas/Win/") + part))) << "over " << part;
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Play 10 matches", "Play 50 matches", "Play 200 matches"}));

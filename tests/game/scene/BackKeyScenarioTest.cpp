@@ -267,20 +267,32 @@ TEST(BackKey, TheQuitQuestionClosesByCancelOrEscapeAndNoSwipeUnderItStartsAMatch
     EXPECT_FALSE(game.quit());
 }
 
-TEST(BackKey, TheKeysOnTheQuitQuestionLandOnStayingFirst) {
+TEST(BackKey, TheKeysOnAWindowThatAsksLandOnItsSafeChoiceFirst) {
     // Each first key shows the focus where it lands; Return then presses it.
-    for (const char* key : {"Tab", "DownArrow", "Return"}) {
-        SCOPED_TRACE(key);
-        const std::string script = Lines({UntilPanel("Menu"), ESCAPE, UntilWindow("QuitConfirm"),
-                                          std::string(R"({"key": ")") + key + R"("})", R"({"wait": 0.2})",
-                                          R"({"key": "Return"})", UntilWindow("QuitConfirm", "closed"), HOLD});
-        HeadlessGame game(Game(script));
-        ASSERT_TRUE(RunToHold(game, script));
-        EXPECT_FALSE(game.driver()->failed()) << game.driver()->failure();
-        const auto focus = Values(game, "focus", "handler");
-        ASSERT_FALSE(focus.empty());
-        EXPECT_EQ(focus.front(), "OnButtonCancelQuit");
-        EXPECT_FALSE(game.quit());
+    struct Case {
+        const char* window;
+        std::string opening;
+        const char* safeChoice;
+    };
+    for (const Case& c : {Case{"QuitConfirm", Lines({UntilPanel("Menu"), ESCAPE}), "OnButtonCancelQuit"},
+                          Case{"Pause",
+                               Lines({UntilPanel("Menu"), R"({"wait": 0.5, "throw": "perfect"})", UntilPanel("InGame"),
+                                      R"({"wait": 0.5})", ESCAPE}),
+                               "OnButtonResume"}}) {
+        for (const char* key : {"Tab", "DownArrow", "Return"}) {
+            SCOPED_TRACE(std::string(c.window) + " " + key);
+            const std::string script = c.opening + Lines({UntilWindow(c.window),
+                                                          std::string(R"({"key": ")") + key + R"("})",
+                                                          R"({"wait": 0.2})", R"({"key": "Return"})",
+                                                          UntilWindow(c.window, "closed"), HOLD});
+            HeadlessGame game(Game(script));
+            ASSERT_TRUE(RunToHold(game, script));
+            EXPECT_FALSE(game.driver()->failed()) << game.driver()->failure();
+            const auto focus = Values(game, "focus", "handler");
+            ASSERT_FALSE(focus.empty());
+            EXPECT_EQ(focus.front(), c.safeChoice);
+            EXPECT_FALSE(game.quit());
+        }
     }
 }
 

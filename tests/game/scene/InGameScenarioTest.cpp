@@ -13,7 +13,12 @@
 #include "game/match/GameManager.h"
 #include "game/match/PlayerController.h"
 #include "app/host/HeadlessGame.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiLayout.h"
+#include "game/services/ComfortSettings.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
@@ -105,6 +110,46 @@ TEST(InGameScenario, ASevenSlotWorldAnnouncesStageTwoOfSevenFirstAndTheFinalStag
     EXPECT_EQ(notices[5], (std::pair<int, std::string>{6, "FINAL\nSTAGE"}));
     EXPECT_EQ(panel->currentLevelLabel->text, "14");
     EXPECT_EQ(panel->nextLevelLabel->text, "15");
+}
+
+// The stage notice shown after a score, at the largest interface size, lies
+// clear of the player's head and body in an upright and in a turned window.
+TEST(InGameScenario, TheStageNoticeAtTheLargestInterfaceSizeLiesClearOfThePlayer) {
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        HeadlessGame game(Game(Throws("perfect", 1) + R"({"wait": 60})"));
+        engine::Screen::width = w;
+        engine::Screen::height = h;
+        ComfortSettings::SetInterfaceScale(ComfortSettings::MAX_INTERFACE_SCALE);
+        UiPanelInGame* panel = nullptr;
+        engine::CanvasGroup* notice = nullptr;
+        ASSERT_TRUE(game.RunUntil([&] {
+            if (!panel) panel = Panel(game);
+            if (panel && !notice) notice = engine::UiLayout::Get<engine::CanvasGroup>(panel->gameObject(), "Stage");
+            return notice && notice->alpha > 0.9f;
+        }, 60.0)) << "the notice shows after the first score";
+        game.RunFor(0.3);  // past the pop of its clip, at its resting size
+        for (engine::Canvas* c : game.world().FindObjectsOfType<engine::Canvas>()) c->Refresh();
+        const engine::UiRect r = dynamic_cast<engine::RectTransform*>(notice->transform())->ScreenRect();
+
+        const engine::Transform& body = *GameManager::Instance()->HumanPlayer()->transform();
+        const engine::BoundingBox box = *CompetitorLabel::WorldBounds(body);
+        const engine::Camera* camera = engine::Camera::main();
+        ASSERT_NE(camera, nullptr);
+        // From the top of the head down to the waist, on the body's axis.
+        for (float t : {1.0f, 0.85f, 0.7f, 0.5f}) {
+            const float y = box.min.y + (box.max.y - box.min.y) * t;
+            const engine::Vector3 p = camera->WorldToScreenPoint(engine::Vector3(body.position().x, y, body.position().z));
+            EXPECT_FALSE(p.x > r.x && p.x < r.x + r.width && p.y > r.y && p.y < r.y + r.height)
+                << "over the player at " << t << " of its height (" << p.x << "," << p.y << "), notice " << r.x << ","
+                << r.y << " " << r.width << "x" << r.height;
+        }
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= static_cast<float>(w) && r.y + r.height <= static_cast<float>(h))
+            << "inside the window";
+        ComfortSettings::Reset();
+        engine::Screen::width = 540;
+        engine::Screen::height = 960;
+    }
 }
 
 TEST(InGameScenario, TheBonusLevelsFirstBallIsTakenFromTheRowThoughItLeavesBeforeThePanelShows) {
