@@ -31,7 +31,9 @@
 // each pass of a match frame (medians): gpu_scene_ms, gpu_effects_ms,
 // gpu_canvas_ms, gpu_text_ms, gpu_upload_ms, and the overdraw: fragments
 // drawn per window pixel in a frame (median; overdraw_max the most of any
-// frame). scene_px is the long side the 3D scene was drawn at.
+// frame), and fill_<pass> each pass's share of it. scene_px is the long side
+// the 3D scene was drawn at. On a software renderer the GPU times are those its
+// rasterising threads report, each pass's span summed over the threads.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -114,7 +116,7 @@ int GameProbe(int width, int height, bool profile) {
     std::vector<double> wall, cpu;
     std::vector<long long> triangles;
     double allCpu = 0.0;
-    std::vector<double> passMs[engine::kRenderPassCount], overdraw;
+    std::vector<double> passMs[engine::kRenderPassCount], passFill[engine::kRenderPassCount], overdraw;
     long profiledFrame = -1;
     int sceneLongSide = 0;
     int worstFrame = -1;
@@ -137,7 +139,10 @@ int GameProbe(int width, int height, bool profile) {
             allCpu += ProcessCpuMs() - all0;
             if (const engine::FrameProfile p = backend.profile(); p.frame > profiledFrame) {
                 profiledFrame = p.frame;
-                for (int k = 0; k < engine::kRenderPassCount; ++k) passMs[k].push_back(p.gpuMs[k]);
+                for (int k = 0; k < engine::kRenderPassCount; ++k) {
+                    passMs[k].push_back(p.gpuMs[k]);
+                    passFill[k].push_back(p.pixels > 0 ? static_cast<double>(p.fragments[k]) / p.pixels : 0.0);
+                }
                 overdraw.push_back(p.overdraw());
             }
             int sw = 0, sh = 0;
@@ -170,8 +175,9 @@ int GameProbe(int width, int height, bool profile) {
                 sceneLongSide, worstEvents.c_str());
     if (profile) {
         for (int k = 0; k < engine::kRenderPassCount; ++k)
-            std::printf(" gpu_%s_ms=%.4f", engine::RenderPassName(static_cast<engine::RenderPass>(k)),
-                        Median(passMs[k]));
+            std::printf(" gpu_%s_ms=%.4f fill_%s=%.3f", engine::RenderPassName(static_cast<engine::RenderPass>(k)),
+                        Median(passMs[k]), engine::RenderPassName(static_cast<engine::RenderPass>(k)),
+                        Median(passFill[k]));
         std::printf(" overdraw=%.3f overdraw_max=%.3f", Median(overdraw),
                     *std::max_element(overdraw.begin(), overdraw.end()));
     }
@@ -331,7 +337,8 @@ void BM_WindowedMatch(benchmark::State& state) {
         return;
     }
     for (const auto& [name, value] : profiled)
-        if (name.rfind("gpu_", 0) == 0 || name.rfind("overdraw", 0) == 0) state.counters[name] = value;
+        if (name.rfind("gpu_", 0) == 0 || name.rfind("fill_", 0) == 0 || name.rfind("overdraw", 0) == 0)
+            state.counters[name] = value;
 }
 // Arguments: the window's width and height. Each iteration is one round.
 BENCHMARK(BM_WindowedMatch)
