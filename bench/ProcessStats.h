@@ -1,6 +1,6 @@
 #pragma once
 // What the windowed benchmarks read of their own process: the main thread's
-// CPU time, the peak resident memory, and the median of a series. Only the
+// and all threads' CPU time, the peak resident memory, and the median of a series. Only the
 // standard library, so the bare floor program stays bare.
 #include <time.h>
 
@@ -15,6 +15,13 @@ namespace bench {
 inline double ThreadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The CPU time of every thread of the process (the software renderer's workers too).
+inline double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 

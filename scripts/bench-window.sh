@@ -18,7 +18,8 @@ export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores (figures from a busy machine move; compare the ratios)"
 run=("$build/bench/bench_window_match" --benchmark_counters_tabular=true)
 if [[ -z "${DISPLAY:-}" ]]; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}"
+  # A screen that holds the 1080 x 1920 window whole (a smaller one would shrink it).
+  xvfb-run -a -s "-screen 0 1920x2048x24" "${run[@]}"
 else
   "${run[@]}"
 fi

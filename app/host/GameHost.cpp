@@ -300,9 +300,12 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
             std::string error;
             s.renderBackend = engine::GlRenderBackend::Create(&error);
             if (!s.renderBackend) engine::Log::Error("OpenGL 3.3 can't be used: {}; nothing will be drawn", error);
+            else if (engine::PlayerPrefs::GetInt(RenderKeys::SCENE_FULL_RESOLUTION) != 1)
+                s.renderBackend->SetSceneResolutionCap(kSceneResolutionCap);
         }
         if (!s.renderBackend) s.renderBackend = std::make_unique<engine::NullRenderBackend>();
         s.render = std::make_unique<engine::RenderSystem>(*s.renderBackend);
+        s.render->HoldUnchangedFrames([w = s.window.get()] { w->KeepPicture(); });
         s.Add(s.render.get());
         // Real fonts for 3D text and the UI; headless runs keep the estimating text engine.
         engine::TextRasterizer::Install(engine::CreateTtfTextRasterizer(engine::SystemFontPaths()));

@@ -71,6 +71,14 @@ struct WindowKeys {
     static constexpr std::string_view FULLSCREEN = Korvane::Zintaro::StoredKeys::WINDOW_FULLSCREEN.name;
 };
 
+// The store's key that asks for the 3D scene at the window's full resolution
+// (1); otherwise a window larger than kSceneResolutionCap on its longer side
+// draws the scene at that size and scales it up, the interface staying sharp.
+struct RenderKeys {
+    static constexpr const char* SCENE_FULL_RESOLUTION = "SceneFullResolution";
+};
+inline constexpr int kSceneResolutionCap = 1280;
+
 // The window class and icon name of the game: its application id.
 inline constexpr const char* kApplicationId = "com.korvane.Zintaro";
 // The on-screen notice of a run whose progress is not saved.

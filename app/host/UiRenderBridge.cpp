@@ -40,8 +40,9 @@ engine::TextImage RasterizerTextEngine::Render(const std::string& utf8, int pixe
     for (int y = 0; y < bitmap.height; ++y)
         std::copy_n(bitmap.rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row), row,
                     rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(bitmap.height - 1 - y) * row));
-    return {engine::UiTexture::Make(bitmap.width, bitmap.height, std::move(rgba)),
-            {static_cast<float>(bitmap.width), static_cast<float>(bitmap.height)}};
+    auto texture = engine::UiTexture::Make(bitmap.width, bitmap.height, std::move(rgba));
+    texture->text = true;
+    return {std::move(texture), {static_cast<float>(bitmap.width), static_cast<float>(bitmap.height)}};
 }
 
 UiRenderBridge::UiRenderBridge() {
@@ -73,6 +74,7 @@ std::shared_ptr<engine::Texture> UiRenderBridge::TextureFor(const std::shared_pt
             },
             false);
         e.texture->keepPixels = false;
+        e.texture->text = t->text;
         e.source = t;
         e.version = t->version;
     }

@@ -5,13 +5,18 @@
 // the GPU. It prints one line of key=value figures:
 //   frames, triangles, median_ms and max_ms (wall time of a frame: the main
 //   thread is busy with it from the clear until the finished present),
-//   cpu_ms (the main thread's own CPU time per frame, median) and
-//   rss_kb (the process's peak resident memory, VmHWM).
+//   cpu_ms (the main thread's own CPU time per frame, median),
+//   all_cpu_ms (the CPU time of all its threads over the counted frames, per
+//   frame) and rss_kb (the process's peak resident memory, VmHWM).
+// `--fps N` paces the frames at N a second by sleeping (the idle reference).
+// `--openal` also opens OpenAL's default device with a context, as the game's
+// sound does, and keeps it for the run: the memory a bare sound context takes.
 // After its first presented frame it writes "First frame after <ms> ms" to
 // stderr, as the game does, so bench_startup can time a bare window's start.
 // bench_window_match starts it next to the game; it is a program of its own so
 // that its memory is that of a bare window.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -23,6 +28,7 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/ProcessStats.h"
@@ -54,7 +60,25 @@ struct Options {
     int height = 960;
     long triangles = 0;
     int frames = 600;
+    bool openal = false;
+    int fps = 0;  // 0: as fast as it can; else frames paced at this rate by sleeping
 };
+
+// A bare OpenAL context on the default device, opened as the game opens it
+// (the library loaded at run time); false when there is none.
+bool OpenBareSoundContext() {
+    void* lib = dlopen("libopenal.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return false;
+    using OpenDevice = void* (*)(const char*);
+    using CreateContext = void* (*)(void*, const int*);
+    using MakeCurrent = char (*)(void*);
+    const auto open = reinterpret_cast<OpenDevice>(dlsym(lib, "alcOpenDevice"));
+    const auto create = reinterpret_cast<CreateContext>(dlsym(lib, "alcCreateContext"));
+    const auto makeCurrent = reinterpret_cast<MakeCurrent>(dlsym(lib, "alcMakeContextCurrent"));
+    void* device = open ? open(nullptr) : nullptr;
+    void* context = device && create ? create(device, nullptr) : nullptr;
+    return context && makeCurrent && makeCurrent(context);
+}
 
 bool ParseSize(const char* s, int& w, int& h) { return std::sscanf(s, "%dx%d", &w, &h) == 2 && w > 0 && h > 0; }
 
@@ -96,13 +120,19 @@ int main(int argc, char** argv) {
         if (hasValue && std::strcmp(argv[i], "--triangles") == 0) o.triangles = std::atol(argv[++i]);
         else if (hasValue && std::strcmp(argv[i], "--frames") == 0) o.frames = std::max(1, std::atoi(argv[++i]));
         else if (hasValue && std::strcmp(argv[i], "--size") == 0 && ParseSize(argv[i + 1], o.width, o.height)) ++i;
+        else if (std::strcmp(argv[i], "--openal") == 0) o.openal = true;
+        else if (hasValue && std::strcmp(argv[i], "--fps") == 0) o.fps = std::max(0, std::atoi(argv[++i]));
         else {
-            std::fprintf(stderr, "usage: %s [--triangles N] [--frames N] [--size WxH]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--triangles N] [--frames N] [--size WxH] [--openal] [--fps N]\n", argv[0]);
             return 1;
         }
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "no video: %s\n", SDL_GetError());
+        return 2;
+    }
+    if (o.openal && !OpenBareSoundContext()) {
+        std::fprintf(stderr, "no OpenAL context\n");
         return 2;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -150,7 +180,9 @@ int main(int argc, char** argv) {
     cpu.reserve(static_cast<size_t>(o.frames));
     // The first frames compile the shaders' machine code; they are not counted.
     const int warmup = 10;
+    double allCpuStart = 0.0;
     for (int frame = 0; frame < o.frames + warmup; ++frame) {
+        if (frame == warmup) allCpuStart = bench::ProcessCpuMs();
         const auto t0 = Clock::now();
         const double c0 = ThreadCpuMs();
         SDL_Event e;
@@ -168,9 +200,12 @@ int main(int argc, char** argv) {
         if (frame < warmup) continue;
         wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         cpu.push_back(ThreadCpuMs() - c0);
+        if (o.fps > 0) std::this_thread::sleep_until(t0 + std::chrono::microseconds(1000000 / o.fps));
     }
-    std::printf("frames=%d triangles=%ld median_ms=%.4f max_ms=%.4f cpu_ms=%.4f rss_kb=%ld\n", o.frames, o.triangles,
-                Median(wall), *std::max_element(wall.begin(), wall.end()), Median(cpu), PeakRssKb());
+    const double allCpuMs = (bench::ProcessCpuMs() - allCpuStart) / o.frames;
+    std::printf("frames=%d triangles=%ld median_ms=%.4f max_ms=%.4f cpu_ms=%.4f all_cpu_ms=%.4f rss_kb=%ld\n",
+                o.frames, o.triangles, Median(wall), *std::max_element(wall.begin(), wall.end()), Median(cpu), allCpuMs,
+                PeakRssKb());
     std::fflush(stdout);
     glDeleteBuffers(1, &vbo);
     glDeleteVertexArrays(1, &vao);

@@ -1,4 +1,5 @@
 #pragma once
+#include <utility>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -86,6 +87,16 @@ public:
     // Reads the pending platform events now (BeginFrame does it every frame).
     virtual void PumpEvents() = 0;
     virtual void SwapBuffers() = 0;
+    // The frame drew nothing new: this frame's end keeps the picture on screen
+    // instead of presenting.
+    void KeepPicture() { keepPicture_ = true; }
+
+protected:
+    // True once, for the frame whose end keeps the picture.
+    bool TakeKeepPicture() { return std::exchange(keepPicture_, false); }
+
+private:
+    bool keepPicture_ = false;
 };
 
 }  // namespace engine

@@ -25,6 +25,7 @@ struct DrawItem {
     bool smooth = false;
     bool doubleSided = false;
     bool transparent = false;
+    bool text = false;  // a text quad: timed with the text pass
     int sortingOrder = 0;
     float distance = 0.0f;  // view depth of the bounds' centre
 };
@@ -78,6 +79,29 @@ struct RenderStats {
     long long triangles = 0;
 };
 
+// The parts of a frame that a profile tells apart.
+enum class RenderPass {
+    Scene,    // the 3D meshes, the sky and the blended meshes
+    Effects,  // particles and trails
+    Canvas,   // the interface's shapes and pictures
+    Text,     // text, on the canvas and in the scene
+    Upload,   // textures and buffers sent to the GPU
+};
+constexpr int kRenderPassCount = 5;
+const char* RenderPassName(RenderPass pass);
+
+// What the GPU spent on each pass of one frame, and the fragments each drew
+// (the overdraw of a frame is their sum over the window's pixel count).
+struct FrameProfile {
+    long frame = -1;  // the frame it was measured in; -1: none yet
+    double gpuMs[kRenderPassCount] = {};
+    long long fragments[kRenderPassCount] = {};
+    int pixels = 0;  // the window's
+    double totalGpuMs() const;
+    long long totalFragments() const;
+    double overdraw() const { return pixels > 0 ? static_cast<double>(totalFragments()) / pixels : 0.0; }
+};
+
 // What draws a frame. The GL backend draws into the window's context; the null
 // backend draws nothing (headless runs and tests).
 class RenderBackend {
@@ -94,6 +118,19 @@ public:
     // Waits until the GPU has drawn everything asked for.
     virtual void Finish() {}
     virtual RenderStats stats() const { return {}; }
+
+    // Measures each pass on the GPU from now on (off: costs nothing). The
+    // figures come back a frame or two later, so that no frame waits for them.
+    virtual void SetProfiling(bool) {}
+    // The newest frame whose figures have come back.
+    virtual FrameProfile profile() const { return {}; }
+
+    // Draws the 3D scene at most this many pixels on the window's longer side,
+    // scaled up to the window (the canvas stays at the window's size); 0 draws
+    // it at the window's own resolution.
+    virtual void SetSceneResolutionCap(int longSide) { (void)longSide; }
+    // The scene's size in the frame drawn last.
+    virtual void SceneSize(int& width, int& height) const { width = height = 0; }
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <type_traits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -63,6 +64,78 @@ float MaxScale(const Matrix4& m) {
 }
 
 float ViewDepth(const Matrix4& view, const Vector3& p) { return (view * Vector4(p, 1.0f)).z; }
+
+// The most of the view's height one particle may cover: a spark that flies
+// into the camera would otherwise blend over the whole screen.
+constexpr float kMaxParticleScreenShare = 0.25f;
+
+// FNV-1a over what a frame draws: two frames with the same digest draw the same picture.
+class FrameDigest {
+public:
+    template <typename T>
+    void Add(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Bytes(&value, sizeof value);
+    }
+    void Bytes(const void* data, size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) hash_ = (hash_ ^ p[i]) * 1099511628211ull;
+    }
+    void Add(const Texture* t) {
+        Add(reinterpret_cast<uintptr_t>(t));
+        if (t) Add(t->version());
+    }
+    void Add(const DrawItem& item) {
+        Add(reinterpret_cast<uintptr_t>(item.mesh));
+        if (item.mesh) Add(item.mesh->version());
+        Add(item.model);
+        Add(item.color);
+        Add(item.emission);
+        Add(item.texture);
+        Add(std::array<bool, 4>{item.unlit, item.smooth, item.doubleSided, item.transparent});
+        Add(item.sortingOrder);
+    }
+    void Add(const SceneView& v) {
+        Add(v.camera.ViewProjectionMatrix());
+        Add(v.camera.pixelRect);
+        Add(v.clear);
+        for (const Color& c : {v.background, v.skyTop, v.skyHorizon, v.skyBottom}) Add(c);
+        const SceneLighting& l = v.lighting;
+        Add(l.sunDirection);
+        Add(l.sunColor);
+        Add(l.sunIntensity);
+        Add(l.ambient);
+        Add(l.fog);
+        Add(l.fogColor);
+        Add(l.fogStart);
+        Add(l.fogEnd);
+        for (const DrawItem& item : v.opaque) Add(item);
+        for (const auto& e : v.blended) {
+            if (!e.batch) {
+                Add(v.transparentItems[e.index]);
+                continue;
+            }
+            const ImmediateBatch& b = v.batches[e.index];
+            Bytes(b.vertices.data(), b.vertices.size() * sizeof(ImmediateVertex));
+            Add(b.texture);
+            Add(b.additive);
+        }
+    }
+    void Add(const Canvas2D::Command& c) {
+        Add(c.rect);
+        Add(c.color);
+        Add(c.texture.get());
+        Add(c.uv);
+        Add(c.cornerRadius);
+        Add(c.transform);
+        Add(c.clipped);
+        if (c.clipped) Add(c.clip);
+    }
+    uint64_t value() const { return hash_; }
+
+private:
+    uint64_t hash_ = 14695981039346656037ull;
+};
 
 }  // namespace
 
@@ -177,6 +250,7 @@ SceneView RenderSystem::BuildView(const Camera& camera) {
         item.unlit = true;
         item.doubleSided = true;
         item.transparent = true;
+        item.text = true;
         item.sortingOrder = t->sortingOrder;
         item.distance = ViewDepth(view, t->transform()->position());
         out.transparentItems.push_back(item);
@@ -227,6 +301,9 @@ void RenderSystem::AddParticles([[maybe_unused]] const Camera& camera, [[maybe_u
 #ifdef ZINTARO_HAS_PARTICLES
     const Quaternion rot = glm::normalize(camera.transform()->rotation());
     const Vector3 right = rot * Vector3(1, 0, 0), up = rot * Vector3(0, 1, 0);
+    const CameraProjection projection = camera.projection();
+    // A particle's height on screen, as a share of the view's, per world unit of size at depth 1.
+    const float perUnit = 1.0f / (2.0f * std::tan(glm::radians(projection.fieldOfView) * 0.5f));
     for (ParticleSystem* ps : FindObjectsOfType<ParticleSystem>()) {
         const auto& particles = ps->particles();
         if (particles.empty() || !ps->drawnInScene) continue;
@@ -235,10 +312,18 @@ void RenderSystem::AddParticles([[maybe_unused]] const Camera& camera, [[maybe_u
         batch.texture = softDisc_.get();
         batch.vertices.reserve(particles.size() * 6);
         Vector3 centre(0.0f);
+        size_t drawn = 0;
         for (const Particle& p : particles) {
+            // Invisible ones cost fill all the same: they are left out.
+            if (p.color.a <= 0.0f || p.size <= 0.0f) continue;
             const Vector3 c = Vector3(toWorld * Vector4(p.position, 1.0f));
+            const float depth = ViewDepth(view, c);
+            if (depth <= projection.nearClipPlane) continue;
+            ++drawn;
             centre += c;
-            const float h = p.size * 0.5f;
+            // One that comes close to the camera is held to a share of the view's height.
+            const float size = std::min(p.size, kMaxParticleScreenShare * depth / perUnit);
+            const float h = size * 0.5f;
             const Vector3 a = c - right * h - up * h, b = c + right * h - up * h, d = c + right * h + up * h,
                           e = c - right * h + up * h;
             batch.vertices.push_back({a, p.color, {0, 0}});
@@ -248,7 +333,8 @@ void RenderSystem::AddParticles([[maybe_unused]] const Camera& camera, [[maybe_u
             batch.vertices.push_back({e, p.color, {0, 1}});
             batch.vertices.push_back({d, p.color, {1, 1}});
         }
-        batch.distance = ViewDepth(view, centre / static_cast<float>(particles.size()));
+        if (drawn == 0) continue;
+        batch.distance = ViewDepth(view, centre / static_cast<float>(drawn));
         out.batches.push_back(std::move(batch));
     }
 #endif
@@ -304,12 +390,8 @@ void RenderSystem::AddTrails([[maybe_unused]] const Camera& camera, [[maybe_unus
 
 void RenderSystem::Render() {
     const int w = std::max(Screen::width, 1), h = std::max(Screen::height, 1);
-    backend_.BeginFrame(w, h);
     lastViews_.clear();
-    for (Camera* cam : Camera::allCameras()) {
-        lastViews_.push_back(BuildView(*cam));
-        backend_.DrawScene(lastViews_.back());
-    }
+    for (Camera* cam : Camera::allCameras()) lastViews_.push_back(BuildView(*cam));
     canvas_.Begin(w, h);
     // A copy: an overlay may add or remove overlays while drawing.
     const std::vector<OverlayEntry> overlays = Overlays();
@@ -318,6 +400,26 @@ void RenderSystem::Render() {
         o.draw(canvas_);
         canvas_.ResetTransform();
     }
+
+    if (hold_) {
+        FrameDigest digest;
+        digest.Add(w);
+        digest.Add(h);
+        for (const SceneView& v : lastViews_) digest.Add(v);
+        for (const auto& c : canvas_.commands()) digest.Add(c);
+        const bool same = frames_ > 0 && digest.value() == lastDigest_;
+        lastDigest_ = digest.value();
+        if (same && heldInARow_ < kMaxHeldFrames && !ScreenCapture::pending()) {
+            ++heldInARow_;
+            ++held_;
+            hold_();
+            return;
+        }
+    }
+    heldInARow_ = 0;
+
+    backend_.BeginFrame(w, h);
+    for (const SceneView& v : lastViews_) backend_.DrawScene(v);
     if (!canvas_.commands().empty()) backend_.DrawCanvas(canvas_);
 
     std::string shotPath;

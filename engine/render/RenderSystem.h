@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -37,6 +38,14 @@ public:
     const Canvas2D& canvas() const { return canvas_; }
     long framesRendered() const { return frames_; }
 
+    // A frame that would draw exactly what the last one drew is not drawn:
+    // `hold` is called instead, to keep the picture on screen (the window does
+    // not swap). Off (every frame drawn) until set; a held picture is drawn
+    // anew at least every kMaxHeldFrames frames all the same.
+    void HoldUnchangedFrames(std::function<void()> hold) { hold_ = std::move(hold); }
+    static constexpr int kMaxHeldFrames = 30;
+    long framesHeld() const { return held_; }
+
 private:
     void AddParticles(const Camera& camera, const Matrix4& view, SceneView& out);
     void AddTrails(const Camera& camera, const Matrix4& view, SceneView& out);
@@ -48,6 +57,10 @@ private:
     std::shared_ptr<Mesh> groundQuad_;
     std::shared_ptr<Texture> softDisc_;
     long frames_ = 0;
+    std::function<void()> hold_;
+    uint64_t lastDigest_ = 0;
+    int heldInARow_ = 0;
+    long held_ = 0;
 };
 
 }  // namespace engine

@@ -59,6 +59,7 @@ public:
     FilterMode filterMode = FilterMode::Bilinear;
     TextureWrapMode wrapMode = TextureWrapMode::Clamp;
     std::string name;
+    bool text = false;  // a picture of text: the profile counts its drawing as text
     // False for a picture nothing reads back: the renderer lets the CPU copy
     // go once it holds the picture itself (width and height stay). A deferred
     // texture paints it again when it is needed again; any other can't be

@@ -29,6 +29,7 @@ struct UiTexture {
     int height = 0;
     uint64_t id = 0;
     uint32_t version = 1;
+    bool text = false;  // a picture of text (the renderer's profile counts it apart)
     static std::shared_ptr<UiTexture> Make(int width, int height, std::vector<uint8_t> rgba);
     // A texture of a known size whose pixels `paint` makes when they are first
     // read: a screen that is built but never drawn (headless, or not shown yet)

@@ -21,7 +21,9 @@ public:
     ~SdlWindow() override;
 
     void BeginFrame() override { PumpEvents(); }
-    void EndFrame() override { SwapBuffers(); }
+    void EndFrame() override {
+        if (!TakeKeepPicture()) SwapBuffers();
+    }
 
     int width() const override;
     int height() const override;

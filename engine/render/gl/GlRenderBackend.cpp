@@ -3,9 +3,11 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/render/gl/GpuPassProfiler.h"
 
 namespace engine {
 
@@ -119,6 +121,23 @@ void main() {
     vec3 c = e >= 0.0 ? mix(uHorizon, uTop, smoothstep(0.0, 1.0, e)) : mix(uHorizon, uBottom, smoothstep(0.0, 1.0, -e));
     fragColor = vec4(c, 1.0);
 }
+)";
+
+// The scene drawn at a lower resolution, stretched over the window.
+constexpr const char* kUpscaleVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUpscaleFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uTex, vUv).rgb, 1.0); }
 )";
 
 constexpr const char* kCanvasVertex = R"(#version 330 core
@@ -302,6 +321,22 @@ struct GlRenderBackend::Impl {
     GLuint white = 0;
     int width = 0, height = 0;
     RenderStats stats;
+    GpuPassProfiler profiler;
+    long frame = 0;
+    // The 3D scene's own target when it is drawn smaller than the window.
+    int sceneCap = 0;
+    int sceneWidth = 0, sceneHeight = 0;
+    // With a multisampled window the scene is drawn multisampled too and
+    // resolved into the texture that is stretched over the window.
+    struct {
+        GLuint fbo = 0, texture = 0, depth = 0;  // what the scene is drawn into
+        GLuint resolveFbo = 0, msColor = 0;      // multisampled: fbo draws into msColor, resolved to texture
+        int width = 0, height = 0;
+    } sceneTarget;
+    int windowSamples = -1;  // of the default framebuffer, read once
+    GLuint upscale = 0;
+    GLint upscaleTex = -1;
+    bool sceneBound = false;  // the scene's target is bound and not yet stretched onto the window
     bool reportedError = false;
     bool reportedReleased = false;
     std::vector<float> scratch;
@@ -310,6 +345,99 @@ struct GlRenderBackend::Impl {
         GLint invViewProj, top, horizon, bottom;
     } su{};
     GLint canvasOrtho = -1, canvasTex = -1;
+
+    // Sends data to the GPU, timed as the upload pass.
+    template <typename F>
+    void Uploading(F&& send) {
+        const RenderPass was = profiler.current();
+        profiler.Switch(RenderPass::Upload);
+        send();
+        profiler.Switch(was);
+    }
+
+    void PrepareSceneTarget() {
+        auto& t = sceneTarget;
+        if (t.fbo && t.width == sceneWidth && t.height == sceneHeight) return;
+        ReleaseSceneTarget();
+        if (windowSamples < 0) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glGetIntegerv(GL_SAMPLES, &windowSamples);
+        }
+        glGenTextures(1, &t.texture);
+        glBindTexture(GL_TEXTURE_2D, t.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sceneWidth, sceneHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        const GLsizei samples = std::max(windowSamples, 0);
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, sceneWidth, sceneHeight);
+        glGenFramebuffers(1, &t.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        if (samples > 0) {
+            glGenRenderbuffers(1, &t.msColor);
+            glBindRenderbuffer(GL_RENDERBUFFER, t.msColor);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, sceneWidth, sceneHeight);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.msColor);
+            glGenFramebuffers(1, &t.resolveFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, t.resolveFbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        } else {
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+        }
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Warning("The scene can't be drawn at a lower resolution here; it is drawn at the window's");
+            ReleaseSceneTarget();
+            sceneCap = 0;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return;
+        }
+        t.width = sceneWidth;
+        t.height = sceneHeight;
+    }
+
+    void ReleaseSceneTarget() {
+        auto& t = sceneTarget;
+        if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+        if (t.resolveFbo) glDeleteFramebuffers(1, &t.resolveFbo);
+        if (t.texture) glDeleteTextures(1, &t.texture);
+        if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+        if (t.msColor) glDeleteRenderbuffers(1, &t.msColor);
+        t = {};
+    }
+
+    // Stretches the smaller scene over the window, once a frame, before
+    // anything is drawn over it at the window's resolution.
+    void ResolveScene() {
+        if (!sceneBound) return;
+        sceneBound = false;
+        profiler.Switch(RenderPass::Scene);
+        glDisable(GL_SCISSOR_TEST);
+        if (sceneTarget.resolveFbo) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneTarget.resolveFbo);
+            glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glUseProgram(upscale);
+        glUniform1i(upscaleTex, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, sceneTarget.texture);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        glDepthMask(GL_TRUE);
+    }
 
     void Upload(const Mesh& mesh, GlMesh::Buffers& b) {
         glGenVertexArrays(1, &b.vao);
@@ -326,12 +454,16 @@ struct GlRenderBackend::Impl {
         }
         glBindVertexArray(b.vao);
         glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(),
-                     GL_STATIC_DRAW);
+        Uploading([&] {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(),
+                         GL_STATIC_DRAW);
+        });
         SetMeshLayout();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(uint32_t)),
-                     mesh.triangles.data(), GL_STATIC_DRAW);
+        Uploading([&] {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(uint32_t)),
+                         mesh.triangles.data(), GL_STATIC_DRAW);
+        });
         b.indexCount = static_cast<GLsizei>(mesh.triangles.size());
     }
 
@@ -377,7 +509,7 @@ struct GlRenderBackend::Impl {
             std::memcpy(&flipped[static_cast<size_t>(h - 1 - y) * w * 4], &tex->pixels()[static_cast<size_t>(y) * w * 4],
                         static_cast<size_t>(w) * 4);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+        Uploading([&] { glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data()); });
         const GLint filter = tex->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -435,6 +567,9 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::string* error) {
     if (!d.sky) return fail("the sky shader does not build: " + why);
     d.canvas = Link(kCanvasVertex, kCanvasFragment, why);
     if (!d.canvas) return fail("the 2D shader does not build: " + why);
+    d.upscale = Link(kUpscaleVertex, kUpscaleFragment, why);
+    if (!d.upscale) return fail("the scaling shader does not build: " + why);
+    d.upscaleTex = glGetUniformLocation(d.upscale, "uTex");
 
     d.su = {glGetUniformLocation(d.sky, "uInvViewProj"), glGetUniformLocation(d.sky, "uTop"),
             glGetUniformLocation(d.sky, "uHorizon"), glGetUniformLocation(d.sky, "uBottom")};
@@ -479,6 +614,7 @@ GlRenderBackend::~GlRenderBackend() {
     for (const auto& p : d.lit) glDeleteProgram(p.id);
     glDeleteProgram(d.sky);
     glDeleteProgram(d.canvas);
+    glDeleteProgram(d.upscale);
     glDeleteVertexArrays(1, &d.emptyVao);
     glDeleteVertexArrays(1, &d.streamVao);
     glDeleteBuffers(1, &d.streamVbo);
@@ -486,31 +622,62 @@ GlRenderBackend::~GlRenderBackend() {
     glDeleteVertexArrays(1, &d.canvasVao);
     glDeleteBuffers(1, &d.canvasVbo);
     glDeleteTextures(1, &d.white);
+    d.profiler.SetEnabled(false);
+    d.ReleaseSceneTarget();
     // Meshes and textures may outlive the context; their GPU copies go with it.
     *d.alive = false;
 }
 
 const std::string& GlRenderBackend::rendererName() const { return impl_->renderer; }
 RenderStats GlRenderBackend::stats() const { return impl_->stats; }
+void GlRenderBackend::SetProfiling(bool on) { impl_->profiler.SetEnabled(on); }
+FrameProfile GlRenderBackend::profile() const { return impl_->profiler.latest(); }
+void GlRenderBackend::SetSceneResolutionCap(int longSide) { impl_->sceneCap = std::max(longSide, 0); }
+void GlRenderBackend::SceneSize(int& width, int& height) const {
+    width = impl_->sceneWidth;
+    height = impl_->sceneHeight;
+}
 
 void GlRenderBackend::BeginFrame(int width, int height) {
     Impl& d = *impl_;
     d.width = width;
     d.height = height;
     d.stats = {};
+    d.profiler.BeginFrame(d.frame++, width * height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A window larger than the cap gets its scene drawn at the cap and scaled up.
+    const int longSide = std::max(width, height);
+    const bool scaled = d.sceneCap > 0 && longSide > d.sceneCap;
+    const double scale = scaled ? static_cast<double>(d.sceneCap) / longSide : 1.0;
+    d.sceneWidth = std::max(1, static_cast<int>(std::lround(width * scale)));
+    d.sceneHeight = std::max(1, static_cast<int>(std::lround(height * scale)));
+    if (scaled) d.PrepareSceneTarget();
+    d.sceneBound = scaled && d.sceneTarget.fbo != 0;
+    if (!d.sceneBound) {
+        d.sceneWidth = width;
+        d.sceneHeight = height;
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, d.sceneTarget.fbo);
+    glViewport(0, 0, d.sceneWidth, d.sceneHeight);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void GlRenderBackend::DrawScene(const SceneView& view) {
     Impl& d = *impl_;
+    d.profiler.Switch(RenderPass::Scene);
+    // The camera's rectangle on the scene's target, which may be smaller than the window.
     const PixelRect& r = view.camera.pixelRect;
-    const GLint vx = static_cast<GLint>(r.x), vy = static_cast<GLint>(r.y);
-    const GLsizei vw = static_cast<GLsizei>(r.width), vh = static_cast<GLsizei>(r.height);
+    const float sx = d.width > 0 ? static_cast<float>(d.sceneWidth) / d.width : 1.0f;
+    const float sy = d.height > 0 ? static_cast<float>(d.sceneHeight) / d.height : 1.0f;
+    const GLint vx = static_cast<GLint>(std::lround(r.x * sx)), vy = static_cast<GLint>(std::lround(r.y * sy));
+    const GLsizei vw = static_cast<GLsizei>(std::lround((r.x + r.width) * sx)) - vx,
+                  vh = static_cast<GLsizei>(std::lround((r.y + r.height) * sy)) - vy;
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
@@ -593,8 +760,10 @@ void GlRenderBackend::DrawScene(const SceneView& view) {
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instances.size() * sizeof(float)), d.instances.data(),
-                 GL_STREAM_DRAW);
+    d.Uploading([&] {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instances.size() * sizeof(float)), d.instances.data(),
+                     GL_STREAM_DRAW);
+    });
 
     int cull = -1;
     GLuint boundTexture = 0;
@@ -669,11 +838,13 @@ void GlRenderBackend::DrawScene(const SceneView& view) {
     // Walk the blended order: a group is drawn at its first item, batches where they stand.
     size_t nextGroup = 0;
     size_t leftInGroup = 0;
-    for (const auto& entry : view.blended) {
+    for (size_t e = 0; e < view.blended.size(); ++e) {
+        const SceneView::Blended& entry = view.blended[e];
         if (!entry.batch) {
             const DrawItem& item = view.transparentItems[entry.index];
             if (!item.mesh || item.mesh->triangles.empty()) continue;
             if (leftInGroup == 0 && nextGroup < blendedGroups.size()) {
+                d.profiler.Switch(blendedGroups[nextGroup].item->text ? RenderPass::Text : RenderPass::Scene);
                 drawGroup(blendedGroups[nextGroup]);
                 leftInGroup = blendedGroups[nextGroup].count;
                 ++nextGroup;
@@ -681,13 +852,22 @@ void GlRenderBackend::DrawScene(const SceneView& view) {
             --leftInGroup;
             continue;
         }
+        d.profiler.Switch(RenderPass::Effects);
         const ImmediateBatch& b = view.batches[entry.index];
-        if (b.vertices.empty()) continue;
+        // Neighbouring batches that blend alike go in one draw, in the same order.
         d.scratch.clear();
-        d.scratch.reserve(b.vertices.size() * kFloatsPerVertex);
-        for (const auto& v : b.vertices)
-            d.scratch.insert(d.scratch.end(), {v.position.x, v.position.y, v.position.z, 0, 1, 0, v.color.r, v.color.g,
-                                               v.color.b, v.color.a, v.uv.x, v.uv.y});
+        size_t vertexCount = 0;
+        for (;;) {
+            for (const auto& v : view.batches[view.blended[e].index].vertices)
+                d.scratch.insert(d.scratch.end(), {v.position.x, v.position.y, v.position.z, 0, 1, 0, v.color.r,
+                                                   v.color.g, v.color.b, v.color.a, v.uv.x, v.uv.y});
+            vertexCount += view.batches[view.blended[e].index].vertices.size();
+            if (e + 1 == view.blended.size() || !view.blended[e + 1].batch) break;
+            const ImmediateBatch& next = view.batches[view.blended[e + 1].index];
+            if (next.texture != b.texture || next.additive != b.additive) break;
+            ++e;
+        }
+        if (vertexCount == 0) continue;
         setCull(false);
         if (b.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         useProgram(d.TextureId(b.texture, this), true, false);
@@ -696,21 +876,23 @@ void GlRenderBackend::DrawScene(const SceneView& view) {
         d.instances.clear();
         AppendInstance(d.instances, Matrix4(1.0f), Color::White(), Color::Black());
         glBindBuffer(GL_ARRAY_BUFFER, d.streamVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.scratch.size() * sizeof(float)), d.scratch.data(),
-                     GL_STREAM_DRAW);
+        d.Uploading([&] {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.scratch.size() * sizeof(float)), d.scratch.data(),
+                         GL_STREAM_DRAW);
+        });
         for (int i = 0; i < 4; ++i) glVertexAttrib4fv(4 + i, &d.instances[i * 4]);
         glVertexAttrib4fv(8, &d.instances[16]);
         glVertexAttrib3fv(9, &d.instances[20]);
         for (int i = 0; i < 3; ++i) glVertexAttrib3fv(10 + i, &d.instances[23 + i * 3]);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(b.vertices.size()));
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertexCount));
         if (b.additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         ++d.stats.drawCalls;
-        d.stats.triangles += static_cast<long long>(b.vertices.size() / 3);
+        d.stats.triangles += static_cast<long long>(vertexCount / 3);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, d.width, d.height);
+    glViewport(0, 0, d.sceneWidth, d.sceneHeight);
     d.CheckErrors("the scene");
 }
 
@@ -718,6 +900,7 @@ void GlRenderBackend::DrawCanvas(const Canvas2D& canvas) {
     Impl& d = *impl_;
     const auto& cmds = canvas.commands();
     if (cmds.empty()) return;
+    d.ResolveScene();
     glViewport(0, 0, d.width, d.height);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -767,9 +950,12 @@ void GlRenderBackend::DrawCanvas(const Canvas2D& canvas) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
+        d.profiler.Switch(first.texture && first.texture->text ? RenderPass::Text : RenderPass::Canvas);
         glBindTexture(GL_TEXTURE_2D, d.TextureId(first.texture.get(), this));
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.scratch.size() * sizeof(float)), d.scratch.data(),
-                     GL_STREAM_DRAW);
+        d.Uploading([&] {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.scratch.size() * sizeof(float)), d.scratch.data(),
+                         GL_STREAM_DRAW);
+        });
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(d.scratch.size() / kCanvasFloats));
         ++d.stats.drawCalls;
         i = j;
@@ -780,11 +966,17 @@ void GlRenderBackend::DrawCanvas(const Canvas2D& canvas) {
     d.CheckErrors("the 2D pass");
 }
 
-void GlRenderBackend::EndFrame() { glBindVertexArray(0); }
+void GlRenderBackend::EndFrame() {
+    Impl& d = *impl_;
+    d.ResolveScene();
+    d.profiler.EndFrame();
+    glBindVertexArray(0);
+}
 
 bool GlRenderBackend::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
     Impl& d = *impl_;
     if (d.width <= 0 || d.height <= 0) return false;
+    d.ResolveScene();
     width = d.width;
     height = d.height;
     std::vector<uint8_t> raw(static_cast<size_t>(width) * height * 4);

@@ -22,6 +22,10 @@ public:
     bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
     void Finish() override;
     RenderStats stats() const override;
+    void SetProfiling(bool on) override;
+    FrameProfile profile() const override;
+    void SetSceneResolutionCap(int longSide) override;
+    void SceneSize(int& width, int& height) const override;
 
     const std::string& rendererName() const;
 

@@ -195,6 +195,94 @@ TEST_F(GlRenderTest, DrawsASceneOfPrimitivesSkyTextAndUiAndSavesIt) {
     window_->SwapBuffers();
 }
 
+// A camera looking at a big box that fills the middle of the window, the
+// sky around it, and a one-pixel line of the interface across the window.
+class GlSceneScaleTest : public GlRenderTest {
+protected:
+    void SetUp() override {
+        GlRenderTest::SetUp();
+        if (IsSkipped()) return;
+        auto* camGo = GameObject::Create("Camera");
+        camGo->transform()->SetPosition({0, 0, -6});
+        camera_ = camGo->AddComponent<Camera>();
+        auto* box = Add("Box", Mesh::Box({2, 2, 2}), {0, 0, 0}, {1.0f, 0.2f, 0.1f, 1});
+        box->sharedMaterial->unlit = true;
+        lineY_ = std::floor(Screen::height * 0.25f);
+        overlay_ = RenderSystem::AddOverlay(
+            [this](Canvas2D& c) { c.DrawRect({0, lineY_, static_cast<float>(Screen::width), 1}, Color::White()); });
+    }
+    void TearDown() override {
+        RenderSystem::RemoveOverlay(overlay_);
+        GlRenderTest::TearDown();
+    }
+    Camera* camera_ = nullptr;
+    float lineY_ = 0;
+    int overlay_ = 0;
+};
+
+TEST_F(GlSceneScaleTest, AWindowOverTheCapDrawsItsSceneSmallerAndItsInterfaceSharp) {
+    const int longSide = std::max(Screen::width, Screen::height);
+    const struct {
+        int cap;
+        bool scaled;
+    } cases[] = {{0, false}, {longSide, false}, {longSide / 2, true}};
+    for (const auto& c : cases) {
+        backend_->SetSceneResolutionCap(c.cap);
+        render_->Render();
+        Read();
+        int sw = 0, sh = 0;
+        backend_->SceneSize(sw, sh);
+        if (c.scaled) {
+            EXPECT_EQ(std::max(sw, sh), c.cap) << "cap " << c.cap;
+            EXPECT_NEAR(static_cast<double>(sw) / sh, static_cast<double>(Screen::width) / Screen::height, 0.02);
+        } else {
+            EXPECT_EQ(sw, Screen::width) << "cap " << c.cap;
+            EXPECT_EQ(sh, Screen::height) << "cap " << c.cap;
+        }
+        // The scene is where it was: the box in the middle, the sky at the top.
+        const Rgb middle = PixelAt({Screen::width / 2.0f, Screen::height / 2.0f});
+        EXPECT_GT(middle.r, 240) << "cap " << c.cap;
+        EXPECT_LT(middle.g, 70) << "cap " << c.cap;
+        const Rgb top = PixelAt({Screen::width / 2.0f, Screen::height - 2.0f});
+        EXPECT_GT(top.b, top.r + 60) << "cap " << c.cap;
+        // The interface stays at the window's resolution: its line is one pixel, unblurred.
+        const Rgb line = PixelAt({4, lineY_ + 0.5f}), above = PixelAt({4, lineY_ + 1.5f});
+        EXPECT_GT(line.r + line.g + line.b, 3 * 250) << "cap " << c.cap;
+        EXPECT_LT(above.r + above.g + above.b, 3 * 250) << "cap " << c.cap;
+    }
+}
+
+TEST_F(GlSceneScaleTest, TheProfileTimesEachPassAndCountsTheFragmentsDrawn) {
+    backend_->SetProfiling(true);
+    EXPECT_EQ(backend_->profile().frame, -1) << "nothing measured yet";
+    // A text picture drawn over a quarter of the window.
+    auto text = Texture::Solid(4, 4, Color::White());
+    text->text = true;
+    const PixelRect quarter{0, 0, Screen::width / 2.0f, Screen::height / 2.0f};
+    const int textOverlay = RenderSystem::AddOverlay([&](Canvas2D& c) { c.DrawTexture(quarter, text); }, 5);
+    for (int i = 0; i < 6; ++i) {
+        render_->Render();
+        backend_->Finish();
+    }
+    RenderSystem::RemoveOverlay(textOverlay);
+    const FrameProfile p = backend_->profile();
+    ASSERT_GE(p.frame, 0) << "the figures come back a few frames later";
+    const int pixels = Screen::width * Screen::height;
+    EXPECT_EQ(p.pixels, pixels);
+    const auto at = [&](RenderPass pass) { return p.fragments[static_cast<int>(pass)]; };
+    // The box, then the sky over every pixel it left: each pixel once.
+    EXPECT_GE(at(RenderPass::Scene), pixels * 95 / 100);
+    EXPECT_LE(at(RenderPass::Scene), pixels * 105 / 100);
+    // The line, with the half pixel of fading rim each quad gets, covers two rows.
+    EXPECT_NEAR(static_cast<double>(at(RenderPass::Canvas)), 2.0 * Screen::width, Screen::width * 0.1);
+    EXPECT_NEAR(static_cast<double>(at(RenderPass::Text)), pixels / 4.0, pixels * 0.02) << "the quarter";
+    EXPECT_EQ(at(RenderPass::Effects), 0);
+    EXPECT_NEAR(p.overdraw(), 1.25, 0.07);
+    EXPECT_GT(p.gpuMs[static_cast<int>(RenderPass::Scene)], 0.0);
+    backend_->SetProfiling(false);
+    render_->Render();
+}
+
 TEST_F(GlRenderTest, MeshesFollowTheirRendererAndMaterialChanges) {
     auto* camGo = GameObject::Create("Camera");
     camGo->transform()->SetPosition({0, 0, -5});

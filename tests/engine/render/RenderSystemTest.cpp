@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "support/SystemFonts.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -274,6 +277,71 @@ TEST_F(RenderSceneTest, RenderDrawsEachEnabledCameraThenTheOverlaysInOrder) {
     EXPECT_EQ(calls, std::vector<int>{1});
     EXPECT_EQ(render_.lastViews().size(), 1u);
     RenderSystem::RemoveOverlay(early);
+}
+
+TEST_F(RenderSceneTest, AFrameThatDrawsWhatTheLastDrewIsHeldInsteadOfDrawn) {
+    MeshRenderer* box = AddMesh("Box", {0, 0, 0});
+    Color panel = Color::White();
+    const int overlay = RenderSystem::AddOverlay([&](Canvas2D& c) { c.DrawRect({0, 0, 10, 10}, panel); });
+    int holds = 0;
+    render_.HoldUnchangedFrames([&] { ++holds; });
+    // Each step changes one thing drawn (or nothing) and says whether the frame is drawn.
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool drawn;
+    } steps[] = {
+        {"the first frame", [] {}, true},
+        {"nothing moved", [] {}, false},
+        {"the box moved", [&] { box->transform()->SetPosition({0.5f, 0, 0}); }, true},
+        {"its material's colour", [&] { box->sharedMaterial->color = Color(1, 0, 0, 1); }, true},
+        {"the camera turned", [&] { camera_->transform()->SetEulerAngles({0, 5, 0}); }, true},
+        {"the interface's colour", [&] { panel = Color(0, 0, 1, 1); }, true},
+        {"the screen's size", [] { Screen::width = 600; }, true},
+        {"nothing again", [] {}, false},
+        {"a screenshot asked for", [] { ScreenCapture::CaptureScreenshot("/tmp/held-frame-test.png"); }, true},
+    };
+    for (const auto& step : steps) {
+        const int framesBefore = backend_.frames(), holdsBefore = holds;
+        step.change();
+        render_.Render();
+        EXPECT_EQ(backend_.frames() - framesBefore, step.drawn ? 1 : 0) << step.what;
+        EXPECT_EQ(holds - holdsBefore, step.drawn ? 0 : 1) << step.what;
+    }
+    // A still picture is drawn anew now and then all the same.
+    const int framesBefore = backend_.frames();
+    for (int i = 0; i <= RenderSystem::kMaxHeldFrames; ++i) render_.Render();
+    EXPECT_EQ(backend_.frames() - framesBefore, 1);
+    RenderSystem::RemoveOverlay(overlay);
+}
+
+TEST_F(RenderSceneTest, ParticlesThatCannotBeSeenAreLeftOutAndNearOnesAreHeldToAShareOfTheView) {
+    // One particle a system, at the system's place (no emission radius).
+    const auto emitOne = [](const char* name, Vector3 at, float size, Color colour) {
+        auto* go = GameObject::Create(name);
+        go->transform()->SetPosition(at);
+        auto* ps = go->AddComponent<ParticleSystem>();
+        ps->worldSpace = false;
+        ps->shapeRadius = 0.0f;
+        ps->startSize = ParticleRange(size);
+        ps->startColor = colour;
+        ps->Emit(1);
+        return ps;
+    };
+    emitOne("Huge, 2 in front of the camera", {0, 0, -8}, 100.0f, Color::White());
+    emitOne("Clear", {0, 0, 0}, 1.0f, Color(1, 1, 1, 0));
+    emitOne("Behind the camera", {0, 0, -20}, 1.0f, Color::White());
+    emitOne("Ordinary", {1, 0, 0}, 0.5f, Color::White());
+    const SceneView view = render_.BuildView(*camera_);
+    ASSERT_EQ(view.batches.size(), 2u) << "the clear one and the one behind draw nothing";
+    const auto side = [](const ImmediateBatch& b) {
+        EXPECT_EQ(b.vertices.size(), 6u);
+        return glm::distance(b.vertices[0].position, b.vertices[2].position);
+    };
+    // At depth 2 the view is 2 * 2 * tan(fov / 2) high; a quarter of it is the most one may cover.
+    const float cap = 0.25f * 2.0f * 2.0f * std::tan(glm::radians(camera_->fieldOfView) * 0.5f);
+    EXPECT_NEAR(side(view.batches[0]), cap, 1e-3f);
+    EXPECT_NEAR(side(view.batches[1]), 0.5f, 1e-4f);
 }
 
 TEST_F(RenderSceneTest, AScreenshotWithoutPixelsIsReportedAndNotRetried) {
