@@ -88,6 +88,7 @@ TEST(CommandLine, AHeadlessRunThatCannotWriteItsEventLogEndsWithTwo) {
 }
 
 TEST(CommandLine, ARunThatCannotWriteItsScreenshotEndsWithTwo) {
+    zintaro::test::SkipExitLeakCheck();  // the window runs the GL driver
     TempDir dir("cli");
     zintaro::test::WriteFileBytes(dir / "file", "not a folder");
     const Outcome r = Zintaro({"--frames", "3", "--fixed-step", "--data-dir", (dir / "d").string(), "--log-file",
