@@ -193,7 +193,7 @@ std::optional<InputEvent> InputFromJson(const nlohmann::json& j, int kindIndex, 
 
 // --- header ---
 
-nlohmann::json RecordingHeader::ToJson() const {
+nlohmann::ordered_json RecordingHeader::ToJson() const {
     nlohmann::ordered_json j;
     j["recording"] = kMagic;
     j["format"] = kFormat;
@@ -208,7 +208,7 @@ nlohmann::json RecordingHeader::ToJson() const {
     j["network"] = network;
     j["startUnixSeconds"] = startUnixSeconds;
     j["utcOffsetSeconds"] = utcOffsetSeconds;
-    return nlohmann::json::parse(j.dump());
+    return j;
 }
 
 std::optional<RecordingHeader> RecordingHeader::FromJson(const nlohmann::json& j, std::string* error) {

@@ -42,7 +42,8 @@ struct RecordingHeader {
     int64_t startUnixSeconds = 0;  // the wall clock the run started at
     int utcOffsetSeconds = 0;      // and its zone, so that a replay has the same days
 
-    nlohmann::json ToJson() const;
+    // In a fixed order, the kind of the file first, so that a reader sees at once what it is.
+    nlohmann::ordered_json ToJson() const;
     // None (and `error`) for a line that is not a header of a known format.
     static std::optional<RecordingHeader> FromJson(const nlohmann::json& j, std::string* error);
 };
